@@ -1,0 +1,7 @@
+#pragma once
+
+namespace db {
+
+enum class Backend { SQLite, PostgreSQL };
+
+}  // namespace db

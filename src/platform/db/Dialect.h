@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/db/Backend.h"
+#include "platform/db/Schema.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// A statement of the system's SQL made ready for one backend.
+struct Statement {
+    QString sql;           // the backend's SQL; host variables replaced by "?"
+    QStringList inputs;    // host variable names (without ":"), in the order of the "?"
+    QStringList intos;     // the host variables of "select ... into :a, :b"
+    bool isSelect = false;
+    bool isProcedure = false;  // "execute name" and the like
+};
+
+// Translates the system's Transact-SQL subset: names with "#", "delete T where" without FROM,
+// convert(char(n), e) and convert(smallint, e), isnull, getdate(), execute, substring, "+" between
+// texts, like without case on PostgreSQL, 'yyyymmdd[ hh:mm]' literals compared with date and time
+// columns, and host variables ":name" (also ":rec.member"). Integer division stays integral.
+// Portable SQL passes through unchanged.
+Statement translate(const QString& systemSql, Backend backend, const Schema& schema = Schema::builtin());
+
+}  // namespace db

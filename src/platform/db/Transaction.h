@@ -1,0 +1,110 @@
+#pragma once
+#include "platform/db/Backend.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QSqlQuery;
+
+namespace db {
+
+struct Statement;
+
+// Host variables by name (without ":"); values bound as parameters, never pasted into the text.
+using Params = QHash<QString, QVariant>;
+using Row = QList<QVariant>;
+
+// A connection to one database server, with the state the system reads after each statement.
+// A transaction opens at the first write and ends at commit() or rollback(); a read outside an
+// open transaction runs on its own, so nothing holds a read lock while a message box waits.
+class Transaction {
+public:
+    enum Code { Success = 0, NotFound = 100, Error = -1 };
+
+    explicit Transaction(QString name);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // target: an SQLite file path, or a postgresql:// URI. An existing SQLite file is never
+    // replaced; a missing one is created only when create is true. The schema is set up on an
+    // empty database. False with sqlerrtext naming the server and the reason on failure.
+    bool connect(const QString& target, bool create = true);
+    void disconnect();
+    bool connected() const;
+    QString target() const { return target_; }
+    Backend backend() const { return backend_; }
+    QString name() const { return name_; }
+    QSqlDatabase database() const;
+
+    // Any statement of the system's SQL. Returns sqlcode.
+    int execute(const QString& sql, const Params& params = {});
+    // Singleton "select ... into :a, :b ...": Success and the values in `into` (keyed by the host
+    // variable names) when exactly one row was found; NotFound for none; Error for more than one
+    // row. `into` is left unchanged unless exactly one row was found. NULL reads as a null QVariant.
+    int selectInto(const QString& sql, const Params& params, Params& into);
+    // Convenience for one value: `value` changes only when exactly one row was found.
+    int selectValue(const QString& sql, const Params& params, QVariant& value);
+    // All rows of a SELECT (a cursor fetched to the end and closed).
+    int selectRows(const QString& sql, const Params& params, QList<Row>& rows);
+
+    int commit();
+    int rollback();
+    bool inTransaction() const { return open_; }
+
+    // The server's current time (getdate()).
+    QDateTime now();
+
+    // The state after the last statement.
+    int sqlcode = 0;
+    int sqldbcode = 0;       // the database's own error number (SQLite result code)
+    QString sqlstate;        // the database's own error code as text (PostgreSQL SQLSTATE)
+    QString sqlerrtext;
+    long long sqlnrows = 0;
+
+    // A query for the grid and cursors: prepared, bound and executed forward-only. Returns false
+    // with the state set on failure.
+    bool run(QSqlQuery& query, const QString& sql, const Params& params, const Statement** translated = nullptr);
+    bool runPrepared(QSqlQuery& query, const Statement& st, const Params& params);
+    const Statement& prepareText(const QString& sql);
+
+    // Values as they are bound: times as "yyyy-MM-dd HH:mm:ss.zzz" text, so that SQLite stores
+    // them comparably and PostgreSQL reads them as local times whatever the client's zone.
+    static QVariant toDb(const QVariant& v);
+
+    // Runs a script of statements separated by ";" at line ends (the demo data); stops at the
+    // first failure.
+    bool runScript(const QString& script);
+    // Creates every table of the built-in schema that the database lacks.
+    bool setUpSchema();
+    bool hasTable(const QString& table);
+
+private:
+    bool begin();
+    bool openSqlite(const QString& path, bool create);
+    bool openPostgres(const QString& uri);
+    void fail(const QString& what, int dbcode, const QString& text);
+    void succeed(long long rows);
+
+    QString name_;
+    QString target_;
+    QString connectionName_;
+    Backend backend_ = Backend::SQLite;
+    bool open_ = false;
+    QHash<QString, std::shared_ptr<Statement>> cache_;
+};
+
+Transaction& sqlca();
+Transaction& sqlc2();
+
+// Reads a date or time value of either backend.
+QDate toDate(const QVariant& v);
+QDateTime toDateTime(const QVariant& v);
+// Storage form of a time on SQLite: "yyyy-MM-dd HH:mm:ss.zzz".
+QString storageText(const QDateTime& t);
+
+}  // namespace db

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/ui/Service.h"
+
+namespace ui {
+
+// The service of the running program: Qt dialogs, modal windows and processes.
+class QtService : public Service {
+public:
+    int messageBox(const MessageBox& box) override;
+    Message openWithParm(const QString& window, const Message& parm, QWidget* parent) override;
+    QString openFile(const FileDialog& dialog) override;
+    QString saveFile(const FileDialog& dialog) override;
+    bool printerSetup() override;
+    void halt() override;
+    bool run(const QString& commandLine) override;
+};
+
+}  // namespace ui

@@ -1,0 +1,97 @@
+#include "platform/ui/ScriptedService.h"
+
+#include <QWidget>
+
+namespace ui {
+
+void ScriptedService::answerWindow(const QString& text) {
+    Message m;
+    m.stringparm = text;
+    windows_.enqueue(m);
+}
+
+QList<MessageBox> ScriptedService::boxes() const {
+    QList<MessageBox> out;
+    for (const auto& c : calls_)
+        if (c.kind == Kind::MessageBox)
+            out << c.box;
+    return out;
+}
+
+int ScriptedService::count(Kind k) const {
+    int n = 0;
+    for (const auto& c : calls_)
+        n += c.kind == k;
+    return n;
+}
+
+void ScriptedService::clear() {
+    calls_.clear();
+    boxes_.clear();
+    windows_.clear();
+    files_.clear();
+}
+
+void ScriptedService::unexpected(const QString& what) {
+    if (unexpected_)
+        unexpected_(what);
+}
+
+int ScriptedService::messageBox(const MessageBox& box) {
+    calls_.append({Kind::MessageBox, box, {}, {}, {}});
+    if (boxes_.isEmpty()) {
+        // A box with one button needs no answer.
+        if (box.buttons != Buttons::OK)
+            unexpected(QStringLiteral("message box without a queued answer: [%1] %2").arg(box.title, box.text));
+        return 1;
+    }
+    return boxes_.dequeue();
+}
+
+Message ScriptedService::openWithParm(const QString& window, const Message& parm, QWidget* parent) {
+    calls_.append({Kind::Window, {}, window, parm, {}});
+    if (driver_ && hasWindow(window)) {
+        Message m = parm;
+        QWidget* w = createWindow(window, m, parent);
+        driver_(w, m);
+        delete w;
+        return m;
+    }
+    if (windows_.isEmpty()) {
+        unexpected(QStringLiteral("window without a queued answer: %1 (%2)").arg(window, parm.stringparm));
+        return parm;
+    }
+    return windows_.dequeue();
+}
+
+QString ScriptedService::openFile(const FileDialog& dialog) {
+    calls_.append({Kind::OpenFile, {}, dialog.title, {}, dialog});
+    if (files_.isEmpty()) {
+        unexpected(QStringLiteral("open dialog without a queued answer: %1").arg(dialog.title));
+        return {};
+    }
+    return files_.dequeue();
+}
+
+QString ScriptedService::saveFile(const FileDialog& dialog) {
+    calls_.append({Kind::SaveFile, {}, dialog.title, {}, dialog});
+    if (files_.isEmpty()) {
+        unexpected(QStringLiteral("save dialog without a queued answer: %1").arg(dialog.title));
+        return {};
+    }
+    return files_.dequeue();
+}
+
+bool ScriptedService::printerSetup() {
+    calls_.append({Kind::PrinterSetup, {}, {}, {}, {}});
+    return printerOk_;
+}
+
+void ScriptedService::halt() { calls_.append({Kind::Halt, {}, {}, {}, {}}); }
+
+bool ScriptedService::run(const QString& commandLine) {
+    calls_.append({Kind::Run, {}, commandLine, {}, {}});
+    return runResult_;
+}
+
+}  // namespace ui

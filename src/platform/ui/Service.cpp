@@ -1,0 +1,56 @@
+#include "platform/ui/Service.h"
+
+#include "platform/ui/QtService.h"
+
+#include <QHash>
+
+namespace ui {
+namespace {
+
+std::unique_ptr<Service>& current() {
+    static std::unique_ptr<Service> s = std::make_unique<QtService>();
+    return s;
+}
+
+QHash<QString, WindowFactory>& windows() {
+    static QHash<QString, WindowFactory> w;
+    return w;
+}
+
+}  // namespace
+
+Service& service() { return *current(); }
+
+std::unique_ptr<Service> install(std::unique_ptr<Service> s) {
+    std::swap(current(), s);
+    return s;
+}
+
+int messageBox(const QString& title, const QString& text) {
+    return service().messageBox({title, text, Icon::Information, Buttons::OK, 1});
+}
+
+int messageBox(const QString& title, const QString& text, Icon icon, Buttons buttons, int defaultButton) {
+    return service().messageBox({title, text, icon, buttons, defaultButton});
+}
+
+Message openWithParm(const QString& window, const Message& parm, QWidget* parent) {
+    return service().openWithParm(window, parm, parent);
+}
+
+Message openWithParm(const QString& window, const QString& text, QWidget* parent) {
+    Message m;
+    m.stringparm = text;
+    return service().openWithParm(window, m, parent);
+}
+
+void registerWindow(const QString& name, WindowFactory factory) { windows().insert(name.toLower(), std::move(factory)); }
+
+QWidget* createWindow(const QString& name, Message& parm, QWidget* parent) {
+    auto it = windows().constFind(name.toLower());
+    return it == windows().constEnd() ? nullptr : (*it)(name, parm, parent);
+}
+
+bool hasWindow(const QString& name) { return windows().contains(name.toLower()); }
+
+}  // namespace ui

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// Which database server serves which store: the file "servers.ini" in the installation folder,
+// section "servers", one line per store number with an SQLite file (relative to the folder) or
+// a postgresql:// URI. No password is ever written there.
+QString serverTarget(int store);
+void setServerTarget(int store, const QString& target);
+
+// Connects sqlca (which 0) or sqlc2 (which 1) to the server of a store; true when usable.
+bool f_conn(int which, int store);

@@ -1,0 +1,6 @@
+#include "shared/Globals.h"
+
+Globals& g() {
+    static Globals globals;
+    return globals;
+}

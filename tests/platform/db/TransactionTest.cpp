@@ -1,0 +1,168 @@
+#include "platform/db/Transaction.h"
+#include "support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using db::Transaction;
+
+namespace {
+
+class TransactionTest : public ::testing::TestWithParam<db::Backend> {
+protected:
+    Transaction t{QStringLiteral("t")};
+    testdb::Fresh fresh{t};
+
+    void addMessage(int tzy, int tzb, const QString& tzt, const QString& tz) {
+        ASSERT_EQ(t.execute(QStringLiteral("insert into tzygb values (:a, :b, :c, :d, 1, 0)"),
+                            {{"a", tzy}, {"b", tzb}, {"c", db::toDateTime(tzt)}, {"d", tz}}),
+                  Transaction::Success)
+            << t.sqlerrtext.toStdString();
+    }
+};
+
+TEST_P(TransactionTest, SingletonSelectTellsFoundNotFoundAndTooMany) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    addMessage(7, 0, "2026-01-02 10:00:00.125", QStringLiteral("第一条"));
+    addMessage(7, 0, "2026-01-02 11:00:00.000", QStringLiteral("第二条"));
+    addMessage(8, 1, "2026-01-03 09:00:00.000", QStringLiteral("已读"));
+    t.commit();
+
+    struct Case {
+        int tzy;
+        int code;
+        QString text;  // what the host variable holds afterwards
+    };
+    for (const Case& c : {Case{8, Transaction::Success, QStringLiteral("已读")}, Case{9, Transaction::NotFound, "keep"},
+                          Case{7, Transaction::Error, "keep"}}) {
+        db::Params into{{"tz", QStringLiteral("keep")}};
+        EXPECT_EQ(t.selectInto(QStringLiteral("select tz into :tz from tzygb where tzy = :g_yxh"), {{"g_yxh", c.tzy}}, into),
+                  c.code)
+            << c.tzy;
+        EXPECT_EQ(into.value("tz").toString(), c.text) << c.tzy;
+    }
+}
+
+TEST_P(TransactionTest, TimesRoundTripExactly) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    const QDateTime sent = db::toDateTime(QStringLiteral("2026-03-04 05:06:07.089"));
+    addMessage(3, 0, db::storageText(sent), QStringLiteral("x"));
+    t.commit();
+    QVariant newest;
+    ASSERT_EQ(t.selectValue(QStringLiteral("select max(tzt) into :t from tzygb where tzb = 0 and tzy = 3"), {}, newest),
+              Transaction::Success);
+    EXPECT_EQ(db::toDateTime(newest), sent);
+    // The time read back finds its row again.
+    EXPECT_EQ(t.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = 3 and tzt = :t"), {{"t", db::toDateTime(newest)}}),
+              Transaction::Success);
+    EXPECT_EQ(t.sqlnrows, 1);
+    t.commit();
+    EXPECT_TRUE(t.now().isValid());
+}
+
+TEST_P(TransactionTest, CommitRollbackAndRowsAffected) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    addMessage(1, 0, "2026-01-01 00:00:00.000", "a");
+    addMessage(1, 0, "2026-01-01 00:00:01.000", "b");
+    EXPECT_TRUE(t.inTransaction());
+    t.rollback();
+    QVariant n;
+    t.selectValue(QStringLiteral("select count(*) into :n from tzygb"), {}, n);
+    EXPECT_EQ(n.toInt(), 0);
+
+    addMessage(1, 0, "2026-01-01 00:00:00.000", "a");
+    addMessage(1, 0, "2026-01-01 00:00:01.000", "b");
+    EXPECT_EQ(t.commit(), Transaction::Success);
+    EXPECT_EQ(t.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = 1")), Transaction::Success);
+    EXPECT_EQ(t.sqlnrows, 2);
+    EXPECT_EQ(t.execute(QStringLiteral("delete tzygb where tzy = 99")), Transaction::NotFound);
+    t.commit();
+}
+
+TEST_P(TransactionTest, RefusedStatementKeepsTheRestOfTheTransaction) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    ASSERT_EQ(t.execute(QStringLiteral("insert into jjwtab (j#, uig) values (1, 0)")), Transaction::Success)
+        << t.sqlerrtext.toStdString();
+    EXPECT_EQ(t.execute(QStringLiteral("insert into jjwtab (j#, uig) values (1, 5)")), Transaction::Error);
+    EXPECT_FALSE(t.sqlerrtext.isEmpty());
+    EXPECT_EQ(t.execute(QStringLiteral("insert into jjwtab (j#, uig) values (2, 0)")), Transaction::Success)
+        << t.sqlerrtext.toStdString();
+    EXPECT_EQ(t.commit(), Transaction::Success);
+    QVariant n;
+    t.selectValue(QStringLiteral("select count(*) into :n from jjwtab"), {}, n);
+    EXPECT_EQ(n.toInt(), 2);
+}
+
+TEST_P(TransactionTest, ReaderIsNotBlockedByAnOpenWrite) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    Transaction other(QStringLiteral("other"));
+    ASSERT_TRUE(other.connect(fresh.target(), false)) << other.sqlerrtext.toStdString();
+    addMessage(1, 0, "2026-01-01 00:00:00.000", "a");
+    ASSERT_TRUE(t.inTransaction());
+    // While the writer waits (a message box, say), another station still reads.
+    QVariant n = -1;
+    EXPECT_EQ(other.selectValue(QStringLiteral("select count(*) into :n from tzygb"), {}, n), Transaction::Success);
+    EXPECT_EQ(n.toInt(), 0);
+    t.commit();
+    other.selectValue(QStringLiteral("select count(*) into :n from tzygb"), {}, n);
+    EXPECT_EQ(n.toInt(), 1);
+}
+
+BACKOFFICE_BOTH_BACKENDS(TransactionTest);
+
+TEST(TransactionConnect, BadServersGiveAClearMessageAndTouchNothing) {
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath("garbage.db");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QString readOnly = dir.filePath("readonly.db");
+    {
+        Transaction t(QStringLiteral("ro"));
+        ASSERT_TRUE(t.connect(readOnly));
+    }
+    QFile::setPermissions(readOnly, QFile::ReadOwner);
+
+    struct Case {
+        QString target;
+        bool create;
+    };
+    const QList<Case> cases{
+        {dir.filePath("missing.db"), false},
+        {garbage, true},
+        {dir.path(), true},
+        {QStringLiteral("postgresql://nobody@/nodb?host=/nonexistent&port=1"), false},
+        {QStringLiteral("postgresql://"), false},
+    };
+    for (const Case& c : cases) {
+        Transaction t(QStringLiteral("bad"));
+        EXPECT_FALSE(t.connect(c.target, c.create)) << c.target.toStdString();
+        EXPECT_EQ(t.sqlcode, Transaction::Error);
+        EXPECT_TRUE(t.sqlerrtext.contains(QStringLiteral("无法连接数据库服务器"))) << t.sqlerrtext.toStdString();
+        EXPECT_FALSE(t.connected());
+        // A statement on a failed connection is refused, not a crash.
+        EXPECT_EQ(t.execute(QStringLiteral("delete tzygb where tzy = 1")), Transaction::Error);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing.db")));
+    QFile f(garbage);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(4096, 'x'));
+    if (geteuid() != 0) {
+        Transaction t(QStringLiteral("ro"));
+        EXPECT_FALSE(t.connect(readOnly));
+    }
+}
+
+TEST(TransactionConnect, PasswordInUriIsNotShown) {
+    Transaction t(QStringLiteral("pw"));
+    EXPECT_FALSE(t.connect(QStringLiteral("postgresql://clerk:s3cret@/nodb?host=/nonexistent&port=1")));
+    EXPECT_FALSE(t.sqlerrtext.contains(QStringLiteral("s3cret"))) << t.sqlerrtext.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "platform/ui/Events.h"
+#include "platform/ui/ScriptedService.h"
+#include "support/ScriptedUi.h"
+
+#include <QDialog>
+#include <QObject>
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+namespace {
+
+class Recorder : public QObject {
+    Q_OBJECT
+public:
+    QStringList seen;
+public slots:
+    void ue_save() { seen << "ue_save"; }
+    Q_INVOKABLE void ue_print() { seen << "ue_print"; }
+};
+
+TEST(ScriptedService, AnswersInOrderAndRecordsWhatWasShown) {
+    testui::Scripted ui;
+    ui->answer(2);
+    ui->answerWindow(QStringLiteral("123,名称"));
+    ui->answerFile(QStringLiteral("/tmp/x.txt"));
+
+    EXPECT_EQ(ui::messageBox(QStringLiteral("确认"), QStringLiteral("数据已有改变，确认是否存盘？"), ui::Icon::Question,
+                             ui::Buttons::YesNoCancel, 1),
+              2);
+    EXPECT_EQ(ui::messageBox(QStringLiteral("信息"), QStringLiteral("完成")), 1);  // one OK button needs no answer
+    EXPECT_EQ(ui::openWithParm(QStringLiteral("w_m1"), QStringLiteral("d_m1sp%")).stringparm, QStringLiteral("123,名称"));
+    EXPECT_EQ(ui::service().openFile({QStringLiteral("导入"), {}, {}, {}}), QStringLiteral("/tmp/x.txt"));
+    ui::service().halt();
+
+    const auto boxes = ui->boxes();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("确认"));
+    EXPECT_EQ(boxes[0].buttons, ui::Buttons::YesNoCancel);
+    EXPECT_EQ(boxes[1].icon, ui::Icon::Information);
+    EXPECT_EQ(ui->calls()[2].parm.stringparm, QStringLiteral("d_m1sp%"));
+    EXPECT_TRUE(ui->halted());
+    EXPECT_FALSE(ui->pending());
+}
+
+TEST(ScriptedService, UnexpectedQuestionFailsInsteadOfWaiting) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            testui::Scripted ui;
+            ui::messageBox(QStringLiteral("退出确认"), QStringLiteral("真要退出系统吗？"), ui::Icon::Exclamation,
+                           ui::Buttons::OKCancel, 2);
+        },
+        "真要退出系统吗");
+}
+
+TEST(ScriptedService, DrivesRegisteredWindowsWithoutAModalLoop) {
+    testui::Scripted ui;
+    ui::registerWindow(QStringLiteral("w_echo"), [](const QString&, ui::Message& m, QWidget* parent) {
+        auto* d = new QDialog(parent);
+        d->setProperty("echo", m.stringparm);
+        return d;
+    });
+    ui->driveWindows([](QWidget* w, ui::Message& m) { m.stringparm = w->property("echo").toString() + "!"; });
+    EXPECT_EQ(ui::openWithParm(QStringLiteral("w_echo"), QStringLiteral("hi")).stringparm, QStringLiteral("hi!"));
+}
+
+TEST(Events, TriggerByNameRunsEventsAndIgnoresMissingOnes) {
+    Recorder r;
+    EXPECT_EQ(ui::triggerEvent(&r, "ue_save"), 1);
+    EXPECT_EQ(ui::triggerEvent(&r, "ue_print"), 1);
+    EXPECT_EQ(ui::triggerEvent(&r, "ue_sign"), -1);
+    EXPECT_EQ(ui::triggerEvent(nullptr, "ue_save"), -1);
+    EXPECT_EQ(r.seen, QStringList({"ue_save", "ue_print"}));
+    EXPECT_EQ(ui::className(&r), QStringLiteral("Recorder"));
+}
+
+}  // namespace
+
+#include "ServiceTest.moc"

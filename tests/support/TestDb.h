@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/db/Transaction.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testdb {
+
+// The PostgreSQL server named by BACKOFFICE_TEST_PG, or empty when the environment names none.
+QString postgresUri();
+
+// Connects a transaction to a fresh database with the schema: an SQLite file in a temporary
+// folder, or a schema of its own on the test PostgreSQL server (dropped again by close()).
+class Fresh {
+public:
+    explicit Fresh(db::Transaction& t) : t_(t) {}
+    ~Fresh() { close(); }
+    bool open(db::Backend backend);
+    void close();
+    QString target() const { return target_; }
+
+private:
+    db::Transaction& t_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString target_;
+    QString schema_;
+};
+
+inline std::string backendName(const ::testing::TestParamInfo<db::Backend>& info) {
+    return info.param == db::Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+// For value-parameterised tests over both backends.
+#define BACKOFFICE_BOTH_BACKENDS(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL), \
+                             testdb::backendName)
+
+// Opens a fresh database on the parameter's backend; skips the test when PostgreSQL is not there.
+#define BACKOFFICE_OPEN_OR_SKIP(fresh, backend)                                            \
+    do {                                                                                   \
+        if ((backend) == db::Backend::PostgreSQL && testdb::postgresUri().isEmpty())       \
+            GTEST_SKIP() << "BACKOFFICE_TEST_PG names no PostgreSQL server";               \
+        ASSERT_TRUE((fresh).open(backend));                                                \
+    } while (0)
+
+}  // namespace testdb
