@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The background colour of the data grids, kept in the settings file as nine digits RRRGGGBBB.
+namespace text {
+
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+inline constexpr auto kSettingsFile = "C:\\tp\\tpsave.INI";
+inline constexpr auto kGridColourSection = "color";
+inline constexpr auto kGridColourKey = "dwcolor";
+inline constexpr auto kGridColourDefault = "166202240";
+
+// Characters 1-3, 4-6 and 7-9 of the value as whole numbers; a group that is missing or not a
+// number gives 0; a group outside 0..255 (possible only in a file edited by hand) is clamped.
+Rgb gridColourFromText(const QString& value);
+// Nine digits, each part clamped to 0..255 and written with three digits ("005066255").
+QString gridColourText(int red, int green, int blue);
+
+// Reads the settings file; the default 166, 202, 240 when the file or the key is missing.
+Rgb gridColour();
+// False when the settings file could not be written; the old value then stays.
+bool setGridColour(int red, int green, int blue);
+
+}  // namespace text

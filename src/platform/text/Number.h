@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Text-to-number conversion as the toolkit's scripts use it on typed text and cell text.
+//
+// A number is: blanks, an optional sign, digits with an optional decimal point (".5" and "5."
+// included), an optional exponent ("1e3"), blanks. Group separators, hexadecimal, "inf" and
+// "nan" are not numbers, nor is an empty text.
+//
+// A text that is not a number converts to 0. The whole-number conversions cut a fraction toward
+// zero ("12.7" gives 12, "-3.9" gives -3). A number outside the range of the target type also
+// gives 0 instead of wrapping around: a typed "65537" must not turn into station 1, nor
+// "4294967297" into password 1.
+namespace text {
+
+bool isNumber(const QString& text);
+
+qint16 toInteger16(const QString& text);
+qint32 toLong(const QString& text);
+quint32 toULong(const QString& text);
+qint64 toLongLong(const QString& text);
+double toDouble(const QString& text);
+
+}  // namespace text

@@ -1,0 +1,122 @@
+#include "platform/text/Cp936.h"
+
+#include <gtest/gtest.h>
+
+using namespace text;
+
+namespace {
+
+const QString kEmoji = QString::fromUtf8("😀");  // outside code page 936, a surrogate pair in UTF-16
+
+TEST(Cp936, ByteLengthCountsChineseAsTwoAndUnencodableAsOne) {
+    const struct {
+        QString text;
+        int bytes;
+    } cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"中文", 4},
+        {"a中b", 4},
+        {"１", 2},              // full-width digit
+        {"é", 2},               // in code page 936
+        {"€", 1},               // code page 936 keeps the euro sign in one byte
+        {kEmoji, 1},            // written as '?'
+        {"ก" + kEmoji + "中", 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(byteLength(c.text), c.bytes) << c.text.toStdString();
+}
+
+TEST(Cp936, CutsNeverSplitACharacter) {
+    const struct {
+        const char* what;
+        QString got;
+        QString expected;
+    } cases[] = {
+        {"left through a Chinese character", left("a中b", 2), "a"},
+        {"left just after it", left("a中b", 3), "a中"},
+        {"left of nothing", left("中文", 1), ""},
+        {"left beyond the end", left("abc", 10), "abc"},
+        {"left of zero bytes", left("abc", 0), ""},
+        {"left of negative bytes", left("abc", -3), ""},
+        {"left keeps a surrogate pair whole", left(kEmoji + "x", 1), kEmoji},
+        {"right through a Chinese character", right("a中b", 2), "b"},
+        {"right just before it", right("a中b", 3), "中b"},
+        {"mid on a character", mid("ab中cd", 3, 2), "中"},
+        {"mid starting in its second byte", mid("ab中cd", 4, 2), "c"},
+        {"mid ending in its first byte", mid("ab中cd", 2, 2), "b"},
+        {"mid to the end", mid("ab中cd", 3), "中cd"},
+        {"mid beyond the end", mid("abc", 5, 2), ""},
+        {"mid from before the start", mid("abc", 0, 2), "ab"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.expected) << c.what;
+}
+
+TEST(Cp936, TitleHeadOf62BytesDropsAChineseCharacterCutInHalf) {
+    const QString title = "a" + QString(31, QChar(0x4E2D));  // 63 bytes
+    const QString head = left(title, 62);
+    EXPECT_EQ(head, "a" + QString(30, QChar(0x4E2D)));
+    EXPECT_EQ(byteLength(head), 61);
+}
+
+TEST(Cp936, CaretPositionsConvertBetweenBytesAndIndexes) {
+    const QString text = "a中b";
+    const struct {
+        int bytePos;
+        int index;
+    } toIndex[] = {{-1, 0}, {1, 0}, {2, 1}, {3, 1} /* inside 中 */, {4, 2}, {5, 3}, {99, 3}};
+    for (const auto& c : toIndex)
+        EXPECT_EQ(bytePosToIndex(text, c.bytePos), c.index) << c.bytePos;
+
+    const struct {
+        int index;
+        int bytePos;
+    } toBytes[] = {{0, 1}, {1, 2}, {2, 4}, {3, 5}, {9, 5}, {-2, 1}};
+    for (const auto& c : toBytes)
+        EXPECT_EQ(indexToBytePos(text, c.index), c.bytePos) << c.index;
+
+    EXPECT_EQ(indexToBytePos(kEmoji + "x", 1), 1);  // inside the surrogate pair
+}
+
+TEST(Cp936, GbkRoundTrip) {
+    const QString text = "宋体 信息：合计￥12.50 €";
+    const QByteArray bytes = toGbk(text);
+    EXPECT_EQ(bytes.left(4), QByteArray("\xcb\xce\xcc\xe5"));  // 宋体
+    EXPECT_EQ(bytes.size(), byteLength(text));
+    EXPECT_EQ(fromGbk(bytes), text);
+    EXPECT_TRUE(canEncodeGbk(text));
+    EXPECT_FALSE(canEncodeGbk("a" + kEmoji));
+    EXPECT_EQ(toGbk("a" + kEmoji), QByteArray("a?"));
+}
+
+TEST(Cp936, BrokenGbkDecodesWithReplacementCharacters) {
+    const QString text = fromGbk(QByteArray("\xd6\xd0\x81", 3));  // 中 and a lone lead byte
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("中")));
+    EXPECT_EQ(text.size(), 2);
+}
+
+TEST(Cp936, DetectsUtf8AndFallsBackToGbk) {
+    const struct {
+        QByteArray bytes;
+        bool utf8;
+    } cases[] = {
+        {"", true},
+        {"plain ascii", true},
+        {QString::fromUtf8("超市").toUtf8(), true},
+        {"\xef\xbb\xbf[color]", true},   // with a byte order mark
+        {toGbk(QString::fromUtf8("超市")), false},
+        {"\xe4\xb8", false},             // cut inside a character
+        {"\xc0\xaf", false},             // overlong form
+        {"\xed\xa0\x80", false},         // surrogate
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isValidUtf8(c.bytes), c.utf8) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(detectEncoding(c.bytes), c.utf8 ? Encoding::Utf8 : Encoding::Gbk);
+    }
+    const QString text = QString::fromUtf8("店名=超市");
+    for (Encoding e : {Encoding::Utf8, Encoding::Gbk})
+        EXPECT_EQ(decode(encode(text, e), e), text);
+}
+
+}  // namespace
