@@ -21,6 +21,11 @@ struct Statement {
 // texts, like without case on PostgreSQL, 'yyyymmdd[ hh:mm]' literals compared with date and time
 // columns, and host variables ":name" (also ":rec.member"). Integer division stays integral.
 // Portable SQL passes through unchanged.
+//
+// getdate() reads the clock at each statement (not at the start of the open transaction).
+// "execute dumptran" (transaction log maintenance) becomes "select 0" on both
+// backends, which look after their own logs; any other procedure becomes "call name(args)" on
+// PostgreSQL and "select name(args)" on SQLite, which has no procedures and so reports the name.
 Statement translate(const QString& systemSql, Backend backend, const Schema& schema = Schema::builtin());
 
 }  // namespace db

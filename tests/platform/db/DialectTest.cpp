@@ -1,0 +1,387 @@
+#include "platform/db/Dialect.h"
+#include "platform/db/Transaction.h"
+#include "support/TestDb.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <memory>
+
+using db::Backend;
+using db::translate;
+
+namespace {
+
+const char* const ddl = R"(
+create table jygtab (
+  "yx#" integer not null,
+  "xm" varchar(8),
+  "ybm" integer,
+  primary key ("yx#")
+);
+create table jspt0 (
+  "sx#" integer not null,
+  "tm" varchar(13),
+  "na" varchar(50),
+  "dl" integer,
+  "lsj" numeric(12,2),
+  "zjt" date,
+  "xgt" timestamp(3),
+  "bt" time(0),
+  primary key ("sx#")
+);
+create table jwktab (
+  "wk#2" integer not null,
+  "mc" varchar(20),
+  primary key ("wk#2")
+);
+)";
+
+const db::Schema& schema() {
+    static const db::Schema s = db::Schema::parse(QString::fromUtf8(ddl));
+    return s;
+}
+
+struct TextCase {
+    const char* system;
+    const char* sqlite;
+    const char* postgres;  // nullptr: the same as for SQLite
+};
+
+void expectTranslations(std::initializer_list<TextCase> cases) {
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.system);
+        EXPECT_EQ(translate(QString::fromUtf8(c.system), Backend::SQLite, schema()).sql.toStdString(), c.sqlite);
+        EXPECT_EQ(translate(QString::fromUtf8(c.system), Backend::PostgreSQL, schema()).sql.toStdString(),
+                  c.postgres ? c.postgres : c.sqlite);
+    }
+}
+
+TEST(Dialect, PortableSqlPassesThroughByteForByte) {
+    for (const char* sql : {"SELECT xm, ybm-ybm/10*10, ybm/10 FROM \r\n jygtab where ybm >= 3 order by xm\r\n",
+                            "select count(*) from jspt0 , jwktab where dl=jwktab.mc and tm in ('a''b', 'c')",
+                            "update jygtab set xm = 'x:y -- z' /* :no */ where ybm between 1 and 2",
+                            "select \"yx#\", x::text, 'a:b' from jygtab -- :comment\n"}) {
+        SCOPED_TRACE(sql);
+        for (Backend b : {Backend::SQLite, Backend::PostgreSQL}) {
+            const db::Statement st = translate(QString::fromUtf8(sql), b, schema());
+            EXPECT_EQ(st.sql.toStdString(), sql);
+            EXPECT_TRUE(st.inputs.isEmpty());
+        }
+    }
+}
+
+TEST(Dialect, QuotesNamesWithHashAndAddsFromToDelete) {
+    expectTranslations({
+        {"SELECT yx#,xm FROM jygtab where yx#>0", R"(SELECT "yx#",xm FROM jygtab where "yx#">0)", nullptr},
+        {"select a.yx#, a.xm from jygtab a where a.YX# = 1", R"(select a."yx#", a.xm from jygtab a where a."yx#" = 1)",
+         nullptr},
+        {"select wk#2 from jwktab", R"(select "wk#2" from jwktab)", nullptr},
+        {"delete jspt0", "delete from jspt0", nullptr},
+        {"delete hszsl where hlb =1 and hsl not in ( select gz from jmgtab where gz > 0 )",
+         "delete from hszsl where hlb =1 and hsl not in ( select gz from jmgtab where gz > 0 )", nullptr},
+        {"delete i_dzbgj where gwn not in ( select q# from jqxtab )",
+         R"(delete from i_dzbgj where gwn not in ( select "q#" from jqxtab ))", nullptr},
+        {"delete from jspt0 where sx# = 1", R"(delete from jspt0 where "sx#" = 1)", nullptr},
+    });
+}
+
+TEST(Dialect, HostVariablesBecomeParametersInOrder) {
+    const db::Statement st = translate(
+        QStringLiteral("select na, tm into :s_na, :ls[2] from jspt0 where sx# = :rec.sx and tm <> ':x' and dl = :arr[3]"),
+        Backend::PostgreSQL, schema());
+    EXPECT_EQ(st.sql.toStdString(), R"(select na, tm from jspt0 where "sx#" = ? and tm <> ':x' and dl = ?)");
+    EXPECT_EQ(st.intos, QStringList({"s_na", "ls[2]"}));
+    EXPECT_EQ(st.inputs, QStringList({"rec.sx", "arr[3]"}));
+    EXPECT_TRUE(st.isSelect);
+
+    const db::Statement insert =
+        translate(QStringLiteral("insert into jygtab (yx#, xm) select :a, xm from jygtab where yx# = :b"), Backend::SQLite,
+                  schema());
+    EXPECT_EQ(insert.sql.toStdString(), R"(insert into jygtab ("yx#", xm) select ?, xm from jygtab where "yx#" = ?)");
+    EXPECT_EQ(insert.inputs, QStringList({"a", "b"}));
+    EXPECT_TRUE(insert.intos.isEmpty());
+    EXPECT_FALSE(insert.isSelect);
+}
+
+TEST(Dialect, RecognisesSelectsAndProcedures) {
+    EXPECT_TRUE(translate(QStringLiteral("  ( SELECT 1)"), Backend::SQLite, schema()).isSelect);
+    EXPECT_FALSE(translate(QStringLiteral("update jygtab set xm = 'select'"), Backend::SQLite, schema()).isSelect);
+
+    for (Backend b : {Backend::SQLite, Backend::PostgreSQL}) {
+        const db::Statement dump = translate(QStringLiteral("execute dumptran"), b, schema());
+        EXPECT_TRUE(dump.isProcedure);
+        EXPECT_FALSE(dump.isSelect);
+        EXPECT_EQ(dump.sql, "select 0");
+    }
+    const db::Statement pg = translate(QStringLiteral("exec p_fix 1, :x"), Backend::PostgreSQL, schema());
+    EXPECT_EQ(pg.sql.toStdString(), "call p_fix(1, ?)");
+    EXPECT_EQ(pg.inputs, QStringList{"x"});
+    EXPECT_EQ(translate(QStringLiteral("exec p_fix"), Backend::SQLite, schema()).sql.toStdString(), "select p_fix()");
+    // Without a name there is nothing to call: the server refuses the text as written.
+    EXPECT_EQ(translate(QStringLiteral("execute "), Backend::PostgreSQL, schema()).sql.toStdString(), "execute ");
+}
+
+TEST(Dialect, TranslatesFunctions) {
+    expectTranslations({
+        {"select convert(char(3),wk#2-199) from jwktab",
+         R"(select substr(cast("wk#2"-199 as text) || '   ', 1, 3) from jwktab)",
+         R"(select rpad(cast("wk#2"-199 as text), 3) from jwktab)"},
+        {"select convert(char(4), mc) from jwktab", "select substr(mc || '    ', 1, 4) from jwktab",
+         "select rpad(mc, 4) from jwktab"},
+        {"select substring(convert(char(8),dl),1,2) from jspt0",
+         "select substr(substr(cast(dl as text) || '        ', 1, 8),1,2) from jspt0",
+         "select substring(rpad(cast(dl as text), 8) from 1 for 2) from jspt0"},
+        {"select substring(dl, 3, 2) from jspt0", "select substr(dl, 3, 2) from jspt0",
+         "select substring(cast(dl as text) from 3 for 2) from jspt0"},
+        {"select convert(varchar(5), na) from jspt0", "select substr(na, 1, 5) from jspt0",
+         "select cast(na as varchar(5)) from jspt0"},
+        {"select convert(smallint, ybm/100), convert(int, yx#) from jygtab",
+         R"(select cast(ybm/100 as integer), cast("yx#" as integer) from jygtab)",
+         R"(select cast(trunc(cast(ybm/100 as numeric)) as smallint), cast("yx#" as integer) from jygtab)"},
+        {"select isnull(max(sx#), 0) + 1 from jspt0", R"(select coalesce(max("sx#"), 0) + 1 from jspt0)", nullptr},
+        {"update jspt0 set xgt = getdate() where sx# = :n",
+         R"(update jspt0 set xgt = strftime('%Y-%m-%d %H:%M:%f','now','localtime') where "sx#" = ?)",
+         R"(update jspt0 set xgt = cast(statement_timestamp() as timestamp(3)) where "sx#" = ?)"},
+        // Forms that cannot be translated safely are left for the server to refuse.
+        {"select convert(datetime, na), isnull(na) from jspt0", "select convert(datetime, na), isnull(na) from jspt0",
+         nullptr},
+    });
+}
+
+TEST(Dialect, PlusJoinsOnlyTexts) {
+    expectTranslations({
+        {"select na + '/' + tm from jspt0", "select na || '/' || tm from jspt0", nullptr},
+        {"select j.na+j.tm nt from jspt0 j", "select j.na||j.tm nt from jspt0 j", nullptr},
+        {"select '%' + :x + '%'", "select '%' || ? || '%'", nullptr},
+        {"select na + convert(char(2), dl) from jspt0", "select na || substr(cast(dl as text) || '  ', 1, 2) from jspt0",
+         "select na || rpad(cast(dl as text), 2) from jspt0"},
+        {"select (na + tm) + 'x', isnull(na, '') + tm from jspt0", "select (na || tm) || 'x', coalesce(na, '') || tm from jspt0",
+         nullptr},
+        {"select dl+0, lsj + dl, :a + :b, :a + 1, na + dl, ybm-ybm/10*10+101 from jspt0, jygtab",
+         "select dl+0, lsj + dl, ? + ?, ? + 1, na + dl, ybm-ybm/10*10+101 from jspt0, jygtab", nullptr},
+    });
+}
+
+TEST(Dialect, LikeIgnoresCaseOnPostgres) {
+    expectTranslations({
+        {"select na from jspt0 where na like '%ab%' and tm NOT LIKE :p",
+         "select na from jspt0 where na like '%ab%' and tm NOT LIKE ?",
+         "select na from jspt0 where na ilike '%ab%' and tm NOT ILIKE ?"},
+        {"select na from jspt0 where dl like '12%'", "select na from jspt0 where dl like '12%'",
+         "select na from jspt0 where cast(dl as text) ilike '12%'"},
+    });
+}
+
+TEST(Dialect, DateLiteralsTakeTheBackendsForm) {
+    expectTranslations({
+        {"select 1 from jspt0 where zjt>='20240105' and zjt<'20240106' and zjt !< '20240101'",
+         "select 1 from jspt0 where zjt>='2024-01-05' and zjt<'2024-01-06' and zjt >= '2024-01-01'", nullptr},
+        {"select 1 from jspt0 where xgt>='20240105 10:30' and xgt<'20240106'",
+         "select 1 from jspt0 where xgt>='2024-01-05 10:30:00.000' and xgt<'2024-01-06 00:00:00.000'",
+         "select 1 from jspt0 where xgt>=timestamp '2024-01-05 10:30:00.000' and xgt<timestamp '2024-01-06 00:00:00.000'"},
+        {"select 1 from jspt0 j where (j.xgt<'20240105 9:05:30' or '2024-01-06' <= j.xgt)",
+         "select 1 from jspt0 j where (j.xgt<'2024-01-05 09:05:30.000' or '2024-01-06 00:00:00.000' <= j.xgt)",
+         "select 1 from jspt0 j where (j.xgt<timestamp '2024-01-05 09:05:30.000' or timestamp '2024-01-06 00:00:00.000' "
+         "<= j.xgt)"},
+        {"select 1 from jspt0 where zjt not between '20240101' and '20240131' and zjt in ('20240201', :d)",
+         "select 1 from jspt0 where zjt not between '2024-01-01' and '2024-01-31' and zjt in ('2024-02-01', ?)", nullptr},
+        // A date compared with a moment keeps the time; written into a date it keeps only the day.
+        {"update jspt0 set zjt = '20240105 10:30', bt = '20240105 10:30' where zjt < '20240105 10:30' and bt > '8:00'",
+         "update jspt0 set zjt = '2024-01-05', bt = '10:30:00' where zjt < '2024-01-05 10:30:00.000' and bt > '08:00:00'",
+         "update jspt0 set zjt = '2024-01-05', bt = '10:30:00' where zjt < timestamp '2024-01-05 10:30:00.000' and bt > "
+         "'08:00:00'"},
+        {"insert into jspt0 (sx#, tm, zjt, xgt) values (1, '20240105', '20240105', '20240105 08:00')",
+         R"(insert into jspt0 ("sx#", tm, zjt, xgt) values (1, '20240105', '2024-01-05', '2024-01-05 08:00:00.000'))",
+         R"(insert into jspt0 ("sx#", tm, zjt, xgt) values (1, '20240105', '2024-01-05', timestamp '2024-01-05 08:00:00.000'))"},
+        {"insert into jspt0 values (2, 't', 'n', 1, 2.5, '20240105', getdate(), '7:15')",
+         "insert into jspt0 values (2, 't', 'n', 1, 2.5, '2024-01-05', strftime('%Y-%m-%d %H:%M:%f','now','localtime'), "
+         "'07:15:00')",
+         "insert into jspt0 values (2, 't', 'n', 1, 2.5, '2024-01-05', cast(statement_timestamp() as timestamp(3)), "
+         "'07:15:00')"},
+        {"update jspt0 set zjt = getdate()", "update jspt0 set zjt = date('now','localtime')",
+         "update jspt0 set zjt = cast(statement_timestamp() as date)"},
+        // Not dates, or not compared with a date column: unchanged.
+        {"select 1 from jspt0 where tm = '20240105' and zjt = '20241345' and zjt = '2024010' and xgt = '20240105 25:00'",
+         "select 1 from jspt0 where tm = '20240105' and zjt = '20241345' and zjt = '2024010' and xgt = '20240105 25:00'",
+         nullptr},
+    });
+}
+
+TEST(Dialect, MalformedTextNeverBreaksTheTranslation) {
+    const QString deep = QString(5000, '(') + "select 1" + QString(5000, ')');
+    for (const QString& sql : {QString(), QStringLiteral("((("), QStringLiteral(")))"), QStringLiteral("select 'open"),
+                               QStringLiteral("select \"open"), QStringLiteral("select 1 /* open"), QStringLiteral(": :: ."),
+                               QStringLiteral("select convert("), QStringLiteral("select isnull(a,"), QStringLiteral("delete"),
+                               QStringLiteral("select 1 + + * / from"), QStringLiteral("select t. from t"),
+                               QStringLiteral("select into : from"), QStringLiteral("insert into t ( values ("), deep}) {
+        SCOPED_TRACE(sql.left(40).toStdString());
+        for (Backend b : {Backend::SQLite, Backend::PostgreSQL})
+            EXPECT_EQ(translate(sql, b, schema()).sql, sql);
+    }
+    const db::Statement st = translate(QStringLiteral("select isnull(:a, 'x'"), Backend::SQLite, schema());
+    EXPECT_EQ(st.sql, "select coalesce(?, 'x'");
+    EXPECT_EQ(st.inputs, QStringList{"a"});
+}
+
+// The translated statements run on a real database and give the results the system's SQL means.
+class DialectRun : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        connection_ = QStringLiteral("dialect-") + QUuid::createUuid().toString(QUuid::Id128);
+        if (GetParam() == Backend::SQLite) {
+            dir_ = std::make_unique<QTemporaryDir>();
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+            db.setDatabaseName(dir_->filePath(QStringLiteral("dialect.db")));
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        } else {
+            const QString uri = testdb::postgresUri();
+            if (uri.isEmpty())
+                GTEST_SKIP() << "BACKOFFICE_TEST_PG names no PostgreSQL server";
+            const QUrl url(uri);
+            const QUrlQuery query(url);
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_);
+            db.setDatabaseName(url.path().mid(1));
+            db.setUserName(url.userName());
+            db.setHostName(url.host().isEmpty() ? query.queryItemValue(QStringLiteral("host")) : url.host());
+            const int port = url.port(query.queryItemValue(QStringLiteral("port")).toInt());
+            if (port > 0)
+                db.setPort(port);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            pgSchema_ = QStringLiteral("dialect_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            plain(QStringLiteral("set client_min_messages to warning"));
+            plain(QStringLiteral("create schema ") + pgSchema_);
+            plain(QStringLiteral("set search_path to ") + pgSchema_);
+        }
+        for (const QString& create : QString::fromUtf8(ddl).split(';'))
+            if (!create.trimmed().isEmpty())
+                plain(create);
+        ASSERT_EQ(exec("insert into jspt0 (sx#, tm, na, dl, lsj, zjt, xgt, bt) "
+                       "values (1, '123', 'Apple', 12345678, 12.70, '20240105', '20240105 10:30', '8:15')"),
+                  1);
+        ASSERT_EQ(exec("insert into jygtab values (7, null, 123)"), 1);
+        ASSERT_EQ(exec("insert into jwktab values (201, 'x')"), 1);
+    }
+
+    void TearDown() override {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connection_, false);
+            if (db.isOpen() && !pgSchema_.isEmpty())
+                QSqlQuery(db).exec(QStringLiteral("drop schema ") + pgSchema_ + QStringLiteral(" cascade"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection_);
+    }
+
+    void plain(const QString& sql) {
+        QSqlQuery q(QSqlDatabase::database(connection_));
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+
+    // Runs a statement of the system's SQL; returns the rows affected, -1 on failure.
+    int exec(const char* systemSql, const QVariantMap& params = {}) {
+        QSqlQuery q(QSqlDatabase::database(connection_));
+        return run(q, systemSql, params) ? q.numRowsAffected() : -1;
+    }
+
+    QVariant value(const char* systemSql, const QVariantMap& params = {}) {
+        QSqlQuery q(QSqlDatabase::database(connection_));
+        if (!run(q, systemSql, params) || !q.next())
+            return QStringLiteral("<no row>");
+        return q.value(0);
+    }
+
+    bool run(QSqlQuery& q, const char* systemSql, const QVariantMap& params) {
+        const db::Statement st = translate(QString::fromUtf8(systemSql), GetParam(), schema());
+        if (!q.prepare(st.sql)) {
+            ADD_FAILURE() << st.sql.toStdString() << ": " << q.lastError().text().toStdString();
+            return false;
+        }
+        for (const QString& name : st.inputs)
+            q.addBindValue(params.value(name));
+        if (!q.exec()) {
+            ADD_FAILURE() << st.sql.toStdString() << ": " << q.lastError().text().toStdString();
+            return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString connection_;
+    QString pgSchema_;
+};
+
+TEST_P(DialectRun, ConvertPadsCutsAndTruncates) {
+    EXPECT_EQ(value("select convert(char(5), dl/1000000) from jspt0"), "12   ");
+    EXPECT_EQ(value("select convert(char(3), dl) from jspt0"), "123");
+    EXPECT_EQ(value("select convert(char(3),wk#2-199) + '|' from jwktab"), "2  |");
+    EXPECT_EQ(value("select substring(convert(char(8),dl),5,2) from jspt0"), "56");
+    EXPECT_EQ(value("select convert(varchar(3), na) from jspt0"), "App");
+    EXPECT_EQ(value("select convert(int, lsj) from jspt0").toInt(), 12);
+    EXPECT_EQ(value("select convert(smallint, :t) from jspt0", {{"t", " 42 "}}).toInt(), 42);
+    EXPECT_TRUE(value("select convert(char(3), xm) from jygtab").isNull());
+}
+
+TEST_P(DialectRun, IsnullPlusAndIntegerDivision) {
+    EXPECT_EQ(value("select isnull(xm, 'none') from jygtab"), "none");
+    EXPECT_EQ(value("select isnull(max(sx#), 0) + 1 from jspt0").toInt(), 2);
+    EXPECT_EQ(value("select na + '-' + tm + :s from jspt0", {{"s", "!"}}), "Apple-123!");
+    EXPECT_EQ(value("select dl + 1 from jspt0").toInt(), 12345679);
+    EXPECT_EQ(value("select ybm-ybm/10*10 from jygtab").toInt(), 3);
+    EXPECT_EQ(value("select ybm/10 from jygtab").toInt(), 12);
+    EXPECT_EQ(value("select yx# from jygtab where yx# = :k", {{"k", 7}}).toInt(), 7);
+}
+
+TEST_P(DialectRun, LikeIgnoresCase) {
+    EXPECT_EQ(value("select count(*) from jspt0 where na like 'app%'").toInt(), 1);
+    EXPECT_EQ(value("select count(*) from jspt0 where na not like '%PL%'").toInt(), 0);
+    EXPECT_EQ(value("select count(*) from jspt0 where dl like '1234%'").toInt(), 1);
+}
+
+TEST_P(DialectRun, DateLiteralsCompareAndStoreLikeBoundValues) {
+    EXPECT_EQ(value("select count(*) from jspt0 where zjt = '20240105'").toInt(), 1);
+    EXPECT_EQ(value("select count(*) from jspt0 where xgt >= '20240105 10:30' and xgt < '20240106'").toInt(), 1);
+    EXPECT_EQ(value("select count(*) from jspt0 where xgt >= '20240105 10:31' or xgt < '20240105'").toInt(), 0);
+    EXPECT_EQ(value("select count(*) from jspt0 where xgt = '20240105 10:30'").toInt(), 1);
+    EXPECT_EQ(value("select count(*) from jspt0 where zjt between '20240101' and '20240131' and bt = '8:15'").toInt(), 1);
+    EXPECT_EQ(value("select count(*) from jspt0 where zjt in ('20240104', '20240105')").toInt(), 1);
+    // Written by a literal and found again by a bound value in the backend's storage form.
+    const QVariant moment = GetParam() == Backend::SQLite ? QVariant(QStringLiteral("2024-01-05 10:30:00.000"))
+                                                          : QVariant(QDateTime(QDate(2024, 1, 5), QTime(10, 30)));
+    const QVariant day = GetParam() == Backend::SQLite ? QVariant(QStringLiteral("2024-01-05")) : QVariant(QDate(2024, 1, 5));
+    EXPECT_EQ(value("select count(*) from jspt0 where xgt = :t and zjt = :d", {{"t", moment}, {"d", day}}).toInt(), 1);
+    EXPECT_EQ(exec("update jspt0 set zjt = '20240107 23:00' where sx# = 1"), 1);
+    EXPECT_EQ(db::toDate(value("select zjt from jspt0")), QDate(2024, 1, 7));
+}
+
+TEST_P(DialectRun, GetdateIsTheCurrentTimeInTimestampForm) {
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    ASSERT_EQ(exec("insert into jspt0 (sx#, xgt, zjt) values (2, getdate(), getdate())"), 1);
+    const QDateTime stored = db::toDateTime(value("select xgt from jspt0 where sx# = 2"));
+    EXPECT_GE(stored, before);
+    EXPECT_LE(stored, QDateTime::currentDateTime().addSecs(2));
+    EXPECT_EQ(db::toDate(value("select zjt from jspt0 where sx# = 2")), QDate::currentDate());
+    EXPECT_EQ(value("select count(*) from jspt0 where xgt <= getdate()").toInt(), 2);
+    EXPECT_EQ(value("select count(*) from jspt0 where xgt < '20240106' and getdate() > '20240106'").toInt(), 1);
+}
+
+TEST_P(DialectRun, DeleteWithoutFromSelectIntoAndProcedure) {
+    QSqlQuery q(QSqlDatabase::database(connection_));
+    ASSERT_TRUE(run(q, "select na, tm into :a, :b from jspt0 where sx# = :k", {{"k", 1}}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1), "123");
+    QSqlQuery dump(QSqlDatabase::database(connection_));
+    EXPECT_TRUE(run(dump, "execute dumptran", {}));
+    EXPECT_EQ(exec("delete jspt0 where sx# = :k", {{"k", 1}}), 1);
+    EXPECT_EQ(exec("delete jygtab"), 1);
+}
+
+BACKOFFICE_BOTH_BACKENDS(DialectRun);
+
+}  // namespace
