@@ -36,21 +36,19 @@ insert into jqxmtab ("stm", "b", "w", "m", "p", "i") values
   (0, 2, 2, '报表打印', 0, 19),
   (0, 2, 3, '整理索引', 0, 20);
 
--- Passwords: se stays 0 here. The supervisor gives each employee the installation's
--- initial password with the frame's initial-password command, which stores the
--- scrambled form of the password in se, and each employee then changes his own.
 -- Staff: 1 is the supervisor (ybm 102), 3 holds the tens-digit mark, 11 to 13 work at the tills (post 7).
+-- Every demo employee's password is 888888 (stored form of the delivered settings).
 insert into jygtab ("yx#", "xm", "ysn", "gw#", "xsl", "ybz", "ybg", "ybm", "ygz", "se") values
-  (1, '张建国', 1, 1, 0, '总管', 100, 102, 0, 0),
-  (2, '李秀英', 1, 2, 0, '财务', 0, 2, 0, 0),
-  (3, '王海涛', 1, 3, 0, '食品采购', 100, 11, 105, 0),
-  (4, '赵丽', 1, 4, 0, '仓库', 200, 1, 0, 0),
-  (5, '刘洋', 1, 5, 0, '前台专退', 100, 0, 0, 0),
-  (6, '孙伟', 1, 6, 0, '店长', 0, 2, 100, 0),
-  (7, '周敏', 1, 8, 0, '日化柜组', 201, 0, 3, 0),
-  (11, '陈晓燕', 1, 7, 0, '收银', 0, 0, 0, 0),
-  (12, '吴芳', 1, 7, 0, '收银', 0, 0, 0, 0),
-  (13, '*郑强', 1, 7, 0, '已离职', 0, 0, 0, 0);
+  (1, '张建国', 1, 1, 0, '总管', 100, 102, 0, -29801),
+  (2, '李秀英', 1, 2, 0, '财务', 0, 2, 0, -29812),
+  (3, '王海涛', 1, 3, 0, '食品采购', 100, 11, 105, -29823),
+  (4, '赵丽', 1, 4, 0, '仓库', 200, 1, 0, -29834),
+  (5, '刘洋', 1, 5, 0, '前台专退', 100, 0, 0, -29845),
+  (6, '孙伟', 1, 6, 0, '店长', 0, 2, 100, -29856),
+  (7, '周敏', 1, 8, 0, '日化柜组', 201, 0, 3, -29867),
+  (11, '陈晓燕', 1, 7, 0, '收银', 0, 0, 0, 1787),
+  (12, '吴芳', 1, 7, 0, '收银', 0, 0, 0, 1788),
+  (13, '*郑强', 1, 7, 0, '已离职', 0, 0, 0, 1789);
 
 -- Departments (counter 0) and counters: gz = department * 100 + counter, xz units digit = counter nature.
 insert into jmgtab ("gz", "ms", "tc", "xz", "smv", "sds", "mds", "bm") values

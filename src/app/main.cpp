@@ -1,11 +1,13 @@
+#include "app/AppWindows.h"
+#include "app/DeliveredSettings.h"
+#include "app/Logon.h"
 #include "app/Options.h"
 #include "app/Startup.h"
+#include "frame/w_m_mdi.h"
 #include "platform/ui/Service.h"
+#include "shared/OpenSheet.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -24,14 +26,19 @@ int main(int argc, char** argv) {
     }
 
     QString error;
-    if (!connectServers(options, error)) {
+    if (!connectServers(options, error) || !installDeliveredSettings(error)) {
         ui::messageBox(QStringLiteral("错误信息"), error, ui::Icon::StopSign);
         return 1;
     }
 
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("后台管理"));
-    frame.setCentralWidget(new QMdiArea(&frame));
-    frame.showMaximized();
+    app::registerWindows();
+    if (ui::openWithParm(QStringLiteral("w_logon"), QString()).result != 1)
+        return 0;
+
+    auto* frame = new w_m_mdi(frameHeadText());
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->showMaximized();
+    frame->open();
+    openSheet(QStringLiteral("w_menu"));
     return app.exec();
 }

@@ -33,7 +33,11 @@ QString displayName(const QString& target) {
 }  // namespace
 
 Transaction::Transaction(QString name)
-    : name_(std::move(name)), connectionName_(name_ + '-' + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+    : name_(std::move(name)), connectionName_(name_ + '-' + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    // Touch the driver's connection registry first, so that it outlives the global transactions
+    // and their disconnect at exit finds it still there.
+    QSqlDatabase::contains(QString());
+}
 
 Transaction::~Transaction() {
     disconnect();

@@ -1,0 +1,149 @@
+#include "frame/StationCommand.h"
+
+#include "platform/db/Transaction.h"
+#include "platform/text/Number.h"
+#include "platform/ui/Service.h"
+#include "shared/FrameTitle.h"
+#include "shared/Globals.h"
+#include "shared/w_etrbox.h"
+
+namespace frame {
+namespace {
+
+constexpr int kHighest = 210;
+constexpr int kStationPartners = 20000;
+
+void haltWithoutStation() {
+    if (g().g_jh == 0)
+        ui::service().halt();
+}
+
+bool stationExists(int n, bool& exists) {
+    db::Transaction& t = db::sqlca();
+    QVariant count;
+    const int code =
+        t.selectValue(QStringLiteral("select count(*) into :n from jjwtab where j# = :j"), {{"j", n}}, count);
+    t.commit();
+    exists = count.toLongLong() > 0;
+    return code == db::Transaction::Success;
+}
+
+// Undoes the open transaction and shows what the database said.
+void refused() {
+    db::Transaction& t = db::sqlca();
+    const QString why = t.sqlerrtext.isEmpty() ? QStringLiteral("数据库拒绝了机号的修改") : t.sqlerrtext;
+    t.rollback();
+    ui::messageBox(QStringLiteral("错误信息"), why);
+}
+
+bool ok(int code) { return code != db::Transaction::Error; }
+
+// The station row for this machine and, when it is missing, the station's partner row; then the
+// rows of the old number go. One transaction: a refusal leaves everything as it was.
+bool takeRows(int n, int old) {
+    db::Transaction& t = db::sqlca();
+    if (!ok(t.execute(QStringLiteral("insert into jjwtab (j#, wk#, wk#2, ms, uig, xsb) "
+                                     "values (:j, :wl, :w, :ms, :yxh, 0)"),
+                      {{"j", n},
+                       {"ms", QStringLiteral("后台站点")},
+                       {"wl", static_cast<qulonglong>(g().g_wl)},
+                       {"w", g().g_w},
+                       {"yxh", g().g_yxh}})))
+        return false;
+    QVariant partners;
+    if (t.selectValue(QStringLiteral("select count(*) into :n from jbrtab where bx# = :bx"),
+                      {{"bx", kStationPartners + n}}, partners) != db::Transaction::Success)
+        return false;
+    if (partners.toLongLong() == 0) {
+        const QString name = QString::number(kStationPartners + n);
+        if (!ok(t.execute(
+                QStringLiteral(
+                    "insert into jbrtab (bx#, bz, bxg, mc, it, sdr, ltfb, tn, jsr, dz, lb, bmm, yb, lxr, df, hw#, "
+                    "dk, gf, fs#, k2, njs, khzh, bxe, txx, htt, fp, tsx, ys, cz, zzr) "
+                    "values (:bx, :t, getdate(), :t, '', 1, '', '', '', '', 0, 0, 0, '', 0, 0, "
+                    "0, 0, 0, 0, 0, '', 0, 0, getdate(), 0, 0, 0, '', getdate())"),
+                {{"bx", kStationPartners + n}, {"t", name}})))
+            return false;
+    }
+    // Station 0 is no station of a machine: its row is never this command's to delete.
+    if (old > 0) {
+        if (!ok(t.execute(QStringLiteral("delete jjwtab where j# = :j"), {{"j", old}})) ||
+            !ok(t.execute(QStringLiteral("delete jbrtab where bx# = :bx"), {{"bx", kStationPartners + old}})))
+            return false;
+    }
+    return t.commit() == db::Transaction::Success;
+}
+
+void take(int n) {
+    bool exists = false;
+    if (!stationExists(n, exists)) {
+        refused();
+        haltWithoutStation();
+        return;
+    }
+    if (exists) {
+        ui::messageBox(QStringLiteral("敬告"), QStringLiteral("该机号已有，机号不能相重！"));
+        haltWithoutStation();
+        return;
+    }
+    if (!takeRows(n, g().g_jh)) {
+        refused();
+        haltWithoutStation();
+        return;
+    }
+    g().g_jh = n;
+    rebuildFrameTitle();
+}
+
+bool giveBackRows(int m) {
+    db::Transaction& t = db::sqlca();
+    if (!ok(t.execute(QStringLiteral("delete jjwtab where j# = :j"), {{"j", m}})) ||
+        !ok(t.execute(QStringLiteral("delete jbrtab where bx# = :bx"), {{"bx", kStationPartners + m}})))
+        return false;
+    return t.commit() == db::Transaction::Success;
+}
+
+void giveBack(int m) {
+    bool exists = false;
+    if (!stationExists(m, exists)) {
+        refused();
+        haltWithoutStation();
+        return;
+    }
+    if (!exists) {
+        ui::messageBox(QStringLiteral("敬告"), QStringLiteral("无此机号可回收！"));
+        haltWithoutStation();
+        return;
+    }
+    if (!giveBackRows(m)) {
+        refused();
+        haltWithoutStation();
+        return;
+    }
+    if (m == g().g_jh) {
+        ui::messageBox(QStringLiteral("信息"), QStringLiteral("机号已回收，该机已无机号！"));
+        ui::service().halt();
+        return;
+    }
+    ui::messageBox(QStringLiteral("信息"), QStringLiteral("回收的是其他机器的机号！"));
+    haltWithoutStation();
+}
+
+}  // namespace
+
+void stationCommand(QWidget* parent) {
+    const Globals& x = g();
+    const QString answer = etrbox(QLatin1Char('a'), QStringLiteral("机号(店%1)").arg(x.g_sn),
+                                  QStringLiteral("机号(-回收)(%1)").arg(x.g_jh), parent);
+    const int n = text::toInteger16(answer);
+    if (n < -kHighest || n > kHighest || n == 0 || n == x.g_jh) {
+        haltWithoutStation();
+        return;
+    }
+    if (n > 0)
+        take(n);
+    else
+        giveBack(-n);
+}
+
+}  // namespace frame

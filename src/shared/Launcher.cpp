@@ -1,0 +1,52 @@
+#include "shared/Launcher.h"
+
+#include "platform/ui/Events.h"
+#include "platform/ui/Service.h"
+#include "shared/Globals.h"
+#include "shared/OpenSheet.h"
+
+#include <QWidget>
+
+namespace {
+
+QList<LaunchEntry>& entries() {
+    static QList<LaunchEntry> list;
+    return list;
+}
+
+}  // namespace
+
+void addLaunchEntry(const LaunchEntry& entry) {
+    for (LaunchEntry& e : entries()) {
+        if (e.group == entry.group && e.caption == entry.caption) {
+            e = entry;
+            return;
+        }
+    }
+    entries().append(entry);
+}
+
+QList<LaunchEntry> launchEntries() { return entries(); }
+
+void clearLaunchEntries() { entries().clear(); }
+
+bool holdsRight(int word, int bit) {
+    if (word < 0 || g().g_szg == 1)
+        return true;
+    if (word >= static_cast<int>(g().g_q.size()) || bit < 0 || bit > 31)
+        return false;
+    return (static_cast<quint32>(g().g_q[static_cast<size_t>(word)]) >> bit) & 1u;
+}
+
+void launch(const LaunchEntry& entry) {
+    switch (entry.kind) {
+    case LaunchEntry::Kind::Sheet: {
+        s_w0 parm = entry.parm;
+        parm.q1 = parm.q2 = holdsRight(entry.rightWord, entry.rightBit);
+        openSheet(entry.window, parm);
+        break;
+    }
+    case LaunchEntry::Kind::Window: ui::openWithParm(entry.window, entry.text, g().w_m_mdi); break;
+    case LaunchEntry::Kind::FrameEvent: ui::triggerEvent(g().w_m_mdi, entry.window); break;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include "shared/Records.h"
+
+#include <QList>
+#include <QString>
+
+// What the menu sheet offers: every window and command of the module that exists. Each
+// subsystem adds its entries when it registers its windows.
+struct LaunchEntry {
+    enum class Kind {
+        Sheet,       // a sheet opened inside the frame with `parm`
+        Window,      // a modal window opened with the text `text`
+        FrameEvent,  // an event of the frame, triggered by the name in `window`
+    };
+    Kind kind = Kind::Sheet;
+    QString group;  // heading in the menu sheet
+    QString caption;
+    QString window;     // registered window name, or the frame's event
+    QString text;       // string parameter of a Window entry
+    s_w0 parm;          // q1 and q2 are set from the logged-on employee's rights when it opens
+    bool basic = true;  // shown in the basic function set as well as in the extended one
+    // The permission bit (g_q word 0-19, bit 0-31) that grants editing and signing; -1 grants
+    // them to everybody.
+    int rightWord = -1;
+    int rightBit = 0;
+};
+
+// An entry of the same group and caption replaces the earlier one.
+void addLaunchEntry(const LaunchEntry& entry);
+QList<LaunchEntry> launchEntries();
+void clearLaunchEntries();
+
+// The supervisor holds every right.
+bool holdsRight(int word, int bit);
+// Opens the entry: the sheet in the frame, the window modally, or the frame's event.
+void launch(const LaunchEntry& entry);

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace shared {
+
+// Puts the windows of the shared services (the input box) into the window registry.
+void registerWindows();
+
+}  // namespace shared

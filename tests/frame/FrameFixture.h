@@ -1,0 +1,81 @@
+#pragma once
+#include "frame/FrameWindows.h"
+#include "frame/w_m_mdi.h"
+#include "platform/db/Transaction.h"
+#include "shared/Globals.h"
+#include "shared/SharedWindows.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedUi.h"
+#include "support/TestDb.h"
+#include "support/TestSettings.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+// A frame over a fresh main database, the scripted user interface and the test settings.
+class FrameFixture : public ::testing::TestWithParam<db::Backend> {
+protected:
+    testui::Scripted ui;
+    testsettings::Folder folder;
+    testdb::Fresh main{db::sqlca()};
+    std::unique_ptr<w_m_mdi> frame;
+
+    void SetUp() override {
+        BACKOFFICE_OPEN_OR_SKIP(main, GetParam());
+        shared::registerWindows();
+        frame::registerWindows();
+        frame = std::make_unique<w_m_mdi>(QString(54, QLatin1Char('h')));
+    }
+    void TearDown() override { frame.reset(); }
+
+    db::Transaction& t() { return db::sqlca(); }
+    void exec(const QString& sql, const db::Params& p = {}) {
+        ASSERT_NE(t().execute(sql, p), db::Transaction::Error)
+            << sql.toStdString() << ": " << t().sqlerrtext.toStdString();
+        t().commit();
+    }
+    QVariant value(const QString& sql, const db::Params& p = {}) {
+        QVariant v;
+        t().selectValue(sql, p, v);
+        return v;
+    }
+    // Runs backend SQL as it is (triggers and the like).
+    void raw(const QString& sql) {
+        QSqlQuery q(t().database());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    // Makes the database refuse every insert into the table.
+    void refuseInserts(const QString& table) {
+        if (GetParam() == db::Backend::SQLite) {
+            raw(QStringLiteral(
+                    "create trigger refuse_%1 before insert on %1 begin select raise(abort, '拒绝写入'); end")
+                    .arg(table));
+        } else {
+            raw(
+                QStringLiteral("create function refuse() returns trigger as $$ begin raise exception '拒绝写入'; end "
+                               "$$ language plpgsql"));
+            raw(QStringLiteral("create trigger refuse_%1 before insert on %1 for each row execute function refuse()")
+                    .arg(table));
+        }
+    }
+    void refuseUpdates(const QString& table) {
+        if (GetParam() == db::Backend::SQLite) {
+            raw(QStringLiteral(
+                    "create trigger refuse_%1 before update on %1 begin select raise(abort, '拒绝写入'); end")
+                    .arg(table));
+        } else {
+            raw(
+                QStringLiteral("create function refuse() returns trigger as $$ begin raise exception '拒绝写入'; end "
+                               "$$ language plpgsql"));
+            raw(QStringLiteral("create trigger refuse_%1 before update on %1 for each row execute function refuse()")
+                    .arg(table));
+        }
+    }
+    QList<ui::MessageBox> boxes() { return ui->boxes(); }
+    QStringList boxTexts() {
+        QStringList out;
+        for (const auto& b : ui->boxes())
+            out << b.title + QLatin1Char('/') + b.text;
+        return out;
+    }
+};

@@ -1,0 +1,157 @@
+#include "frame/FrameWindows.h"
+#include "frame/StoreField.h"
+#include "frame/w_m_mdi.h"
+#include "frame/w_xzfwq.h"
+#include "platform/db/Transaction.h"
+#include "shared/Connections.h"
+#include "shared/Globals.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedUi.h"
+#include "support/TestSettings.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stores 1 to 3 have servers (SQLite files in the installation folder); store 3's has no
+// own-store row; store 4's file is missing and store 5 has no server at all.
+class ServerWindowTest : public ::testing::Test {
+protected:
+    testui::Scripted ui;
+    testsettings::Folder folder;
+    std::unique_ptr<w_m_mdi> frame;
+
+    void SetUp() override {
+        for (int store : {1, 2, 3}) {
+            const QString file = folder.file(QStringLiteral("store%1.db").arg(store));
+            db::Transaction t(QStringLiteral("setup"));
+            ASSERT_TRUE(t.connect(file)) << t.sqlerrtext.toStdString();
+            if (store != 3) {
+                ASSERT_EQ(t.execute(QStringLiteral("insert into jbrtab (bx#, mc, fs#) values (20000, :mc, :fs)"),
+                                    {{"mc", QStringLiteral("%1号店").arg(store)}, {"fs", store}}),
+                          0);
+            }
+            ASSERT_EQ(t.execute(QStringLiteral(
+                          "insert into jjwtab (j#, wk#, wk#2, ms, uig, xsb) values (3, 1, 1, 'a', 9, 0)")),
+                      0);
+            t.commit();
+            setServerTarget(store, QStringLiteral("store%1.db").arg(store));
+        }
+        setServerTarget(4, QStringLiteral("missing.db"));
+        ASSERT_TRUE(f_conn(0, 1));
+        ASSERT_TRUE(f_conn(1, 1));
+        g().g_sn = 1;
+        g().g_s2 = 1;
+        g().g_jh = 3;
+        g().g_g0 = 4;
+        g().g_yxh = 9;
+        g().g_czy = QStringLiteral("王五");
+        frame = std::make_unique<w_m_mdi>(QString(54, QLatin1Char('h')));
+        frame->setWindowTitle(QString(54, QLatin1Char('h')) + QString(8, QLatin1Char(' ')) +
+                              QStringLiteral("主1从1机3岗4王五"));
+    }
+    void TearDown() override {
+        frame.reset();
+        db::sqlca().disconnect();
+        db::sqlc2().disconnect();
+    }
+    QString title() const { return frame->windowTitle().mid(62); }
+};
+
+TEST_F(ServerWindowTest, OpensWithBothStoresAndOnlyTheSecondaryCanChange) {
+    ui::Message parm;
+    w_xzfwq w(parm);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("选择服务器窗口"));
+    EXPECT_EQ(w.dw_1()->store(), 1);
+    EXPECT_EQ(w.dw_2()->store(), 1);
+    EXPECT_FALSE(w.dw_1()->isEnabled());
+    EXPECT_TRUE(w.dw_2()->isEnabled());
+}
+
+TEST_F(ServerWindowTest, SwitchingTheSecondaryServerShowsInTheTitleOnClosing) {
+    g().g_jfm = QStringLiteral("旧名");
+    ui::Message parm;
+    w_xzfwq w(parm);
+    EXPECT_EQ(w.dw_2_itemchanged(1, QStringLiteral("mc"), QStringLiteral("2")), 0);
+    EXPECT_EQ(g().g_s2, 2);
+    EXPECT_TRUE(db::sqlc2().target().endsWith(QStringLiteral("store2.db")));
+    EXPECT_EQ(title(), QStringLiteral("主1从1机3岗4王五"));
+    w.reject();
+    EXPECT_EQ(title(), QStringLiteral("主1从2机3岗4王五"));
+    EXPECT_EQ(g().g_jfm, QStringLiteral("1号店"));
+    EXPECT_TRUE(ui->boxes().isEmpty());
+    EXPECT_FALSE(ui->halted());
+}
+
+TEST_F(ServerWindowTest, AServerWithoutItsOwnStoreRowTakesTheChosenNumber) {
+    ui::Message parm;
+    w_xzfwq w(parm);
+    EXPECT_EQ(w.dw_2_itemchanged(1, QStringLiteral("mc"), QStringLiteral("3")), 0);
+    EXPECT_EQ(g().g_s2, 3);
+    EXPECT_TRUE(db::sqlc2().target().endsWith(QStringLiteral("store3.db")));
+}
+
+TEST_F(ServerWindowTest, AnUnreachableServerKeepsTheConnectionInUse) {
+    for (const char* store : {"4", "5"}) {
+        ui->clear();
+        ui::Message parm;
+        w_xzfwq w(parm);
+        w.dw_2()->edit()->setText(QString::fromLatin1(store));
+        EXPECT_EQ(w.dw_2_itemchanged(1, QStringLiteral("mc"), QString::fromLatin1(store)), 2);
+        ASSERT_EQ(ui->boxes().size(), 1);
+        EXPECT_EQ(ui->boxes()[0].title, QStringLiteral("错误信息"));
+        EXPECT_TRUE(ui->boxes()[0].text.contains(QStringLiteral("%1 号店").arg(store)))
+            << ui->boxes()[0].text.toStdString();
+        EXPECT_FALSE(ui->halted());
+        EXPECT_EQ(g().g_s2, 1);
+        EXPECT_EQ(w.dw_2()->store(), 1);
+        EXPECT_TRUE(db::sqlc2().connected());
+        EXPECT_TRUE(db::sqlc2().target().endsWith(QStringLiteral("store1.db")));
+        QVariant count;
+        EXPECT_EQ(db::sqlc2().selectValue(QStringLiteral("select count(*) into :n from jjwtab"), {}, count), 0);
+        // The station stays held.
+        QVariant uig;
+        db::sqlca().selectValue(QStringLiteral("select uig into :u from jjwtab where j# = 3"), {}, uig);
+        EXPECT_EQ(uig.toInt(), 9);
+    }
+}
+
+TEST_F(ServerWindowTest, ChoosingTheShownStoreAgainReconnects) {
+    ui::Message parm;
+    w_xzfwq w(parm);
+    db::sqlc2().disconnect();
+    EXPECT_EQ(w.dw_2_itemchanged(1, QStringLiteral("mc"), QStringLiteral("1")), 0);
+    EXPECT_TRUE(db::sqlc2().connected());
+}
+
+TEST_F(ServerWindowTest, AMainServerWithoutThisStationStops) {
+    ui::Message parm;
+    w_xzfwq w(parm);
+    g().g_wl = 1;
+    g().g_w = 1;
+    EXPECT_EQ(w.dw_1_itemchanged(1, QStringLiteral("mc"), QStringLiteral("2")), 0);
+    EXPECT_FALSE(ui->halted());  // store 2 knows this machine as station 3
+    g().g_w = 2;
+    w.dw_1_itemchanged(1, QStringLiteral("mc"), QStringLiteral("1"));
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_EQ(ui->boxes()[0].title, QStringLiteral("错误"));
+    EXPECT_EQ(ui->boxes()[0].text, QStringLiteral("该服务器无该机号，请系统员设置。"));
+    EXPECT_TRUE(ui->halted());
+    QVariant uig;
+    db::sqlca().selectValue(QStringLiteral("select uig into :u from jjwtab where j# = 3"), {}, uig);
+    EXPECT_EQ(uig.toInt(), 0);
+}
+
+TEST_F(ServerWindowTest, TheFieldHandsOnOnlyAConfirmedChange) {
+    ui::Message parm;
+    w_xzfwq w(parm);
+    w.dw_2()->edit()->setText(QStringLiteral("2"));
+    w.dw_2()->edit()->setModified(true);
+    emit w.dw_2()->edit()->editingFinished();
+    EXPECT_EQ(g().g_s2, 2);
+    emit w.dw_2()->edit()->editingFinished();  // nothing typed since
+    EXPECT_TRUE(ui->boxes().isEmpty());
+}
+
+}  // namespace
