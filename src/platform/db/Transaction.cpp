@@ -173,17 +173,18 @@ bool Transaction::openPostgres(const QString& uri) {
 
 void Transaction::disconnect() {
     cache_.clear();
-    open_ = false;
     if (QSqlDatabase::contains(connectionName_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
             if (db.isOpen()) {
-                db.rollback();
+                if (open_)
+                    db.rollback();
                 db.close();
             }
         }
         QSqlDatabase::removeDatabase(connectionName_);
     }
+    open_ = false;
     target_.clear();
 }
 

@@ -1,0 +1,319 @@
+// The grid's data side on a generated store of 100 000 goods rows of 25 columns (SQLite):
+// retrieval and update against bare QSqlQuery loops, sorting, and memory against the raw data.
+// Build with -DBACKOFFICE_BENCH=ON, run bench/grid_bench; the last lines sum the figures up.
+#include "platform/db/Dialect.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <malloc.h>
+#include <map>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kChanged = 10000;
+
+const char* kGoods = R"j({
+  "select": "SELECT sx#,tm,dl,z0,na,gg,cd,dw,hz,jj,dj,lsj,bp,xg,zjt,xgt,hw,thh,up,sx,xx,tr,ry,pp,bzt FROM jsptab",
+  "table": "jsptab",
+  "columns": [
+    {"name": "sx_", "db": "sx#", "type": "long", "key": true, "update": true, "x": 9, "width": 200, "tab": 10},
+    {"name": "tm", "type": "char(13)", "update": true, "x": 218, "width": 300, "tab": 20},
+    {"name": "dl", "type": "long", "update": true, "x": 527, "width": 200},
+    {"name": "z0", "type": "char(13)", "update": true, "x": 736, "width": 300},
+    {"name": "na", "type": "char(50)", "update": true, "x": 1045, "width": 600, "tab": 30},
+    {"name": "gg", "type": "char(20)", "update": true, "x": 1654, "width": 300},
+    {"name": "cd", "type": "char(10)", "update": true, "x": 1963, "width": 200},
+    {"name": "dw", "type": "char(2)", "update": true, "x": 2172, "width": 100},
+    {"name": "hz", "type": "decimal(2)", "update": true, "x": 2281, "width": 150},
+    {"name": "jj", "type": "decimal(4)", "update": true, "x": 2440, "width": 200},
+    {"name": "dj", "type": "decimal(2)", "update": true, "x": 2649, "width": 200},
+    {"name": "lsj", "type": "decimal(2)", "update": true, "x": 2858, "width": 200, "tab": 40},
+    {"name": "bp", "type": "decimal(4)", "update": true, "x": 3067, "width": 200},
+    {"name": "xg", "type": "long", "update": true, "x": 3276, "width": 150},
+    {"name": "zjt", "type": "datetime", "update": true, "x": 3435, "width": 300},
+    {"name": "xgt", "type": "datetime", "update": true, "x": 3744, "width": 300},
+    {"name": "hw", "type": "char(13)", "update": true, "x": 4053, "width": 300},
+    {"name": "thh", "type": "long", "update": true, "x": 4362, "width": 150},
+    {"name": "up", "type": "long", "update": true, "x": 4521, "width": 100},
+    {"name": "sx", "type": "long", "update": true, "x": 4630, "width": 100},
+    {"name": "xx", "type": "long", "update": true, "x": 4739, "width": 100},
+    {"name": "tr", "type": "long", "update": true, "x": 4848, "width": 100},
+    {"name": "ry", "type": "long", "update": true, "x": 4957, "width": 100},
+    {"name": "pp", "type": "char(10)", "update": true, "x": 5066, "width": 200},
+    {"name": "bzt", "type": "long", "update": true, "x": 5275, "width": 100}
+  ]})j";
+
+const char* kKinds[] = {"纯牛奶", "酸奶", "面包", "苏打饼干", "矿泉水", "可乐", "啤酒", "白酒", "洗发水", "牙膏", "香皂", "毛巾", "大米", "食用油", "酱油"};
+const char* kBrands[] = {"光明", "伊利", "蒙牛", "康师傅", "统一", "农夫山泉", "青岛", "海天"};
+
+struct Fixture {
+    QTemporaryDir dir;
+    db::Transaction tx{QStringLiteral("bench")};
+    grid::Definition def;
+    std::size_t rawBytes = 0;
+};
+
+void fail(const char* what, const QString& why) {
+    std::fprintf(stderr, "%s: %s\n", what, why.toUtf8().constData());
+    std::exit(1);
+}
+
+// Fills jsptab in one transaction; returns the size of the values as the database holds them:
+// 4 bytes a whole number, 8 a decimal or a time, the UTF-8 bytes of a text.
+std::size_t generate(db::Transaction& tx) {
+    const db::Statement& st = tx.prepareText(QStringLiteral(
+        "insert into jsptab (sx#,tm,dl,z0,na,gg,cd,dw,hz,jj,dj,lsj,bp,xg,zjt,xgt,hw,thh,up,sx,xx,tr,ry,pp,bzt) values "
+        "(:a1,:a2,:a3,:a4,:a5,:a6,:a7,:a8,:a9,:a10,:a11,:a12,:a13,:a14,:a15,:a16,:a17,:a18,:a19,:a20,:a21,:a22,:a23,:a24,:a25)"));
+    QSqlDatabase db = tx.database();
+    db.transaction();
+    QSqlQuery q(db);
+    if (!q.prepare(st.sql))
+        fail("prepare", q.lastError().text());
+    const QDateTime base(QDate(2023, 1, 1), QTime(8, 0));
+    std::size_t raw = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const QString brand = QString::fromUtf8(kBrands[i % 8]);
+        const QVariantList v = {
+            100000 + i,
+            QString::number(6900000000000LL + i * 7919LL),
+            10000000 + i % 5000,
+            QStringLiteral("Z%1").arg(i, 8, 10, QLatin1Char('0')),
+            brand + QString::fromUtf8(kKinds[(i / 8) % 15]) + QString::number(i % 1000),
+            QStringLiteral("%1ml×%2").arg(250 + i % 4 * 250).arg(6 + i % 3 * 6),
+            i % 2 ? QStringLiteral("上海") : QStringLiteral("内蒙古"),
+            QStringLiteral("盒"),
+            24.0,
+            1.25 + (i % 100) / 100.0,
+            2.5,
+            3.5 + (i % 50) / 10.0,
+            2.1,
+            101 + i % 20,
+            db::storageText(base.addSecs(i * 60LL)),
+            db::storageText(base.addDays(i % 365)),
+            i % 3 ? QString() : QStringLiteral("合同%1").arg(i),
+            i % 7 - 3,
+            0, 100, 10, 1, 7,
+            brand,
+            i % 3,
+        };
+        for (int c = 0; c < v.size(); ++c) {
+            q.bindValue(c, v[c]);
+            switch (v[c].typeId()) {
+            case QMetaType::Int: raw += 4; break;
+            case QMetaType::Double: raw += 8; break;
+            default: raw += (c == 14 || c == 15) ? 8 : std::size_t(v[c].toString().toUtf8().size());
+            }
+        }
+        if (!q.exec())
+            fail("insert", q.lastError().text());
+    }
+    db.commit();
+    return raw;
+}
+
+Fixture& fixture() {
+    static Fixture* f = [] {
+        auto* x = new Fixture;
+        if (!x->tx.connect(x->dir.filePath(QStringLiteral("bench.db"))))
+            fail("connect", x->tx.sqlerrtext);
+        x->rawBytes = generate(x->tx);
+        QString error;
+        x->def = grid::Definition::fromJson(QByteArray(kGoods), QStringLiteral("goods.json"), &error);
+        if (!error.isEmpty())
+            fail("definition", error);
+        return x;
+    }();
+    return *f;
+}
+
+double seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+void BM_RetrieveBareLoop(benchmark::State& state) {
+    Fixture& f = fixture();
+    const db::Statement& st = f.tx.prepareText(f.def.select);
+    for (auto _ : state) {
+        QSqlQuery q(f.tx.database());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        q.prepare(st.sql);
+        q.exec();
+        const int n = q.record().count();
+        long long rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < n; ++c) {
+                QVariant v = q.value(c);
+                benchmark::DoNotOptimize(v);
+            }
+            ++rows;
+        }
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+void BM_RetrieveGrid(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        grid::DataStore g;
+        g.setTransaction(&f.tx);
+        g.setDefinition(f.def);
+        const auto t0 = std::chrono::steady_clock::now();
+        const long long rows = g.retrieve();
+        state.SetIterationTime(seconds(t0));
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+void BM_UpdateBarePrepared(benchmark::State& state) {
+    Fixture& f = fixture();
+    const db::Statement& st = f.tx.prepareText(QStringLiteral("update jsptab set lsj = :p, na = :n where sx# = :k"));
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        QSqlDatabase db = f.tx.database();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(st.sql);
+        for (int i = 0; i < kChanged; ++i) {
+            q.bindValue(0, 9.5 + round);
+            q.bindValue(1, QStringLiteral("改名%1-%2").arg(round).arg(i));
+            q.bindValue(2, 100000 + i * 10);
+            if (!q.exec() || q.numRowsAffected() != 1)
+                state.SkipWithError("update refused");
+        }
+        db.commit();
+    }
+}
+
+void BM_UpdateGrid(benchmark::State& state) {
+    Fixture& f = fixture();
+    grid::DataStore g;
+    g.setTransaction(&f.tx);
+    g.setDefinition(f.def);
+    g.retrieve();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 0; i < kChanged; ++i) {
+            g.setItem(i * 10 + 1, 12, 19.5 + round);
+            g.setItem(i * 10 + 1, 5, QStringLiteral("改名%1-%2").arg(round).arg(i));
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        const int ok = g.update();
+        f.tx.commit();
+        state.SetIterationTime(seconds(t0));
+        if (ok != 1)
+            state.SkipWithError(g.lastError().toUtf8().constData());
+    }
+}
+
+void BM_Sort(benchmark::State& state, const char* order) {
+    Fixture& f = fixture();
+    grid::DataStore g;
+    g.setTransaction(&f.tx);
+    g.setDefinition(f.def);
+    g.retrieve();
+    for (auto _ : state) {
+        g.setSort(QStringLiteral("sx_ D"));
+        g.sort();
+        g.setSort(QString::fromLatin1(order));
+        const auto t0 = std::chrono::steady_clock::now();
+        g.sort();
+        state.SetIterationTime(seconds(t0));
+    }
+}
+
+BENCHMARK(BM_RetrieveBareLoop)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RetrieveGrid)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_UpdateBarePrepared)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_UpdateGrid)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_Sort, text, "na A,lsj D")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Sort, numbers, "lsj D,xg A,sx_ A")->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Keeps each benchmark's time for the summary.
+class Summary : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                ms[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
+                    r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> ms;
+};
+
+std::size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;  // small blocks and those given their own mapping
+}
+
+long statusKb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Fixture& f = fixture();
+
+    // Memory first, while the process has not yet held any grid.
+    std::size_t heap = 0, store = 0;
+    long peakKb = 0;
+    {
+        malloc_trim(0);
+        const long hwm0 = statusKb("VmHWM:");
+        const std::size_t heap0 = heapInUse();
+        grid::DataStore g;
+        g.setTransaction(&f.tx);
+        g.setDefinition(f.def);
+        g.retrieve();
+        heap = heapInUse() - heap0;
+        store = g.memoryBytes();
+        peakKb = statusKb("VmHWM:") - hwm0;
+    }
+
+    Summary summary;
+    benchmark::RunSpecifiedBenchmarks(&summary);
+    benchmark::Shutdown();
+
+    auto at = [&](const char* name) { return summary.ms.count(name) ? summary.ms[name] : 0.0; };
+    const double mb = 1024.0 * 1024.0;
+    std::printf("\n%d goods rows x 25 columns, raw data %.1f MB\n", kRows, f.rawBytes / mb);
+    std::printf("retrieve: bare QSqlQuery loop %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.3)\n",
+                at("BM_RetrieveBareLoop"), at("BM_RetrieveGrid"),
+                at("BM_RetrieveGrid") / at("BM_RetrieveBareLoop"));
+    std::printf("update of %d changed rows: bare prepared statements %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.5)\n",
+                kChanged, at("BM_UpdateBarePrepared"), at("BM_UpdateGrid"),
+                at("BM_UpdateGrid") / at("BM_UpdateBarePrepared"));
+    std::printf("sort of %d rows: by a Chinese text and a number %.1f ms, by three numbers %.1f ms\n", kRows,
+                at("BM_Sort/text"), at("BM_Sort/numbers"));
+    std::printf("memory: grid store %.1f MB (%.2f x raw), heap held after retrieval %.1f MB (%.2f x raw), "
+                "peak resident growth %.1f MB (%.2f x raw)\n",
+                store / mb, double(store) / f.rawBytes, heap / mb, double(heap) / f.rawBytes, peakKb / 1024.0,
+                peakKb * 1024.0 / f.rawBytes);
+    return 0;
+}

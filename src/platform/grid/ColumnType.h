@@ -1,0 +1,62 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+namespace grid {
+
+// The type of a result column as a grid definition declares it, and the conversions between
+// typed text, database values and the values a grid holds.
+//
+// Values a grid hands out: Int16 and Int32 as int, Int64 as qlonglong, Decimal and Real as
+// double, Text as QString, Date as QDate, DateTime as QDateTime, Time as QTime; a null value is
+// an invalid QVariant.
+class ColumnType {
+public:
+    enum Kind : quint8 { Int16, Int32, Int64, Decimal, Real, Text, Date, DateTime, Time };
+
+    ColumnType() = default;
+    ColumnType(Kind kind, int length = 0, int scale = 0) : kind_(kind), length_(length), scale_(scale) {}
+
+    // "int" (16-bit), "long" (32-bit), "longlong", "decimal" (scale from the argument or
+    // "decimal(2)"), "real", "char" ("char(20)": bytes of code page 936), "date", "datetime",
+    // "time". False for anything else.
+    static bool parse(const QString& name, int length, int scale, ColumnType& out);
+    // The form describe() answers: "long", "char(20)", "decimal(2)".
+    QString name() const;
+
+    Kind kind() const { return kind_; }
+    int length() const { return length_; }
+    int scale() const { return scale_; }
+    bool isNumber() const { return kind_ <= Real; }
+    bool isWhole() const { return kind_ <= Int64; }
+    bool isText() const { return kind_ == Text; }
+    bool isTemporal() const { return kind_ >= Date; }
+
+    // Typed text as a cell takes it: an empty text is null (empty for a text column); a number
+    // must be a whole number in range for the whole-number types; a text may not be longer than
+    // `byteLimit` bytes when the limit is above 0. False with `why` set when it does not fit.
+    bool fromText(const QString& text, int byteLimit, QVariant& out, QString* why = nullptr) const;
+    // The lenient reading for a typed text that a handler told the grid to take anyway: a text
+    // that is not a number is 0, one that is not a date is null, a text is kept whole.
+    QVariant fromTextLenient(const QString& text) const;
+    // A value from a script or another grid. False when it cannot be held (a text that is not a
+    // number in a number column, a number out of range).
+    bool fromValue(const QVariant& value, QVariant& out) const;
+    // The plain text of a value, as export writes it and typed text compares with it.
+    QString toText(const QVariant& value) const;
+
+private:
+    Kind kind_ = Text;
+    int length_ = 0;
+    int scale_ = 0;
+};
+
+// Date and time texts of either backend ("2024-03-01", "2024-03-01 08:30:00.000",
+// "20240301 08:30", "24-03-01"); invalid values when the text is none of them.
+QDate parseDate(QStringView text);
+QDateTime parseDateTime(QStringView text);
+QTime parseTime(QStringView text);
+// The same without building a QDateTime, whose time zone lookups cost more than the parsing.
+bool parseDateTime(QStringView text, QDate& date, int& msecsOfDay);
+
+}  // namespace grid

@@ -1,0 +1,560 @@
+#include "platform/grid/DataStore.h"
+
+#include "platform/db/Transaction.h"
+#include "platform/grid/Expression.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace grid {
+
+// A row of the grid as the definition's expressions see it; computed fields of the detail band
+// can be referred to by name like columns.
+class DataStore::Context : public ExpressionContext {
+public:
+    Context(const DataStore& s, long long row, int depth = 0) : s_(s), row_(row), depth_(depth) {}
+
+    QVariant column(const QString& name) const override { return columnAt(name, row_); }
+    long long row() const override { return row_; }
+    long long rowCount() const override { return s_.rowCount(); }
+    QVariant columnAt(const QString& name, long long row) const override {
+        const int c = s_.def_.columnIndex(name);
+        if (c >= 0)
+            return row > 0 ? s_.item(row, c + 1) : QVariant();
+        const int o = s_.def_.objectIndex(name);
+        if (o < 0 || depth_ > 8)
+            return {};
+        const GridObject& obj = s_.def_.objects[o];
+        if (obj.kind != GridObject::Compute)
+            return obj.kind == GridObject::Text ? QVariant(obj.text) : QVariant();
+        return obj.expression.evaluate(Context(s_, row, depth_ + 1));
+    }
+
+private:
+    const DataStore& s_;
+    long long row_;
+    int depth_;
+};
+
+namespace {
+
+bool truthy(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool();
+    case QMetaType::QString: return false;
+    default: return v.toDouble() != 0;
+    }
+}
+
+QVariant argumentValue(const Argument& a, const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (a.type) {
+    case Argument::Number: {
+        if (v.typeId() == QMetaType::QString) {
+            ColumnType real(ColumnType::Real);
+            return real.fromTextLenient(v.toString());
+        }
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool() ? 1 : 0;
+        return v;
+    }
+    case Argument::String:
+        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+            return ColumnType(ColumnType::Text).toText(v);
+        // An empty text is a value, not a missing one: drivers bind a null QString as NULL.
+        return v.toString().isNull() ? QStringLiteral("") : v.toString();
+    case Argument::Date:
+        if (v.typeId() == QMetaType::QString)
+            return parseDate(v.toString());
+        return v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : v;
+    case Argument::DateTime:
+        if (v.typeId() == QMetaType::QString)
+            return parseDateTime(v.toString());
+        return v.typeId() == QMetaType::QDate ? QVariant(v.toDate().startOfDay()) : v;
+    }
+    return v;
+}
+
+}  // namespace
+
+DataStore::DataStore(QObject* parent) : QObject(parent) {}
+
+DataStore::~DataStore() = default;
+
+bool DataStore::setDefinition(const QString& name) {
+    QString error;
+    Definition d = Definition::load(name, &error);
+    setDefinition(std::move(d));
+    lastError_ = error;
+    return error.isEmpty();
+}
+
+void DataStore::setDefinition(Definition definition) {
+    def_ = std::move(definition);
+    rebuildStore();
+    sortOrder_.clear();
+    firstColumn();
+    lastError_.clear();
+    emit definitionChanged();
+    emit rowsReset();
+}
+
+void DataStore::rebuildStore() {
+    QList<ColumnType> types;
+    for (const Column& c : def_.columns)
+        types << c.type;
+    store_.setTypes(types);
+    order_.clear();
+    deleted_.clear();
+    flags_.clear();
+    changes_.clear();
+    currentRow_ = 0;
+    editPending_ = false;
+    editText_.clear();
+}
+
+void DataStore::firstColumn() {
+    currentColumn_ = 0;
+    int best = 0;
+    for (int i = 0; i < def_.columns.size(); ++i) {
+        const Column& c = def_.columns[i];
+        if (c.tabOrder > 0 && c.visible && c.width > 0 && (best == 0 || c.tabOrder < best)) {
+            best = c.tabOrder;
+            currentColumn_ = i + 1;
+        }
+    }
+}
+
+void DataStore::setSelect(const QString& sql) {
+    def_.select = sql;
+    emit definitionChanged();
+}
+
+QString DataStore::describe(const QString& attributes) const {
+    return def_.describe(attributes);
+}
+
+QString DataStore::modify(const QString& changes) {
+    const QString result = def_.modify(changes);
+    emit definitionChanged();
+    return result;
+}
+
+QString DataStore::columnName(int column) const {
+    return column >= 1 && column <= columnCount() ? def_.columns[column - 1].name : QString();
+}
+
+void DataStore::raiseDbError(const DbError& e) {
+    lastError_ = e.text;
+    if (events_)
+        events_->dbError(*this, e);
+}
+
+long long DataStore::retrieve(const QVariantList& arguments) {
+    reset();
+    if (def_.select.trimmed().isEmpty() || def_.columns.isEmpty()) {
+        lastError_ = QStringLiteral("表格没有定义");
+        return -1;
+    }
+    if (!tx_ || !tx_->connected()) {
+        DbError e;
+        e.text = QStringLiteral("数据库没有连接");
+        e.code = -1;
+        e.sql = def_.select;
+        raiseDbError(e);
+        return -1;
+    }
+    db::Params params;
+    for (int i = 0; i < def_.arguments.size(); ++i)
+        params.insert(def_.arguments[i].name, argumentValue(def_.arguments[i], arguments.value(i)));
+
+    QSqlQuery q(tx_->database());
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!tx_->run(q, def_.select, params)) {
+        DbError e;
+        e.code = tx_->sqldbcode;
+        e.sqlstate = tx_->sqlstate;
+        e.text = tx_->sqlerrtext;
+        e.sql = def_.select;
+        raiseDbError(e);
+        return -1;
+    }
+    const int n = std::min<int>(q.record().count(), columnCount());
+    while (q.next()) {
+        const std::uint32_t slot = store_.addSlot();
+        for (int c = 0; c < n; ++c)
+            store_.setFromDb(slot, c, q.value(c));
+        order_.push_back(slot);
+    }
+    if (q.lastError().isValid()) {
+        const QSqlError err = q.lastError();
+        reset();
+        DbError e;
+        e.sqlstate = err.nativeErrorCode();
+        e.code = e.sqlstate.toInt();
+        e.text = err.databaseText().isEmpty() ? err.text() : err.databaseText();
+        e.sql = def_.select;
+        raiseDbError(e);
+        return -1;
+    }
+    flags_.assign(store_.slotCount(), std::uint8_t(RowStatus::NotModified));
+    tx_->sqlnrows = rowCount();
+    if (!order_.empty())
+        currentRow_ = 1;
+    emit rowsReset();
+    emit currentChanged(currentRow_, currentColumn_);
+    return rowCount();
+}
+
+void DataStore::reset() {
+    store_.clear();
+    order_.clear();
+    order_.shrink_to_fit();
+    deleted_.clear();
+    flags_.clear();
+    flags_.shrink_to_fit();
+    changes_.clear();
+    currentRow_ = 0;
+    editPending_ = false;
+    editText_.clear();
+    emit rowsReset();
+}
+
+long long DataStore::modifiedCount() const {
+    long long n = 0;
+    for (std::uint32_t slot : order_) {
+        const RowStatus s = statusOf(slot);
+        n += s == RowStatus::DataModified || s == RowStatus::NewModified;
+    }
+    return n;
+}
+
+long long DataStore::insertRow(long long before) {
+    if (before < 0 || before > rowCount() || def_.columns.isEmpty())
+        return -1;
+    const std::uint32_t slot = store_.addSlot();
+    flags_.push_back(std::uint8_t(RowStatus::New));
+    for (int c = 0; c < columnCount(); ++c) {
+        const QVariant v = def_.columns[c].initialFor();
+        if (v.isValid())
+            store_.set(slot, c, v);
+    }
+    const long long row = before == 0 ? rowCount() + 1 : before;
+    order_.insert(order_.begin() + (row - 1), slot);
+    emit rowsInserted(row, 1);
+    if (currentRow_ >= row) {
+        ++currentRow_;
+        emit currentChanged(currentRow_, currentColumn_);
+    } else if (currentRow_ == 0) {
+        currentRow_ = row;
+        emit currentChanged(currentRow_, currentColumn_);
+    }
+    if (editPending_ && editRow_ >= row)
+        ++editRow_;
+    return row;
+}
+
+bool DataStore::deleteRow(long long row) {
+    if (row == 0)
+        row = currentRow_;
+    std::uint32_t slot = 0;
+    if (!slotOf(row, Buffer::Primary, slot))
+        return false;
+    order_.erase(order_.begin() + (row - 1));
+    const RowStatus s = statusOf(slot);
+    if (s == RowStatus::New || s == RowStatus::NewModified)
+        changes_.remove(slot);  // never written: nothing to delete in the database
+    else
+        deleted_.push_back(slot);
+    if (editPending_ && editRow_ == row)
+        editPending_ = false;
+    else if (editPending_ && editRow_ > row)
+        --editRow_;
+    emit rowsRemoved(row, 1);
+    if (currentRow_ > row || currentRow_ > rowCount()) {
+        currentRow_ = std::min(currentRow_ - (currentRow_ > row ? 1 : 0), rowCount());
+        emit currentChanged(currentRow_, currentColumn_);
+    }
+    return true;
+}
+
+bool DataStore::discardRows(long long first, long long last) {
+    if (first < 1 || last < first || last > rowCount())
+        return false;
+    for (long long r = first; r <= last; ++r)
+        changes_.remove(order_[r - 1]);
+    order_.erase(order_.begin() + (first - 1), order_.begin() + last);
+    if (editPending_ && editRow_ >= first && editRow_ <= last)
+        editPending_ = false;
+    else if (editPending_ && editRow_ > last)
+        editRow_ -= last - first + 1;
+    emit rowsRemoved(first, last - first + 1);
+    if (currentRow_ >= first) {
+        currentRow_ = currentRow_ > last ? currentRow_ - (last - first + 1) : std::min(first, rowCount());
+        emit currentChanged(currentRow_, currentColumn_);
+    }
+    return true;
+}
+
+bool DataStore::slotOf(long long row, Buffer b, std::uint32_t& slot) const {
+    const auto& buf = buffer(b);
+    if (row < 1 || row > static_cast<long long>(buf.size()))
+        return false;
+    slot = buf[row - 1];
+    return true;
+}
+
+bool DataStore::modified(std::uint32_t slot, int col) const {
+    auto it = changes_.constFind(slot);
+    if (it == changes_.constEnd() || it->mask.empty())
+        return false;
+    return (it->mask[col >> 6] >> (col & 63)) & 1;
+}
+
+QVariant DataStore::originalOf(std::uint32_t slot, int col) const {
+    auto it = changes_.constFind(slot);
+    if (it != changes_.constEnd()) {
+        auto o = it->original.constFind(col);
+        if (o != it->original.constEnd())
+            return *o;
+    }
+    return store_.value(slot, col);
+}
+
+QVariant DataStore::item(long long row, int column, Buffer buffer) const {
+    std::uint32_t slot = 0;
+    if (column < 1 || column > columnCount() || !slotOf(row, buffer, slot))
+        return {};
+    return store_.value(slot, column - 1);
+}
+
+QVariant DataStore::item(long long row, const QString& column, Buffer buffer) const {
+    return item(row, this->column(column), buffer);
+}
+
+QVariant DataStore::originalItem(long long row, int column, Buffer buffer) const {
+    std::uint32_t slot = 0;
+    if (column < 1 || column > columnCount() || !slotOf(row, buffer, slot))
+        return {};
+    return originalOf(slot, column - 1);
+}
+
+QString DataStore::itemText(long long row, int column, Buffer buffer) const {
+    if (column < 1 || column > columnCount())
+        return {};
+    return def_.columns[column - 1].type.toText(item(row, column, buffer));
+}
+
+bool DataStore::setItem(long long row, int column, const QVariant& value) {
+    std::uint32_t slot = 0;
+    if (column < 1 || column > columnCount() || !slotOf(row, Buffer::Primary, slot)) {
+        lastError_ = QStringLiteral("没有第 %1 行第 %2 列").arg(row).arg(column);
+        return false;
+    }
+    QVariant typed;
+    if (!def_.columns[column - 1].type.fromValue(value, typed)) {
+        lastError_ = QStringLiteral("“%1”不能放入列 %2").arg(value.toString(), def_.columns[column - 1].name);
+        return false;
+    }
+    storeValue(row, slot, column - 1, typed);
+    return true;
+}
+
+bool DataStore::setItem(long long row, const QString& column, const QVariant& value) {
+    const int c = this->column(column);
+    if (c == 0) {
+        lastError_ = QStringLiteral("没有列 %1").arg(column);
+        return false;
+    }
+    return setItem(row, c, value);
+}
+
+void DataStore::storeValue(long long row, std::uint32_t slot, int col, const QVariant& typed) {
+    Changes& ch = changes_[slot];
+    if (ch.mask.empty())
+        ch.mask.assign((columnCount() + 63) / 64, 0);
+    const std::uint64_t bit = std::uint64_t(1) << (col & 63);
+    const RowStatus s = statusOf(slot);
+    if (!(ch.mask[col >> 6] & bit)) {
+        ch.mask[col >> 6] |= bit;
+        if (s == RowStatus::NotModified || s == RowStatus::DataModified)
+            ch.original.insert(col, store_.value(slot, col));
+    }
+    store_.set(slot, col, typed);
+    if (s == RowStatus::NotModified)
+        setStatusOf(slot, RowStatus::DataModified);
+    else if (s == RowStatus::New)
+        setStatusOf(slot, RowStatus::NewModified);
+    if (inEvent_ && row == eventRow_ && col + 1 == eventColumn_)
+        eventCellSet_ = true;
+    if (editPending_ && row == editRow_ && col + 1 == editColumn_) {
+        // The editor of the cell shows what a script put into it.
+        editPending_ = false;
+        editText_ = def_.columns[col].type.toText(typed);
+        emit textChanged();
+    }
+    emit valueChanged(row, col + 1);
+}
+
+RowStatus DataStore::rowStatus(long long row, Buffer buffer) const {
+    std::uint32_t slot = 0;
+    return slotOf(row, buffer, slot) ? statusOf(slot) : RowStatus::NotModified;
+}
+
+ItemStatus DataStore::itemStatus(long long row, int column, Buffer buffer) const {
+    std::uint32_t slot = 0;
+    if (column < 1 || column > columnCount() || !slotOf(row, buffer, slot))
+        return ItemStatus::NotModified;
+    return modified(slot, column - 1) ? ItemStatus::DataModified : ItemStatus::NotModified;
+}
+
+bool DataStore::setRow(long long row) {
+    if (row < 1 || row > rowCount())
+        return false;
+    if (row != currentRow_) {
+        currentRow_ = row;
+        emit currentChanged(currentRow_, currentColumn_);
+    }
+    return true;
+}
+
+bool DataStore::isProtected(long long row, int column) const {
+    if (column < 1 || column > columnCount() || row < 1 || row > rowCount())
+        return false;
+    const Column& c = def_.columns[column - 1];
+    return !c.protect.isEmpty() && truthy(evaluate(c.protect, row));
+}
+
+bool DataStore::canTakeCursor(long long row, int column) const {
+    if (column < 1 || column > columnCount())
+        return false;
+    const Column& c = def_.columns[column - 1];
+    return c.tabOrder > 0 && c.visible && c.width > 0 && !isProtected(row, column);
+}
+
+bool DataStore::setColumn(int column) {
+    if (!canTakeCursor(currentRow_, column))
+        return false;
+    if (column != currentColumn_) {
+        currentColumn_ = column;
+        emit currentChanged(currentRow_, currentColumn_);
+    }
+    return true;
+}
+
+bool DataStore::setColumn(const QString& name) {
+    return setColumn(column(name));
+}
+
+bool DataStore::selectRow(long long row, bool selected) {
+    auto mark = [&](std::uint32_t slot) {
+        flags_[slot] = selected ? std::uint8_t(flags_[slot] | kSelected) : std::uint8_t(flags_[slot] & ~kSelected);
+    };
+    if (row == 0) {
+        for (std::uint32_t slot : order_)
+            mark(slot);
+    } else {
+        std::uint32_t slot = 0;
+        if (!slotOf(row, Buffer::Primary, slot))
+            return false;
+        mark(slot);
+    }
+    emit selectionChanged();
+    return true;
+}
+
+bool DataStore::isSelected(long long row) const {
+    std::uint32_t slot = 0;
+    return slotOf(row, Buffer::Primary, slot) && (flags_[slot] & kSelected);
+}
+
+long long DataStore::selectedCount() const {
+    long long n = 0;
+    for (std::uint32_t slot : order_)
+        n += (flags_[slot] & kSelected) != 0;
+    return n;
+}
+
+bool DataStore::sort() {
+    struct Key {
+        int column = -1;                // a result column, or
+        std::vector<QVariant> computed; // values of a computed field by slot
+        bool descending = false;
+    };
+    std::vector<Key> keys;
+    for (const QString& entry : sortOrder_.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.simplified().split(QLatin1Char(' '));
+        if (parts.isEmpty() || parts[0].isEmpty())
+            continue;
+        Key k;
+        k.descending = parts.size() > 1 && parts[1].startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
+        k.column = def_.columnIndex(parts[0]);
+        if (k.column < 0) {
+            const int o = def_.objectIndex(parts[0]);
+            if (o < 0 || def_.objects[o].kind != GridObject::Compute || def_.objects[o].band != Band::Detail)
+                continue;  // an unknown name sorts every row alike
+            k.computed.resize(store_.slotCount());
+            for (long long r = 1; r <= rowCount(); ++r)
+                k.computed[order_[r - 1]] = evaluate(def_.objects[o].expression, r);
+        } else {
+            store_.buildTextKeys(k.column);
+        }
+        keys.push_back(std::move(k));
+    }
+    if (keys.empty())
+        return true;
+    const std::uint32_t current = currentRow_ > 0 ? order_[currentRow_ - 1] : 0;
+    std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        for (const Key& k : keys) {
+            int c = 0;
+            if (k.column >= 0) {
+                c = store_.compare(a, b, k.column);
+            } else {
+                const QVariant& x = k.computed[a];
+                const QVariant& y = k.computed[b];
+                const auto order = QVariant::compare(x, y);
+                c = order == QPartialOrdering::Less ? -1 : order == QPartialOrdering::Greater ? 1 : 0;
+            }
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    store_.dropTextKeys();
+    if (currentRow_ > 0)
+        currentRow_ = (std::find(order_.begin(), order_.end(), current) - order_.begin()) + 1;
+    emit rowsReordered();
+    emit currentChanged(currentRow_, currentColumn_);
+    return true;
+}
+
+long long DataStore::find(const QString& expression, long long start, long long end) const {
+    Dynamic d;
+    if (!Dynamic::make(expression, d) || d.isEmpty())
+        return -1;
+    if (end <= 0 || end > rowCount())
+        end = rowCount();
+    for (long long r = std::max(1LL, start); r <= end; ++r)
+        if (truthy(evaluate(d, r)))
+            return r;
+    return 0;
+}
+
+QVariant DataStore::evaluate(const Dynamic& expression, long long row) const {
+    return expression.evaluate(Context(*this, row));
+}
+
+std::size_t DataStore::memoryBytes() const {
+    std::size_t total = store_.memoryBytes() + order_.capacity() * sizeof(std::uint32_t) +
+                        deleted_.capacity() * sizeof(std::uint32_t) + flags_.capacity();
+    for (const Changes& c : changes_)
+        total += sizeof(Changes) + c.mask.capacity() * 8 + std::size_t(c.original.size()) * (sizeof(QVariant) + 16);
+    return total;
+}
+
+}  // namespace grid

@@ -1,0 +1,186 @@
+#pragma once
+#include "platform/grid/Definition.h"
+#include "platform/grid/GridEvents.h"
+#include "platform/grid/RowStore.h"
+
+#include <QHash>
+#include <QObject>
+#include <QVariantList>
+#include <vector>
+
+namespace db {
+class Transaction;
+}
+
+namespace grid {
+
+enum class RowStatus : std::uint8_t { NotModified, DataModified, New, NewModified };
+enum class ItemStatus : std::uint8_t { NotModified, DataModified };
+
+// The data side of a grid: a definition, the rows retrieved with it (primary and deleted
+// buffers) with their statuses, selection, current cell and pending typed text, and the update
+// that writes the changes back. Rows and columns are numbered from 1; row 0 means "none" (and
+// "all rows" for selectRow). No widgets: a view listens to the signals.
+class DataStore : public QObject {
+    Q_OBJECT
+public:
+    explicit DataStore(QObject* parent = nullptr);
+    ~DataStore() override;
+
+    // Definition. An unknown name leaves the grid without columns; false and lastError().
+    bool setDefinition(const QString& name);
+    void setDefinition(Definition definition);
+    const Definition& definition() const { return def_; }
+    QString definitionName() const { return def_.name; }
+
+    void setTransaction(db::Transaction* transaction) { tx_ = transaction; }
+    db::Transaction* transaction() const { return tx_; }
+    void setEvents(GridEvents* events) { events_ = events; }
+    GridEvents* events() const { return events_; }
+
+    QString select() const { return def_.select; }
+    void setSelect(const QString& sql);
+    QString describe(const QString& attributes) const;
+    QString modify(const QString& changes);
+    QString lastError() const { return lastError_; }
+
+    // Retrieval with the values for the declared arguments, in order; values beyond the declared
+    // arguments are ignored, missing ones are null. Replaces all rows; the row count, or -1 after
+    // dbError.
+    long long retrieve(const QVariantList& arguments = {});
+    // Drops every row of both buffers without writing anything.
+    void reset();
+
+    long long rowCount() const { return static_cast<long long>(order_.size()); }
+    long long deletedCount() const { return static_cast<long long>(deleted_.size()); }
+    long long modifiedCount() const;
+    int columnCount() const { return int(def_.columns.size()); }
+    int column(const QString& name) const { return def_.columnIndex(name) + 1; }  // 0 when none
+    QString columnName(int column) const;
+
+    // A new row with the initial values before `before` (0 appends); its number, or -1.
+    long long insertRow(long long before = 0);
+    // Moves a row to the deleted buffer; a row never written is just dropped. 0: the current row.
+    bool deleteRow(long long row = 0);
+    // Drops rows first..last from the primary buffer without deleting them in the database.
+    bool discardRows(long long first, long long last);
+
+    QVariant item(long long row, int column, Buffer buffer = Buffer::Primary) const;
+    QVariant item(long long row, const QString& column, Buffer buffer = Buffer::Primary) const;
+    QVariant originalItem(long long row, int column, Buffer buffer = Buffer::Primary) const;
+    // Converts the value to the column's type; false (nothing changed) for a missing row or
+    // column or a value the column cannot hold.
+    bool setItem(long long row, int column, const QVariant& value);
+    bool setItem(long long row, const QString& column, const QVariant& value);
+    QString itemText(long long row, int column, Buffer buffer = Buffer::Primary) const;
+
+    RowStatus rowStatus(long long row, Buffer buffer = Buffer::Primary) const;
+    ItemStatus itemStatus(long long row, int column, Buffer buffer = Buffer::Primary) const;
+
+    // Current cell. setRow fails outside 1..rowCount; setColumn fails for a column that cannot
+    // take the cursor (tab order 0, hidden, width 0, protected in the current row) and keeps the
+    // old one.
+    long long currentRow() const { return currentRow_; }
+    int currentColumn() const { return currentColumn_; }
+    bool setRow(long long row);
+    bool setColumn(int column);
+    bool setColumn(const QString& name);
+    bool canTakeCursor(long long row, int column) const;
+    bool isProtected(long long row, int column) const;
+
+    // Selection: row 0 selects or deselects every row.
+    bool selectRow(long long row, bool selected);
+    bool isSelected(long long row) const;
+    long long selectedCount() const;
+
+    // "col A,col2 D": an unknown name sorts as empty; of two entries for one column the first
+    // decides. Sorting reorders the primary buffer only.
+    void setSort(const QString& order) { sortOrder_ = order; }
+    QString sortOrder() const { return sortOrder_; }
+    bool sort();
+    // First row in start..end (end 0: the last row) for which the expression is true; 0 when
+    // none, -1 when the expression does not parse.
+    long long find(const QString& expression, long long start = 1, long long end = 0) const;
+    // An expression of the definition evaluated for a row (0: outside the detail band).
+    QVariant evaluate(const Dynamic& expression, long long row) const;
+
+    // Typed text. setText holds what the user is typing into the current cell; acceptText()
+    // takes it through the item events. Returns 1 taken (or nothing to take), -1 refused with
+    // the focus kept in the cell, -2 refused with the focus free to move.
+    void setText(const QString& text);
+    QString text() const { return editText_; }
+    bool textPending() const { return editPending_; }
+    int acceptText();
+    int acceptText(long long row, int column, const QString& text);
+
+    // Writes deleted, changed and new rows in one transaction (DELETE, UPDATE of the changed
+    // columns by the key as retrieved, INSERT of the columns with values). 1 on success (the
+    // statuses are cleared, the deleted buffer emptied; the caller commits); -1 after dbError,
+    // with the transaction rolled back and every row and status as before. A definition without
+    // an update table is read only: update succeeds and clears the statuses.
+    int update(bool accept = true);
+
+    // Bytes the rows take (storage, order, statuses), for the benchmark and the status bar.
+    std::size_t memoryBytes() const;
+
+signals:
+    void rowsReset();
+    void rowsInserted(long long row, long long count);
+    void rowsRemoved(long long row, long long count);
+    void valueChanged(long long row, int column);
+    void rowsReordered();
+    void selectionChanged();
+    void currentChanged(long long row, int column);
+    void textChanged();
+    void definitionChanged();
+
+private:
+    struct Changes {
+        std::vector<std::uint64_t> mask;  // modified columns
+        QHash<int, QVariant> original;    // retrieved values of modified columns
+    };
+    class Context;
+    friend class Context;
+
+    static constexpr std::uint8_t kStatusMask = 3;
+    static constexpr std::uint8_t kSelected = 4;
+
+    const std::vector<std::uint32_t>& buffer(Buffer b) const { return b == Buffer::Primary ? order_ : deleted_; }
+    bool slotOf(long long row, Buffer b, std::uint32_t& slot) const;
+    RowStatus statusOf(std::uint32_t slot) const { return RowStatus(flags_[slot] & kStatusMask); }
+    void setStatusOf(std::uint32_t slot, RowStatus s) { flags_[slot] = std::uint8_t((flags_[slot] & ~kStatusMask) | std::uint8_t(s)); }
+    bool modified(std::uint32_t slot, int col) const;
+    void storeValue(long long row, std::uint32_t slot, int col, const QVariant& typed);
+    void rebuildStore();
+    void firstColumn();
+    void raiseDbError(const DbError& e);
+    QVariant originalOf(std::uint32_t slot, int col) const;
+
+    // update
+    struct Pending;
+    bool writeRow(Pending& p, std::uint32_t slot, Buffer buffer, long long row);
+    void clearStatuses();
+
+    Definition def_;
+    RowStore store_;
+    std::vector<std::uint32_t> order_;    // primary buffer: row - 1 -> slot
+    std::vector<std::uint32_t> deleted_;  // deleted buffer
+    std::vector<std::uint8_t> flags_;     // by slot: status and selection
+    QHash<std::uint32_t, Changes> changes_;
+    db::Transaction* tx_ = nullptr;
+    GridEvents* events_ = nullptr;
+    QString lastError_;
+    QString sortOrder_;
+    long long currentRow_ = 0;
+    int currentColumn_ = 0;
+    QString editText_;
+    bool editPending_ = false;
+    long long editRow_ = 0;
+    int editColumn_ = 0;
+    bool inEvent_ = false;
+    long long eventRow_ = 0;
+    int eventColumn_ = 0;
+    bool eventCellSet_ = false;
+};
+
+}  // namespace grid

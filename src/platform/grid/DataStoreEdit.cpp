@@ -1,0 +1,122 @@
+// Typed text: the pending edit of the current cell and its way through itemerror and itemchanged.
+#include "platform/grid/DataStore.h"
+
+#include "platform/ui/Service.h"
+
+#include <cmath>
+
+namespace grid {
+namespace {
+
+bool sameValue(const ColumnType& type, const QVariant& a, const QVariant& b) {
+    const bool na = !a.isValid() || a.isNull(), nb = !b.isValid() || b.isNull();
+    if (type.isText())
+        return (na ? QString() : a.toString()) == (nb ? QString() : b.toString());
+    if (na || nb)
+        return na == nb;
+    if (type.isNumber())
+        return a.toDouble() == b.toDouble();
+    return a == b;
+}
+
+// Raises one item event with the re-entry guard set; a handler's own acceptText() then returns
+// at once instead of starting the protocol again.
+class EventScope {
+public:
+    EventScope(bool& flag, bool& cellSet) : flag_(flag) {
+        flag_ = true;
+        cellSet = false;
+    }
+    ~EventScope() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+void DataStore::setText(const QString& text) {
+    editRow_ = currentRow_;
+    editColumn_ = currentColumn_;
+    editText_ = text;
+    editPending_ = currentRow_ > 0 && currentColumn_ > 0;
+}
+
+int DataStore::acceptText() {
+    if (!editPending_ || inEvent_)
+        return 1;
+    return acceptText(editRow_, editColumn_, editText_);
+}
+
+int DataStore::acceptText(long long row, int column, const QString& typed) {
+    if (inEvent_)
+        return 1;
+    std::uint32_t slot = 0;
+    if (column < 1 || column > columnCount() || !slotOf(row, Buffer::Primary, slot)) {
+        lastError_ = QStringLiteral("没有第 %1 行第 %2 列").arg(row).arg(column);
+        return -1;
+    }
+    const Column& c = def_.columns[column - 1];
+    const bool editCell = editPending_ && row == editRow_ && column == editColumn_;
+    // The typed text is settled: the cell's editor shows the cell's value again.
+    auto settle = [&] {
+        if (editCell && editPending_) {
+            editPending_ = false;
+            editText_ = itemText(row, column);
+            emit textChanged();
+        }
+    };
+    if (def_.readOnly) {
+        settle();
+        return -2;
+    }
+    const ItemEvent event{row, column, c.name, typed};
+    eventRow_ = row;
+    eventColumn_ = column;
+
+    QVariant value;
+    QString why;
+    if (!c.type.fromText(typed, c.byteLimit(), value, &why)) {
+        int answer = 0;
+        if (events_) {
+            EventScope scope(inEvent_, eventCellSet_);
+            answer = events_->itemError(*this, event);
+        }
+        switch (answer) {
+        case 1: return -1;
+        case 2:
+            storeValue(row, slot, column - 1, c.type.fromTextLenient(typed));
+            settle();
+            return 1;
+        case 3: settle(); return -2;
+        default:
+            lastError_ = QStringLiteral("“%1”不能放入这一列：%2。").arg(typed, why);
+            ui::messageBox(QStringLiteral("输入错误"), lastError_, ui::Icon::Exclamation);
+            return -1;
+        }
+    }
+    if (sameValue(c.type, store_.value(slot, column - 1), value)) {
+        settle();
+        return 1;
+    }
+    int answer = 0;
+    if (events_) {
+        EventScope scope(inEvent_, eventCellSet_);
+        answer = events_->itemChanged(*this, event);
+    }
+    // The handler may have moved or removed rows; the value goes to the row it was typed into
+    // only while that row is still where it was.
+    std::uint32_t now = 0;
+    const bool rowStill = slotOf(row, Buffer::Primary, now) && now == slot;
+    switch (answer) {
+    case 1: return -1;
+    case 2: settle(); return -2;
+    default:
+        if (rowStill && !eventCellSet_)
+            storeValue(row, slot, column - 1, value);
+        settle();
+        return 1;
+    }
+}
+
+}  // namespace grid

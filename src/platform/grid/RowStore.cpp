@@ -1,0 +1,335 @@
+#include "platform/grid/RowStore.h"
+
+#include "platform/text/Cp936.h"
+
+#include <QDateTime>
+#include <limits>
+
+namespace grid {
+namespace {
+
+constexpr std::int64_t kMsPerDay = 86400000;
+
+std::int64_t packDateTime(const QDateTime& t) {
+    return t.date().toJulianDay() * kMsPerDay + t.time().msecsSinceStartOfDay();
+}
+
+QDateTime unpackDateTime(std::int64_t v) {
+    std::int64_t day = v / kMsPerDay;
+    std::int64_t ms = v % kMsPerDay;
+    if (ms < 0) {
+        ms += kMsPerDay;
+        --day;
+    }
+    return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+}  // namespace
+
+RowStore::Storage RowStore::storageOf(const ColumnType& t) {
+    switch (t.kind()) {
+    case ColumnType::Int16:
+    case ColumnType::Int32: return Storage::I32;
+    case ColumnType::Int64: return Storage::I64;
+    case ColumnType::Decimal:
+    case ColumnType::Real: return Storage::F64;
+    case ColumnType::Text: return Storage::Text;
+    case ColumnType::Date: return Storage::Date;
+    case ColumnType::DateTime: return Storage::DateTime;
+    case ColumnType::Time: return Storage::Time;
+    }
+    return Storage::Text;
+}
+
+void RowStore::setTypes(const QList<ColumnType>& types) {
+    columns_.clear();
+    columns_.resize(types.size());
+    for (int i = 0; i < types.size(); ++i) {
+        columns_[i].type = types[i];
+        columns_[i].storage = storageOf(types[i]);
+    }
+    slots_ = 0;
+    allocated_ = 0;
+}
+
+void RowStore::clear() {
+    QList<ColumnType> types;
+    for (const Col& c : columns_)
+        types << c.type;
+    setTypes(types);
+}
+
+void RowStore::grow(std::uint32_t capacity) {
+    while (allocated_ < capacity) {
+        for (Col& c : columns_) {
+            switch (c.storage) {
+            case Storage::I32:
+            case Storage::Date:
+            case Storage::Time: c.i32.addBlock(0); break;
+            case Storage::I64:
+            case Storage::DateTime: c.i64.addBlock(0); break;
+            case Storage::F64: c.f64.addBlock(0); break;
+            case Storage::Text: c.spans.addBlock(Span{0, 0}); break;
+            }
+            // The null bits grow by whole words, each starting out all set.
+            const std::size_t words = (allocated_ + Blocks<int>::kSize) / 64;
+            if (words > c.nulls.capacity())
+                c.nulls.reserve(std::max(words, c.nulls.capacity() * 2));
+            c.nulls.resize(words, ~std::uint64_t(0));
+        }
+        allocated_ += Blocks<int>::kSize;
+    }
+}
+
+void RowStore::reserve(std::uint32_t count) {
+    grow(count);
+}
+
+std::uint32_t RowStore::addSlot() {
+    if (slots_ == allocated_)
+        grow(allocated_ + 1);
+    return slots_++;
+}
+
+bool RowStore::isNull(std::uint32_t slot, int column) const {
+    const Col& c = columns_[column];
+    return (c.nulls[slot >> 6] >> (slot & 63)) & 1;
+}
+
+void RowStore::widen(Col& c) {
+    for (std::uint32_t s = 0; s < allocated_; s += Blocks<int>::kSize)
+        c.i64.addBlock(0);
+    for (std::uint32_t s = 0; s < allocated_; ++s)
+        c.i64[s] = c.i32[s];
+    c.i32.clear();
+    c.storage = Storage::I64;
+}
+
+void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
+    // Encoded by hand: most texts are short and plain, and this runs for every text a retrieval reads.
+    const std::size_t start = c.arena.size();
+    const std::size_t need = start + std::size_t(text.size()) * 3;
+    if (need > c.arena.capacity())
+        c.arena.reserve(std::max(need, c.arena.capacity() + c.arena.capacity() / 2));
+    c.arena.resize(need);
+    char* out = c.arena.data() + start;
+    const char16_t* in = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t u = in[i];
+        if (u < 0x80) {
+            *out++ = char(u);
+            continue;
+        }
+        if (u < 0x800) {
+            *out++ = char(0xC0 | (u >> 6));
+            *out++ = char(0x80 | (u & 0x3F));
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+            u = QChar::surrogateToUcs4(char16_t(u), in[++i]);
+            *out++ = char(0xF0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3F));
+        } else {
+            if (QChar::isSurrogate(u))
+                u = 0xFFFD;
+            *out++ = char(0xE0 | (u >> 12));
+        }
+        *out++ = char(0x80 | ((u >> 6) & 0x3F));
+        *out++ = char(0x80 | (u & 0x3F));
+    }
+    const std::size_t length = std::size_t(out - (c.arena.data() + start));
+    c.arena.resize(start + length);
+    c.spans[slot] = {std::uint32_t(start), std::uint32_t(length)};
+}
+
+QString RowStore::text(const Col& c, std::uint32_t slot) const {
+    const Span s = c.spans[slot];
+    return QString::fromUtf8(c.arena.data() + s.offset, qsizetype(s.length));
+}
+
+void RowStore::setWhole(Col& c, std::uint32_t slot, qlonglong n) {
+    setNull(c, slot, false);
+    if (c.storage == Storage::I32) {
+        if (n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()) {
+            c.i32[slot] = std::int32_t(n);
+            return;
+        }
+        widen(c);
+    }
+    c.i64[slot] = n;
+}
+
+void RowStore::set(std::uint32_t slot, int column, const QVariant& v) {
+    Col& c = columns_[column];
+    const bool null = !v.isValid() || v.isNull();
+    setNull(c, slot, null);
+    switch (c.storage) {
+    case Storage::I32:
+        if (!null)
+            setWhole(c, slot, v.toLongLong());
+        else
+            c.i32[slot] = 0;
+        break;
+    case Storage::I64: c.i64[slot] = null ? 0 : v.toLongLong(); break;
+    case Storage::F64: c.f64[slot] = null ? 0 : v.toDouble(); break;
+    case Storage::Text:
+        if (null)
+            c.spans[slot] = {0, 0};
+        else
+            putText(c, slot, v.toString());
+        break;
+    case Storage::Date: c.i32[slot] = null ? 0 : std::int32_t(v.toDate().toJulianDay()); break;
+    case Storage::DateTime: c.i64[slot] = null ? 0 : packDateTime(v.toDateTime()); break;
+    case Storage::Time: c.i32[slot] = null ? 0 : v.toTime().msecsSinceStartOfDay(); break;
+    }
+}
+
+bool RowStore::setFromDb(std::uint32_t slot, int column, const QVariant& v) {
+    Col& c = columns_[column];
+    if (v.isNull())
+        return true;  // a new slot is null already
+    const int id = v.typeId();
+    switch (c.storage) {
+    case Storage::I32:
+    case Storage::I64:
+        if (id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::ULongLong || id == QMetaType::UInt) {
+            setWhole(c, slot, v.toLongLong());
+            return true;
+        }
+        break;
+    case Storage::F64:
+        if (id == QMetaType::Double || id == QMetaType::LongLong || id == QMetaType::Int) {
+            setNull(c, slot, false);
+            c.f64[slot] = v.toDouble();
+            return true;
+        }
+        break;
+    case Storage::Text:
+        setNull(c, slot, false);
+        if (id == QMetaType::QString)
+            putText(c, slot, *static_cast<const QString*>(v.constData()));
+        else
+            putText(c, slot, c.type.toText(v));
+        return true;
+    case Storage::Date:
+    case Storage::DateTime:
+    case Storage::Time:
+        if (id == QMetaType::QString) {
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (c.storage == Storage::Date) {
+                const QDate d = parseDate(s);
+                if (d.isValid()) {
+                    set(slot, column, d);
+                    return true;
+                }
+            } else if (c.storage == Storage::DateTime) {
+                QDate d;
+                int ms = 0;
+                if (parseDateTime(s, d, ms)) {
+                    setNull(c, slot, false);
+                    c.i64[slot] = d.toJulianDay() * kMsPerDay + ms;
+                    return true;
+                }
+            } else {
+                const QTime t = parseTime(s);
+                if (t.isValid()) {
+                    set(slot, column, t);
+                    return true;
+                }
+            }
+            if (s.trimmed().isEmpty())
+                return true;
+            return false;
+        }
+        break;
+    }
+    QVariant typed;
+    if (!c.type.fromValue(v, typed)) {
+        // A whole number beyond 32 bits from the server is kept, not cut.
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (ok && c.storage == Storage::I32) {
+            setWhole(c, slot, n);
+            return true;
+        }
+        return false;
+    }
+    set(slot, column, typed);
+    return true;
+}
+
+QVariant RowStore::value(std::uint32_t slot, int column) const {
+    const Col& c = columns_[column];
+    if ((c.nulls[slot >> 6] >> (slot & 63)) & 1)
+        return {};
+    switch (c.storage) {
+    case Storage::I32:
+        if (c.type.kind() == ColumnType::Int64)
+            return qlonglong(c.i32[slot]);
+        return int(c.i32[slot]);
+    case Storage::I64:
+        if (c.type.kind() != ColumnType::Int64 && c.i64[slot] >= std::numeric_limits<int>::min() &&
+            c.i64[slot] <= std::numeric_limits<int>::max())
+            return int(c.i64[slot]);
+        return qlonglong(c.i64[slot]);
+    case Storage::F64: return c.f64[slot];
+    case Storage::Text: return text(c, slot);
+    case Storage::Date: return QDate::fromJulianDay(c.i32[slot]);
+    case Storage::DateTime: return unpackDateTime(c.i64[slot]);
+    case Storage::Time: return QTime::fromMSecsSinceStartOfDay(c.i32[slot]);
+    }
+    return {};
+}
+
+int RowStore::compare(std::uint32_t a, std::uint32_t b, int column) const {
+    const Col& c = columns_[column];
+    const bool na = isNull(a, column), nb = isNull(b, column);
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    auto cmp = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    switch (c.storage) {
+    case Storage::I32:
+    case Storage::Date:
+    case Storage::Time: return cmp(c.i32[a], c.i32[b]);
+    case Storage::I64:
+    case Storage::DateTime: return cmp(c.i64[a], c.i64[b]);
+    case Storage::F64: return cmp(c.f64[a], c.f64[b]);
+    case Storage::Text:
+        if (!c.keys.empty())
+            return c.keys[a].compare(c.keys[b]);
+        return text(c, a).compare(text(c, b));
+    }
+    return 0;
+}
+
+void RowStore::buildTextKeys(int column) {
+    Col& c = columns_[column];
+    if (c.storage != Storage::Text || !c.keys.empty())
+        return;
+    c.keys.resize(slots_);
+    for (std::uint32_t s = 0; s < slots_; ++s) {
+        const Span sp = c.spans[s];
+        bool ascii = true;
+        for (std::uint32_t i = 0; i < sp.length && ascii; ++i)
+            ascii = static_cast<unsigned char>(c.arena[sp.offset + i]) < 0x80;
+        c.keys[s] = ascii ? QByteArray(c.arena.data() + sp.offset, qsizetype(sp.length)) : text::toGbk(text(c, s));
+    }
+}
+
+void RowStore::dropTextKeys() {
+    for (Col& c : columns_) {
+        c.keys.clear();
+        c.keys.shrink_to_fit();
+    }
+}
+
+std::size_t RowStore::memoryBytes() const {
+    std::size_t total = sizeof(*this) + columns_.capacity() * sizeof(Col);
+    for (const Col& c : columns_)
+        total += c.i32.bytes() + c.i64.bytes() + c.f64.bytes() + c.spans.bytes() + c.arena.capacity() +
+                 c.nulls.capacity() * sizeof(std::uint64_t) + c.keys.capacity() * sizeof(QByteArray);
+    return total;
+}
+
+}  // namespace grid

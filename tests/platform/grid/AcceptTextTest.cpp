@@ -1,0 +1,164 @@
+#include "GridFixture.h"
+#include "support/ScriptedUi.h"
+
+using namespace grid;
+using gridtest::define;
+
+namespace {
+
+class AcceptTextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fresh.open(db::Backend::SQLite));
+        gridtest::addDepartments(t);
+        g.setTransaction(&t);
+        g.setDefinition(define(gridtest::kDepartments));
+        g.setEvents(&events);
+        ASSERT_EQ(g.retrieve(), 3);
+    }
+    // Types into row 1 of a column, as the view does, and accepts.
+    int type(const char* column, const QString& text) {
+        EXPECT_TRUE(g.setRow(1));
+        EXPECT_TRUE(g.setColumn(QString::fromLatin1(column)));
+        g.setText(text);
+        return g.acceptText();
+    }
+    testui::Scripted ui;
+    db::Transaction t{QStringLiteral("grid")};
+    testdb::Fresh fresh{t};
+    DataStore g;
+    gridtest::Recorder events;
+};
+
+TEST_F(AcceptTextTest, TextThatDoesNotFitRaisesItemError) {
+    const struct {
+        const char* column;
+        QString text;
+        bool fits;
+    } cases[] = {
+        {"tc", QStringLiteral("12"), true},
+        {"tc", QStringLiteral(" -12 "), true},
+        {"tc", QString(), true},
+        {"tc", QStringLiteral("12.5"), false},
+        {"tc", QStringLiteral("abc"), false},
+        {"tc", QStringLiteral("99999999999"), false},
+        {"ms", QStringLiteral("一二三四五六七八九十"), true},  // 20 bytes of code page 936
+        {"ms", QStringLiteral("一二三四五六七八九十一"), false},
+        {"ms", QString(20, QLatin1Char('a')), true},
+        {"ms", QString(21, QLatin1Char('a')), false},
+    };
+    events.errorAnswer = 1;
+    for (const auto& c : cases) {
+        events.errors.clear();
+        type(c.column, c.text);
+        EXPECT_EQ(events.errors.isEmpty(), c.fits) << c.column << " " << c.text.toStdString();
+    }
+}
+
+TEST_F(AcceptTextTest, EachItemErrorAnswer) {
+    const struct {
+        int answer;
+        int result;
+        QVariant cell;
+        bool pending;
+        int boxes;
+    } cases[] = {
+        {0, -1, 5, true, 1},   // refused with the grid's message, the typing stays
+        {1, -1, 5, true, 0},   // refused silently
+        {2, 1, 0, false, 0},   // taken as typed: a text that is not a number counts as 0
+        {3, -2, 5, false, 0},  // refused, the focus may move on and the cell shows its value
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(g.retrieve(), 3);
+        events.errors.clear();
+        events.changes.clear();
+        events.errorAnswer = c.answer;
+        if (c.boxes)
+            ui->answer(1);
+        EXPECT_EQ(type("tc", QStringLiteral("abc")), c.result) << c.answer;
+        EXPECT_EQ(g.item(1, "tc"), c.cell) << c.answer;
+        EXPECT_EQ(g.textPending(), c.pending) << c.answer;
+        EXPECT_EQ(ui->count(ui::ScriptedService::Kind::MessageBox), c.boxes) << c.answer;
+        EXPECT_EQ(events.errors.size(), 1);
+        EXPECT_TRUE(events.changes.isEmpty());
+        ui->clear();
+    }
+}
+
+TEST_F(AcceptTextTest, EachItemChangedAnswer) {
+    const struct {
+        const char* name;
+        int answer;
+        std::function<void(DataStore&, const ItemEvent&)> handler;
+        int result;
+        int tc, xz;
+        bool pending;
+    } cases[] = {
+        {"accept", 0, nullptr, 1, 9, 1, false},
+        {"reject", 1, nullptr, -1, 5, 1, true},
+        {"reject and move on", 2, nullptr, -2, 5, 1, false},
+        {"accept, row items set", 0, [](DataStore& s, const ItemEvent& e) { s.setItem(e.row, "xz", 40); }, 1, 9, 40, false},
+        {"accept, the cell set", 0, [](DataStore& s, const ItemEvent& e) { s.setItem(e.row, e.column, 60); }, 1, 60, 1, false},
+        {"keep what the script set", 2,
+         [](DataStore& s, const ItemEvent& e) {
+             s.setItem(e.row, "xz", 42);
+             s.setItem(e.row, "tc", 60);
+         },
+         -2, 60, 42, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(g.retrieve(), 3);
+        events.changes.clear();
+        events.changeAnswer = c.answer;
+        events.onChange = c.handler;
+        EXPECT_EQ(type("tc", QStringLiteral("9")), c.result) << c.name;
+        ASSERT_EQ(events.changes.size(), 1) << c.name;
+        EXPECT_EQ(events.changes[0].name, QStringLiteral("tc"));
+        EXPECT_EQ(events.changes[0].text, QStringLiteral("9"));
+        EXPECT_EQ(g.item(1, "tc").toInt(), c.tc) << c.name;
+        EXPECT_EQ(g.item(1, "xz").toInt(), c.xz) << c.name;
+        EXPECT_EQ(g.textPending(), c.pending) << c.name;
+    }
+}
+
+TEST_F(AcceptTextTest, HandlersCannotReEnterTheProtocol) {
+    // The name-to-code pattern: the handler writes a code into the cell, accepts the pending
+    // edit and refuses the typed text; the accept must not raise the event again.
+    events.errorAnswer = 1;
+    int inner = 0;
+    events.onError = [&](DataStore& s, const ItemEvent& e) {
+        s.setItem(e.row, e.column, 10001);
+        inner = s.acceptText();
+    };
+    EXPECT_EQ(type("tc", QStringLiteral("牛奶")), -1);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(events.errors.size(), 1);
+    EXPECT_TRUE(events.changes.isEmpty());
+    EXPECT_EQ(g.item(1, "tc").toInt(), 10001);
+    EXPECT_FALSE(g.textPending());
+    EXPECT_EQ(g.text(), QStringLiteral("10001"));
+
+    events.onChange = [](DataStore& s, const ItemEvent&) { s.acceptText(); };
+    EXPECT_EQ(type("tc", QStringLiteral("7")), 1);
+    EXPECT_EQ(events.changes.size(), 1);
+}
+
+TEST_F(AcceptTextTest, UnchangedTextRaisesNothing) {
+    EXPECT_EQ(type("ms", QStringLiteral("食品")), 1);
+    EXPECT_EQ(type("tc", QStringLiteral("5.0")), 1);
+    EXPECT_TRUE(events.changes.isEmpty());
+    EXPECT_EQ(g.modifiedCount(), 0);
+    EXPECT_EQ(g.acceptText(), 1);  // nothing pending
+}
+
+TEST_F(AcceptTextTest, UpdateAcceptsThePendingTextFirst) {
+    events.errorAnswer = 1;
+    type("tc", QStringLiteral("x"));
+    EXPECT_EQ(g.update(), -1);  // the refused typing stops the save
+    g.setText(QStringLiteral("8"));
+    EXPECT_EQ(g.update(), 1);
+    t.commit();
+    EXPECT_EQ(gridtest::value(t, QStringLiteral("select tc from jmgtab where gz = 101")).toInt(), 8);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "GridFixture.h"
+
+#include "platform/grid/RowStore.h"
+
+#include <QDateTime>
+
+using namespace grid;
+
+namespace {
+
+TEST(RowStore, KeepsEveryKindOfValueAcrossBlocks) {
+    RowStore s({ColumnType(ColumnType::Int32), ColumnType(ColumnType::Decimal, 0, 2), ColumnType(ColumnType::Text, 20),
+                ColumnType(ColumnType::Date), ColumnType(ColumnType::DateTime), ColumnType(ColumnType::Time)});
+    const QDateTime stamp(QDate(2024, 2, 29), QTime(23, 59, 58, 123));
+    const int rows = 3000;  // several storage blocks
+    for (int i = 0; i < rows; ++i) {
+        const auto slot = s.addSlot();
+        if (i % 7 == 0)
+            continue;  // a row of nulls
+        s.set(slot, 0, i);
+        s.set(slot, 1, i / 4.0);
+        s.set(slot, 2, i % 2 ? QStringLiteral("货品%1😀").arg(i) : QString(QLatin1String("")));
+        s.set(slot, 3, stamp.date().addDays(i));
+        s.set(slot, 4, stamp.addSecs(i));
+        s.set(slot, 5, stamp.time());
+    }
+    for (std::uint32_t i = 0; i < std::uint32_t(rows); ++i) {
+        if (i % 7 == 0) {
+            for (int c = 0; c < 6; ++c)
+                ASSERT_TRUE(s.isNull(i, c)) << i;
+            continue;
+        }
+        ASSERT_EQ(s.value(i, 0), QVariant(int(i)));
+        ASSERT_EQ(s.value(i, 1).toDouble(), i / 4.0);
+        ASSERT_EQ(s.value(i, 2).toString(), i % 2 ? QStringLiteral("货品%1😀").arg(i) : QString());
+        ASSERT_FALSE(s.isNull(i, 2));  // an empty text is not a null one
+        ASSERT_EQ(s.value(i, 3).toDate(), stamp.date().addDays(i));
+        ASSERT_EQ(s.value(i, 4).toDateTime(), stamp.addSecs(i));
+        ASSERT_EQ(s.value(i, 5).toTime(), stamp.time());
+    }
+}
+
+TEST(RowStore, TakesDatabaseValuesWithoutCuttingThem) {
+    RowStore s({ColumnType(ColumnType::Int32), ColumnType(ColumnType::DateTime), ColumnType(ColumnType::Text, 8)});
+    const auto a = s.addSlot(), b = s.addSlot(), c = s.addSlot();
+    EXPECT_TRUE(s.setFromDb(a, 0, qlonglong(7)));
+    EXPECT_TRUE(s.setFromDb(b, 0, qlonglong(4294967297)));  // a wider number than the column says
+    EXPECT_EQ(s.value(a, 0).toLongLong(), 7);
+    EXPECT_EQ(s.value(b, 0).toLongLong(), 4294967297LL);
+    EXPECT_TRUE(s.isNull(c, 0));
+    EXPECT_TRUE(s.setFromDb(a, 1, QStringLiteral("2024-03-01 08:30:05.250")));
+    EXPECT_TRUE(s.setFromDb(b, 1, QDateTime(QDate(2024, 3, 1), QTime(8, 30))));
+    EXPECT_FALSE(s.setFromDb(c, 1, QStringLiteral("next week")));
+    EXPECT_EQ(s.value(a, 1).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(8, 30, 5, 250)));
+    EXPECT_EQ(s.value(b, 1).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(8, 30)));
+    EXPECT_TRUE(s.isNull(c, 1));
+    EXPECT_TRUE(s.setFromDb(a, 2, 12.5));  // SQLite hands back what was stored
+    EXPECT_EQ(s.value(a, 2).toString(), QStringLiteral("12.5"));
+}
+
+TEST(DataStoreSignals, TellAViewWhatChanged) {
+    DataStore g;
+    g.setDefinition(gridtest::define(gridtest::kDepartments));
+    QStringList seen;
+    QObject::connect(&g, &DataStore::rowsInserted, [&](long long r, long long n) { seen << QStringLiteral("ins %1 %2").arg(r).arg(n); });
+    QObject::connect(&g, &DataStore::rowsRemoved, [&](long long r, long long n) { seen << QStringLiteral("del %1 %2").arg(r).arg(n); });
+    QObject::connect(&g, &DataStore::valueChanged, [&](long long r, int c) { seen << QStringLiteral("set %1 %2").arg(r).arg(c); });
+    QObject::connect(&g, &DataStore::rowsReordered, [&] { seen << QStringLiteral("sort"); });
+    g.insertRow(0);
+    g.insertRow(1);
+    g.setItem(2, "ms", QStringLiteral("乙"));
+    g.setSort(QStringLiteral("ms D"));
+    g.sort();
+    g.deleteRow(1);
+    g.discardRows(1, 1);
+    EXPECT_EQ(seen.join(','), QStringLiteral("ins 1 1,ins 1 1,set 2 3,sort,del 1 1,del 1 1"));
+    EXPECT_EQ(g.rowCount(), 0);
+    EXPECT_EQ(g.currentRow(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "GridFixture.h"
+
+using namespace grid;
+using gridtest::define;
+
+namespace {
+
+class UpdateTest : public ::testing::TestWithParam<db::Backend> {
+protected:
+    void SetUp() override {
+        BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+        gridtest::addDepartments(t);
+        g.setTransaction(&t);
+        g.setDefinition(define(gridtest::kDepartments));
+        g.setEvents(&events);
+        ASSERT_EQ(g.retrieve(), 3);
+    }
+    QString codes() {
+        QList<db::Row> rows;
+        t.selectRows(QStringLiteral("select gz, ms, tc from jmgtab order by gz"), {}, rows);
+        t.commit();
+        QStringList out;
+        for (const db::Row& r : rows)
+            out << QStringLiteral("%1:%2:%3").arg(r[0].toString(), r[1].toString(), r[2].isNull() ? QString() : r[2].toString());
+        return out.join(QLatin1Char(','));
+    }
+    // Another station working on the same database.
+    void elsewhere(const QString& sql) {
+        db::Transaction other(QStringLiteral("other"));
+        ASSERT_TRUE(other.connect(fresh.target(), false)) << other.sqlerrtext.toStdString();
+        gridtest::exec(other, sql);
+    }
+
+    db::Transaction t{QStringLiteral("grid")};
+    testdb::Fresh fresh{t};
+    DataStore g;
+    gridtest::Recorder events;
+};
+BACKOFFICE_BOTH_BACKENDS(UpdateTest);
+
+TEST_P(UpdateTest, WritesDeletesChangesAndInsertsByTheRetrievedKey) {
+    g.setItem(1, "gz", 150);  // the key itself changes
+    g.setItem(1, "ms", QStringLiteral("副食"));
+    g.deleteRow(2);
+    const long long row = g.insertRow(0);
+    g.setItem(row, "gz", 301);
+    g.setItem(row, "ms", QStringLiteral("新部"));
+    g.setItem(row, "c_2", 9);  // display only: never written
+    ASSERT_EQ(g.update(), 1) << g.lastError().toStdString();
+    ASSERT_EQ(t.commit(), 0);
+    EXPECT_EQ(codes(), QStringLiteral("150:副食:5,201:家电:7,301:新部:"));
+    EXPECT_EQ(g.modifiedCount(), 0);
+    EXPECT_EQ(g.deletedCount(), 0);
+    EXPECT_EQ(g.rowStatus(1), RowStatus::NotModified);
+
+    // The next update finds the row by its new key.
+    g.setItem(1, "tc", 8);
+    ASSERT_EQ(g.update(), 1);
+    t.commit();
+    EXPECT_EQ(codes(), QStringLiteral("150:副食:8,201:家电:7,301:新部:"));
+    EXPECT_TRUE(events.dbErrors.isEmpty());
+}
+
+TEST_P(UpdateTest, OnlyChangedColumnsAreWritten) {
+    elsewhere(QStringLiteral("update jmgtab set tc = 99 where gz = 101"));
+    g.setItem(1, "ms", QStringLiteral("副食"));
+    ASSERT_EQ(g.update(), 1);
+    t.commit();
+    EXPECT_EQ(codes(), QStringLiteral("101:副食:99,102:日化:6,201:家电:7"));
+}
+
+TEST_P(UpdateTest, ARowNoLongerThereIsAFailure) {
+    elsewhere(QStringLiteral("delete from jmgtab where gz = 102"));
+    g.setItem(1, "ms", QStringLiteral("副食"));
+    g.setItem(2, "ms", QStringLiteral("洗化"));
+    EXPECT_EQ(g.update(), -1);
+    ASSERT_EQ(events.dbErrors.size(), 1);
+    EXPECT_EQ(events.dbErrors[0].kind, DbError::Kind::RowChanged);
+    EXPECT_EQ(events.dbErrors[0].row, 2);
+    EXPECT_EQ(events.dbErrors[0].buffer, Buffer::Primary);
+    t.commit();
+    EXPECT_EQ(codes(), QStringLiteral("101:食品:5,201:家电:7"));  // row 1 was rolled back too
+    EXPECT_EQ(g.modifiedCount(), 2);
+}
+
+TEST_P(UpdateTest, FirstRefusalRollsBackAndLeavesEveryStatus) {
+    g.deleteRow(3);
+    g.setItem(1, "ms", QStringLiteral("副食"));
+    const long long row = g.insertRow(0);
+    g.setItem(row, "gz", 102);  // repeats a key
+    g.setItem(row, "ms", QStringLiteral("重复"));
+    EXPECT_EQ(g.update(), -1);
+    ASSERT_EQ(events.dbErrors.size(), 1);
+    const DbError& e = events.dbErrors[0];
+    EXPECT_EQ(e.kind, DbError::Kind::DuplicateKey) << e.text.toStdString();
+    EXPECT_EQ(e.row, row);
+    EXPECT_NE(e.code, 0);
+    EXPECT_FALSE(e.sql.contains(QStringLiteral("重复")));  // values are bound, never in the text
+    EXPECT_EQ(t.sqlcode, db::Transaction::Error);
+
+    t.commit();
+    EXPECT_EQ(codes(), QStringLiteral("101:食品:5,102:日化:6,201:家电:7"));
+    EXPECT_EQ(g.deletedCount(), 1);
+    EXPECT_EQ(g.modifiedCount(), 2);
+    EXPECT_EQ(g.rowStatus(1), RowStatus::DataModified);
+    EXPECT_EQ(g.rowStatus(row), RowStatus::NewModified);
+    EXPECT_EQ(g.originalItem(1, g.column("ms")).toString(), QStringLiteral("食品"));
+
+    // Mended and saved again: every change is written once.
+    g.setItem(row, "gz", 302);
+    ASSERT_EQ(g.update(), 1);
+    t.commit();
+    EXPECT_EQ(codes(), QStringLiteral("101:副食:5,102:日化:6,302:重复:"));
+}
+
+TEST_P(UpdateTest, ARequiredColumnLeftEmptyIsAMissingValue) {
+    // Branch prices have a two-column key: neither backend fills a missing part by itself.
+    g.setDefinition(define(R"j({"select": "SELECT fhh, fdh, fsj FROM gfdjg", "table": "gfdjg",
+        "columns": [{"name": "fhh", "type": "long", "key": true, "update": true},
+                    {"name": "fdh", "type": "long", "key": true, "update": true},
+                    {"name": "fsj", "type": "decimal(2)", "update": true}]})j"));
+    ASSERT_EQ(g.retrieve(), 0);
+    const long long row = g.insertRow(0);
+    g.setItem(row, "fdh", 1);
+    g.setItem(row, "fsj", 2.5);
+    EXPECT_EQ(g.update(), -1);
+    ASSERT_EQ(events.dbErrors.size(), 1);
+    EXPECT_EQ(events.dbErrors[0].kind, DbError::Kind::MissingValue) << events.dbErrors[0].text.toStdString();
+    EXPECT_EQ(g.rowStatus(row), RowStatus::NewModified);
+}
+
+TEST_P(UpdateTest, UncommittedStatementsOfTheCallerSurviveAFailedUpdate) {
+    ASSERT_EQ(t.execute(QStringLiteral("update jmgtab set tc = 50 where gz = 201")), 0);
+    const long long row = g.insertRow(0);
+    g.setItem(row, "gz", 101);
+    EXPECT_EQ(g.update(), -1);
+    ASSERT_EQ(t.commit(), 0);
+    EXPECT_EQ(codes(), QStringLiteral("101:食品:5,102:日化:6,201:家电:50"));
+}
+
+TEST_P(UpdateTest, WithoutAnUpdateTableTheGridIsReadOnly) {
+    g.setDefinition(define(R"j({"select": "SELECT gz, ms FROM jmgtab order by gz",
+        "columns": [{"name": "gz", "type": "long"}, {"name": "ms", "type": "char(20)"}]})j"));
+    ASSERT_EQ(g.retrieve(), 3);
+    g.setItem(1, "ms", QStringLiteral("副食"));
+    g.deleteRow(2);
+    EXPECT_EQ(g.update(), 1);
+    EXPECT_EQ(g.modifiedCount(), 0);
+    EXPECT_EQ(g.deletedCount(), 0);
+    t.commit();
+    EXPECT_EQ(codes(), QStringLiteral("101:食品:5,102:日化:6,201:家电:7"));
+}
+
+TEST_P(UpdateTest, StaffRowsAreWrittenThroughTheirDefinition) {
+    // dw_6_yg: database names with "#", three server-computed columns that are never written.
+    ASSERT_TRUE(g.setDefinition(QStringLiteral("dw_6_yg")));
+    ASSERT_EQ(g.retrieve(), 0);
+    const long long row = g.insertRow(0);
+    g.setItem(row, "yx_", 9);
+    g.setItem(row, "xm", QStringLiteral("赵六"));
+    g.setItem(row, "gw_", 7);
+    g.setItem(row, "c_5", 2);
+    ASSERT_EQ(g.update(), 1) << g.lastError().toStdString();
+    t.commit();
+    ASSERT_EQ(g.retrieve(), 1);
+    EXPECT_EQ(g.item(1, "xm").toString(), QStringLiteral("赵六"));
+    EXPECT_EQ(g.item(1, "ysn").toInt(), 1);  // initial value
+    EXPECT_EQ(g.item(1, "c_5").toInt(), 0);  // from ybm, which the sheet packs, not from c_5
+    g.setItem(1, "yx_", 10);
+    g.setItem(1, "gw_", 5);
+    ASSERT_EQ(g.update(), 1) << g.lastError().toStdString();
+    t.commit();
+    EXPECT_EQ(gridtest::value(t, QStringLiteral("select gw# from jygtab where yx# = 10")).toInt(), 5);
+    EXPECT_TRUE(gridtest::value(t, QStringLiteral("select count(*) from jygtab where yx# = 9")).toInt() == 0);
+}
+
+}  // namespace
