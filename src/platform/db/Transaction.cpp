@@ -154,6 +154,8 @@ bool Transaction::openPostgres(const QString& uri) {
     }
     QSqlQuery q(db);
     q.exec(QStringLiteral("set client_min_messages to warning"));
+    // Literals that the query builder writes rely on backslashes being plain characters.
+    q.exec(QStringLiteral("set standard_conforming_strings to on"));
     // A schema of its own (tests, or several stores on one server) keeps the tables apart.
     const QString schema = query.queryItemValue(QStringLiteral("schema"), QUrl::FullyDecoded);
     if (!schema.isEmpty()) {
