@@ -1,11 +1,14 @@
 // The grid's data side on a generated store of 100 000 goods rows of 25 columns (SQLite):
-// retrieval and update against bare QSqlQuery loops, sorting, and memory against the raw data.
+// retrieval and update against bare QSqlQuery loops, sorting, memory against the raw data, and
+// opening a view on the rows.
 // Build with -DBACKOFFICE_BENCH=ON, run bench/grid_bench; the last lines sum the figures up.
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QSqlDatabase>
@@ -238,12 +241,37 @@ void BM_Sort(benchmark::State& state, const char* order) {
     }
 }
 
+// A view made, shown and painted on the retrieved rows; it reads only the cells on screen.
+struct ViewFigures {
+    quint64 reads = 0;
+    long long rowsOnScreen = 0;
+} viewFigures;
+
+void BM_OpenView(benchmark::State& state) {
+    Fixture& f = fixture();
+    grid::DataStore g;
+    g.setTransaction(&f.tx);
+    g.setDefinition(f.def);
+    g.retrieve();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        grid::GridView view;
+        view.setDataStore(&g);
+        view.resize(1000, 600);
+        view.show();
+        view.grab();
+        state.SetIterationTime(seconds(t0));
+        viewFigures = {view.model()->dataCalls(), view.lastRowOnPage() - view.firstRowOnPage() + 1};
+    }
+}
+
 BENCHMARK(BM_RetrieveBareLoop)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_RetrieveGrid)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_UpdateBarePrepared)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_UpdateGrid)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK_CAPTURE(BM_Sort, text, "na A,lsj D")->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Sort, numbers, "lsj D,xg A,sx_ A")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OpenView)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Keeps each benchmark's time for the summary.
 class Summary : public benchmark::ConsoleReporter {
@@ -276,7 +304,9 @@ long statusKb(const char* key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Fixture& f = fixture();
 
@@ -315,5 +345,7 @@ int main(int argc, char** argv) {
                 "peak resident growth %.1f MB (%.2f x raw)\n",
                 store / mb, double(store) / f.rawBytes, heap / mb, double(heap) / f.rawBytes, peakKb / 1024.0,
                 peakKb * 1024.0 / f.rawBytes);
+    std::printf("opening a view on %d rows: %.1f ms, %llu cell reads for the %lld rows on screen\n", kRows,
+                at("BM_OpenView"), static_cast<unsigned long long>(viewFigures.reads), viewFigures.rowsOnScreen);
     return 0;
 }

@@ -1,0 +1,98 @@
+#include "platform/grid/GridDelegate.h"
+
+#include "platform/grid/DataStore.h"
+#include "platform/grid/GridModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace grid {
+
+GridDelegate::GridDelegate(const GridModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    (void)option;
+    const DataStore* store = model_.dataStore();
+    const int col = model_.storeColumn(index.column());
+    if (!store || col < 1)
+        return nullptr;
+    const Column& c = store->definition().columns[col - 1];
+    QWidget* editor = nullptr;
+    if (c.edit.kind == EditStyle::CodeTable || c.edit.kind == EditStyle::DropDown) {
+        auto* box = new QComboBox(parent);
+        box->setFrame(false);
+        for (const EditStyle::Entry& e : model_.choices(col))
+            box->addItem(e.display, c.type.toText(e.data));
+        editor = box;
+    } else {
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        editor = line;
+    }
+    if (editorHook_)
+        editorHook_(editor, index);
+    return editor;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QString text = textSource_ ? textSource_(index) : index.data(Qt::EditRole).toString();
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        // Only a changed text is put in, so the caret stays where the user left it.
+        if (line->text() != text)
+            line->setText(text);
+    } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        const int i = box->findData(text);
+        if (box->currentIndex() != i) {
+            const QSignalBlocker block(box);
+            box->setCurrentIndex(i);
+        }
+    }
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    (void)editor;
+    (void)model;
+    (void)index;
+}
+
+QString GridDelegate::choiceText(const QWidget* editor) {
+    const auto* box = qobject_cast<const QComboBox*>(editor);
+    return box && box->currentIndex() >= 0 ? box->currentData().toString() : QString();
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    // A suppressed repeat is shown again at the top of the page, so no row on screen goes blank
+    // without the value it repeats.
+    const auto* view = qobject_cast<const QTableView*>(option.widget);
+    if (view && view->rowAt(0) == index.row() && opt.text.isEmpty())
+        opt.text = index.data(GridModel::FullTextRole).toString();
+    const QWidget* w = option.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return keyHook_ && editor && keyHook_(editor, static_cast<QKeyEvent*>(event));
+    case QEvent::ShortcutOverride:
+        // Esc belongs to the grid's key event while a cell is edited, not to a shortcut.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return false;
+    default:
+        // Leaving the editor neither commits nor closes it: the typed text stays pending in the
+        // data side until the grid accepts it.
+        return false;
+    }
+}
+
+}  // namespace grid

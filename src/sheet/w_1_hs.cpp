@@ -1,0 +1,323 @@
+// The base sheet's controls, window events and its place in the frame.
+#include "sheet/w_1_hs.h"
+
+#include "platform/grid/DataStore.h"
+#include "platform/grid/GridView.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Service.h"
+#include "platform/ui/Units.h"
+#include "shared/Globals.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+// The system's key flags: 1 Shift, 2 Control.
+unsigned long keyflags(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1UL : 0UL) | (m & Qt::ControlModifier ? 2UL : 0UL);
+}
+
+// The system's codes for the refusals that the sheet's messages tell apart, so that they read
+// the same on every database; any other refusal keeps the database's own number.
+long systemCode(const grid::DbError& e) {
+    switch (e.kind) {
+    case grid::DbError::Kind::MissingValue: return 233;
+    case grid::DbError::Kind::DuplicateKey: return 2601;
+    case grid::DbError::Kind::RowChanged: return -3;
+    case grid::DbError::Kind::Other: break;
+    }
+    return e.code;
+}
+
+int unitsX(const QPoint& p) { return ui::pixelsToUnitsX(p.x()); }
+int unitsY(const QPoint& p) { return ui::pixelsToUnitsY(p.y()); }
+
+QRect unitsRect(int x, int y, int width, int height) {
+    return QRect(ui::unitsToPixelsX(x), ui::unitsToPixelsY(y), ui::unitsToPixelsX(width), ui::unitsToPixelsY(height));
+}
+
+}  // namespace
+
+// Hands the events of dw_1, data side and view, to the sheet's dw_1_ members.
+class w_1_hs::Dw1Events : public grid::GridEvents, public grid::ViewEvents {
+public:
+    explicit Dw1Events(w_1_hs& sheet) : s_(sheet) {}
+
+    int itemError(grid::DataStore&, const grid::ItemEvent& e) override {
+        return s_.dw_1_itemerror(long(e.row), e.name, e.text);
+    }
+    int itemChanged(grid::DataStore&, const grid::ItemEvent& e) override {
+        return s_.dw_1_itemchanged(long(e.row), e.name, e.text);
+    }
+    int dbError(grid::DataStore&, const grid::DbError& e) override {
+        ++s_.refusals_;
+        return int(s_.dw_1_dberror(systemCode(e), e.text, e.sql, e.buffer, long(e.row)));
+    }
+    void clicked(grid::GridView&, const grid::PointerEvent& e) override {
+        s_.dw_1_clicked(unitsX(e.pos), unitsY(e.pos), long(e.row), e.object);
+    }
+    void doubleClicked(grid::GridView&, const grid::PointerEvent& e) override {
+        s_.dw_1_doubleclicked(unitsX(e.pos), unitsY(e.pos), long(e.row), e.object);
+    }
+    void rbuttonDown(grid::GridView&, const grid::PointerEvent& e) override {
+        s_.dw_1_rbuttondown(unitsX(e.pos), unitsY(e.pos), long(e.row), e.object);
+    }
+    int key(grid::GridView&, int keyCode, Qt::KeyboardModifiers modifiers) override {
+        return s_.dw_1_ue_key(keyCode, keyflags(modifiers));
+    }
+    void mouseMove(grid::GridView&, const grid::PointerEvent& e) override {
+        s_.dw_1_ue_mouseon(keyflags(e.modifiers), unitsX(e.pos), unitsY(e.pos));
+    }
+
+private:
+    w_1_hs& s_;
+};
+
+class w_1_hs::DplEvents : public grid::ViewEvents {
+public:
+    explicit DplEvents(w_1_hs& sheet) : s_(sheet) {}
+    void doubleClicked(grid::GridView&, const grid::PointerEvent& e) override {
+        s_.dw_dpl_doubleclicked(unitsX(e.pos), unitsY(e.pos), long(e.row), e.object);
+    }
+
+private:
+    w_1_hs& s_;
+};
+
+w_1_hs::w_1_hs(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    createControls();
+    QWidget::resize(ui::unitsToPixelsX(3278), ui::unitsToPixelsY(2120));
+}
+
+w_1_hs::~w_1_hs() {
+    // The views go first: none of their events may reach a half-destroyed sheet.
+    delete dw_1_view;
+    delete dw_dpl_view;
+    dw_1_view = nullptr;
+    dw_dpl_view = nullptr;
+    dw_1->setEvents(nullptr);
+    delete dw1Events_;
+    delete dplEvents_;
+}
+
+void w_1_hs::createControls() {
+    dw1Events_ = new Dw1Events(*this);
+    dplEvents_ = new DplEvents(*this);
+
+    dw_dpl = new grid::DataStore(this);
+    dw_dpl->setObjectName(QStringLiteral("dw_dpl"));
+    dw_dpl->setDefinition(QStringLiteral("d_4zxzc"));
+    dw_dpl_view = new grid::GridView(this);
+    dw_dpl_view->setObjectName(QStringLiteral("dw_dpl_view"));
+    dw_dpl_view->setDataStore(dw_dpl);
+    dw_dpl_view->setEvents(dplEvents_);
+    dw_dpl_view->setGeometry(unitsRect(2176, 1544, 1481, 172));
+    dw_dpl_view->setEnabled(false);
+    dw_dpl_view->setVisible(false);
+
+    st_help = new QLabel(this);
+    st_help->setObjectName(QStringLiteral("st_help"));
+    st_help->setGeometry(unitsRect(626, 304, 453, 56));
+    st_help->setFrameShape(QFrame::Box);
+    st_help->setAutoFillBackground(true);
+    QPalette help = st_help->palette();
+    help.setColor(QPalette::Window, Qt::white);
+    help.setColor(QPalette::WindowText, Qt::blue);
+    st_help->setPalette(help);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    st_help->setFont(font);
+    st_help->setVisible(false);
+
+    dw_1 = new grid::DataStore(this);
+    dw_1->setObjectName(QStringLiteral("dw_1"));
+    dw_1->setEvents(dw1Events_);
+    dw_1_view = new grid::GridView(this);
+    dw_1_view->setObjectName(QStringLiteral("dw_1_view"));
+    dw_1_view->setDataStore(dw_1);
+    dw_1_view->setEvents(dw1Events_);
+    dw_1_view->setGeometry(unitsRect(0, 0, 3168, 1968));
+
+    setTabOrder(dw_1_view, dw_dpl_view);
+    dw_1_view->setFocus();
+}
+
+void w_1_hs::openWith(const ui::Message& parm) {
+    message_ = parm;
+    open();
+}
+
+bool w_1_hs::locked() const {
+    if (i_w0.zdr != 0)
+        return true;
+    const Globals& v = g();
+    return v.g_zdxg && i_w0.zd != 0 && v.g_yxh != i_w0.zd && v.g_szg != 1;
+}
+
+QVariantList w_1_hs::retrievalValues() const {
+    return {qlonglong(i_w0.lsh), i_w0.jt, i_w0.hsh, i_w0.t1, i_w0.t2, i_w0.dw, qlonglong(i_w0.hh)};
+}
+
+void w_1_hs::scrollToRow(long row) { dw_1_view->scrollToRow(row); }
+
+void w_1_hs::activate() {}
+
+void w_1_hs::key(int keyCode, unsigned long) {
+    if (keyCode == ui::keys::Esc)
+        ui::triggerEvent(g().m_menu, "m_exit_clicked");
+}
+
+void w_1_hs::resize() {
+    // The size of the sheet's window, frame included, not that of its client area.
+    const QWidget* window = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const int width = ui::pixelsToUnitsX(window->width()) - 30;
+    const int height = ui::pixelsToUnitsY(window->height()) - 110;
+    dw_1_view->resize(ui::unitsToPixelsX(qMax(0, width)), ui::unitsToPixelsY(qMax(0, height)));
+}
+
+void w_1_hs::dw_dpl_doubleclicked(int, int, long, const QString&) {
+    dw_dpl_view->setEnabled(false);
+    dw_dpl_view->setVisible(false);
+}
+
+// The grid's events that the base sheet leaves to its descendants.
+int w_1_hs::dw_1_itemchanged(long, const QString&, const QString&) { return 0; }
+int w_1_hs::dw_1_itemerror(long, const QString&, const QString&) { return 0; }
+void w_1_hs::dw_1_clicked(int, int, long, const QString&) {}
+void w_1_hs::dw_1_doubleclicked(int, int, long, const QString&) {}
+void w_1_hs::dw_1_rbuttondown(int, int, long, const QString&) {}
+void w_1_hs::dw_1_ue_key_0() {}
+void w_1_hs::dw_1_ue_mouseon(unsigned long, int, int) {}
+
+int w_1_hs::dw_1_ue_key(int keyCode, unsigned long keyflags) {
+    // Esc in the grid closes the sheet as Esc on the sheet does.
+    if (keyCode == ui::keys::Esc)
+        key(keyCode, keyflags);
+    return 0;
+}
+
+void w_1_hs::keyPressEvent(QKeyEvent* event) {
+    const int code = ui::keyCode(event->key());
+    if (code != 0)
+        key(code, keyflags(event->modifiers()));
+    // Other keys go on to the frame (its shortcuts among them).
+    if (code != ui::keys::Esc)
+        QWidget::keyPressEvent(event);
+}
+
+void w_1_hs::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    resize();
+}
+
+void w_1_hs::closeEvent(QCloseEvent* event) {
+    if (closequery() == 1)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void w_1_hs::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        activate();
+}
+
+bool w_1_hs::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        // Inside the frame the sub-window tells when the sheet becomes the active one; every
+        // window of the frame would hear the frame's own activation.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, &w_1_hs::subWindowStateChanged,
+                    Qt::UniqueConnection);
+            sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
+        }
+    }
+    return QWidget::event(event);
+}
+
+void w_1_hs::subWindowStateChanged(Qt::WindowStates, Qt::WindowStates now) {
+    // The old state that the sub-window reports is not always the one it had: keep our own.
+    const bool wasActive = active_;
+    active_ = now.testFlag(Qt::WindowActive);
+    if (active_ && !wasActive)
+        activate();
+}
+
+// Commands whose base scripts are not written yet: triggering them does nothing.
+void w_1_hs::ue_print() {}
+void w_1_hs::ue_qxgl() {}
+void w_1_hs::ue_where() {}
+void w_1_hs::ue_uppage() {}
+void w_1_hs::ue_dwpage() {}
+void w_1_hs::ue_tofirst() {}
+void w_1_hs::ue_toend() {}
+void w_1_hs::ue_sign_1() {}
+void w_1_hs::ue_hfqbl() {}
+void w_1_hs::ue_zxx() {}
+void w_1_hs::ue_fxx() {}
+void w_1_hs::ue_xz() {}
+void w_1_hs::ue_qtmlx() {}
+void w_1_hs::ue_rate() {}
+void w_1_hs::ue_sz() {}
+void w_1_hs::ue_help() {}
+void w_1_hs::ue_hfwz() {}
+void w_1_hs::ue_print_0() {}
+void w_1_hs::ue_qzhx() {}
+void w_1_hs::ue_lkds0() {}
+
+// Hooks: descendants fill them.
+void w_1_hs::ue_delete_0() {}
+void w_1_hs::ue_insert_0() {}
+void w_1_hs::ue_delete_b() {}
+void w_1_hs::ue_save_0() {}
+void w_1_hs::ue_dhfh2() {}
+void w_1_hs::ue_print_1() {}
+
+namespace sheet {
+namespace {
+
+QMdiArea* frameArea() {
+    auto* frame = qobject_cast<QMainWindow*>(g().w_m_mdi);
+    return frame ? qobject_cast<QMdiArea*>(frame->centralWidget()) : nullptr;
+}
+
+}  // namespace
+
+void open(w_1_hs* sheet, const s_w0& parm) {
+    ui::Message m;
+    m.powerobjectparm = parm;
+    QMdiArea* area = frameArea();
+    QMdiSubWindow* sub = nullptr;
+    if (area) {
+        sub = area->addSubWindow(sheet);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    sheet->openWith(m);
+    if (sub) {
+        sub->showMaximized();
+        area->setActiveSubWindow(sub);
+    } else {
+        sheet->show();
+    }
+}
+
+void registerSheetFactory(const QString& name, w_1_hs* (*make)(QWidget* parent)) {
+    ui::registerWindow(name, [make](const QString&, ui::Message& parm, QWidget* parent) -> QWidget* {
+        w_1_hs* s = make(parent);
+        s->openWith(parm);
+        return s;
+    });
+}
+
+}  // namespace sheet

@@ -1,0 +1,193 @@
+#pragma once
+#include "platform/grid/GridEvents.h"
+#include "platform/ui/Message.h"
+#include "shared/Records.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+
+class QLabel;
+
+namespace grid {
+class DataStore;
+class GridView;
+}
+
+// A record of another library of the application; this module only declares it.
+struct s_dxxy {};
+
+// The base maintenance sheet. Every maintenance sheet inherits it, overrides its events and
+// hooks, and calls the ancestor's event explicitly where it extends it (w_1_hs::ue_save()).
+//
+// User events are public slots, so the menu and other windows trigger them by name
+// (ui::triggerEvent); a hook is an empty slot for descendants. The events of the grid controls
+// are virtual members named control + "_" + event, called with the system's arguments.
+class w_1_hs : public QWidget {
+    Q_OBJECT
+public:
+    explicit w_1_hs(QWidget* parent = nullptr);
+    ~w_1_hs() override;
+
+    // Takes the open parameter into the message object and runs open().
+    void openWith(const ui::Message& parm);
+    const ui::Message& message() const { return message_; }
+
+    // Window events.
+    virtual void open();
+    virtual void activate();
+    // Result 1 keeps the sheet open.
+    virtual int closequery();
+    virtual void key(int keyCode, unsigned long keyflags);
+    using QWidget::resize;
+    virtual void resize();
+
+    // Events of the grid dw_1. itemchanged: 0 take the value, 1 refuse and keep the focus in the
+    // cell, 2 refuse and let the focus move.
+    virtual int dw_1_itemchanged(long row, const QString& dwo, const QString& data);
+    // 0 refuse with the grid's own message, 1 refuse silently, 2 take the typed text, 3 refuse
+    // and let the focus move.
+    virtual int dw_1_itemerror(long row, const QString& dwo, const QString& data);
+    virtual long dw_1_dberror(long sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, grid::Buffer buffer,
+                              long row);
+    virtual void dw_1_clicked(int xpos, int ypos, long row, const QString& dwo);
+    virtual void dw_1_doubleclicked(int xpos, int ypos, long row, const QString& dwo);
+    virtual void dw_1_rbuttondown(int xpos, int ypos, long row, const QString& dwo);
+    // Non-zero: the key is handled and the grid does nothing more with it.
+    virtual int dw_1_ue_key(int keyCode, unsigned long keyflags);
+    virtual void dw_1_ue_key_0();
+    virtual void dw_1_ue_mouseon(unsigned long flags, int xpos, int ypos);
+    // Event of the floating panel.
+    virtual void dw_dpl_doubleclicked(int xpos, int ypos, long row, const QString& dwo);
+
+    // The document is locked for changes: read-only, or the maker rule forbids them.
+    bool locked() const;
+    // Deleted rows, or rows changed or added and edited, since the last write.
+    bool hasChanges() const;
+    // The seven retrieval values of the sheet parameter, in the order the definitions take them.
+    QVariantList retrievalValues() const;
+
+    // Controls, in creation order. A grid control is its data side (the rows, what the sheets
+    // work with) and the view that shows it on the sheet.
+    grid::DataStore* dw_dpl = nullptr;
+    grid::GridView* dw_dpl_view = nullptr;
+    QLabel* st_help = nullptr;
+    grid::DataStore* dw_1 = nullptr;
+    grid::GridView* dw_1_view = nullptr;
+
+    // Members, in declaration order.
+    QString orii;
+    QString i_atp;
+    QString i_oc;
+    QString i_ad;
+    QString i_bbm;
+    QString i_atpp;
+    QString i_p1h;
+    QString i_cn;
+    int i_n = 0;
+    int i_re = 0;
+    int i_gr = 0;
+    int i_bl = 0;
+    int i_lsn = 0;
+    int i_hs = 0;
+    int i_co = 0;
+    int i_os = 0;
+    long i_row = 0;
+    long i_or = 0;
+    long i_ko = 0;
+    bool i_xb = false;
+    s_j i_j;
+    s_dxxy i_d;
+    s_w0 i_w0;
+    s_coln01 i_cl0;
+    double i_dkl = 0;
+
+public slots:
+    virtual void ue_print();
+    virtual void ue_qxgl();
+    virtual void ue_insert();
+    virtual void ue_insert_1();
+    virtual void ue_retrieve();
+    virtual void ue_save();
+    virtual void ue_delete();
+    virtual void ue_where();
+    virtual void ue_uppage();
+    virtual void ue_dwpage();
+    virtual void ue_tofirst();
+    virtual void ue_toend();
+    virtual void ue_sign_1();
+    virtual void ue_hfqbl();
+    virtual void ue_zxx();
+    virtual void ue_fxx();
+    virtual void ue_xz();
+    virtual void ue_qtmlx();
+    virtual void ue_rate();
+    virtual void ue_sz();
+    virtual void ue_help();
+    virtual void ue_delete_0();
+    virtual void ue_insert_0();
+    virtual void ue_hfwz();
+    virtual void ue_delete_b();
+    virtual void ue_save_0();
+    virtual void ue_print_0();
+    virtual void ue_dhfh2();
+    virtual void ue_qzhx();
+    virtual void ue_print_1();
+    virtual void ue_lkds0();
+
+protected:
+    // Steps of the opening and the save.
+    bool stationTaken();
+    void applyGridColour();
+    void restoreLayout();
+    void columnWalk();
+    void promotionAlarm();
+    void storeColumnGeometry();
+
+    // Makes the row current and scrolls the grid to it.
+    void scrollToRow(long row);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private slots:
+    void subWindowStateChanged(Qt::WindowStates before, Qt::WindowStates now);
+
+private:
+    class Dw1Events;
+    class DplEvents;
+    friend class Dw1Events;
+    friend class DplEvents;
+
+    void createControls();
+
+    ui::Message message_;
+    Dw1Events* dw1Events_ = nullptr;
+    DplEvents* dplEvents_ = nullptr;
+    bool active_ = false;  // the active sheet of the frame
+    int refusals_ = 0;  // refusals of dw_1's statements by the database, counted by its events
+};
+
+namespace sheet {
+
+// Opens the sheet inside the frame g().w_m_mdi: adds it to the client area, runs its opening
+// with the parameter, then shows it maximised and active. Without a frame the sheet opens as a
+// window of its own.
+void open(w_1_hs* sheet, const s_w0& parm);
+
+// Makes a sheet class openable by name (openSheet, ui::createWindow): the window is built and
+// opened with the parameter that the opener passes.
+template <class Sheet>
+void registerSheet(const QString& name);
+
+void registerSheetFactory(const QString& name, w_1_hs* (*make)(QWidget* parent));
+
+template <class Sheet>
+void registerSheet(const QString& name) {
+    registerSheetFactory(name, [](QWidget* parent) -> w_1_hs* { return new Sheet(parent); });
+}
+
+}  // namespace sheet

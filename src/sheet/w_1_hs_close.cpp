@@ -1,0 +1,39 @@
+// Closing a sheet: the unread-message notice, the offer to save and the descendant's last word.
+#include "sheet/w_1_hs.h"
+
+#include "platform/grid/DataStore.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Service.h"
+#include "shared/Globals.h"
+#include "shared/Notice.h"
+
+int w_1_hs::closequery() {
+    unreadNotice();
+    Globals& v = g();
+    v.g_tccp = 0;
+    dw_1->acceptText();
+    bool saving = false;
+    if (hasChanges()) {
+        switch (ui::messageBox(QStringLiteral("确认"), QStringLiteral("数据已有改变，确认是否存盘？"), ui::Icon::Question,
+                               ui::Buttons::YesNoCancel, 1)) {
+        case 1: saving = true; break;
+        case 2: v.g_tccp = 1; break;
+        default: return 1;
+        }
+    }
+    const int refusedBefore = refusals_;
+    ue_save();
+    // Changes the user wants kept stay on the open sheet when the database refused them or a
+    // typed value the grid refused held the write back.
+    if (saving && hasChanges() && (refusals_ != refusedBefore || dw_1->textPending())) {
+        v.g_tccp = 0;
+        return 1;
+    }
+    v.g_wb = v.g_wb0;
+    v.g_tccp = 0;
+    ui::triggerEvent(this, "ue_close1");
+    const int result = v.g_tccp != 0 ? 1 : 0;
+    // Read once: a sheet kept open by its hook must not stop every later save.
+    v.g_tccp = 0;
+    return result;
+}

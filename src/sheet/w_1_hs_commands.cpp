@@ -1,0 +1,168 @@
+// The editing commands of the sheet: insert, retrieve, save, delete, and the grid's report of a
+// statement that the database refused.
+#include "sheet/w_1_hs.h"
+
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataStore.h"
+#include "platform/ui/Service.h"
+#include "shared/Globals.h"
+#include "shared/f_new.h"
+
+#include <cstdlib>
+
+namespace {
+
+const QString kRights = QStringLiteral("权限");
+const QString kNoRight = QStringLiteral("不好意思，你无此权限。");
+
+}  // namespace
+
+bool w_1_hs::hasChanges() const { return dw_1->deletedCount() > 0 || dw_1->modifiedCount() > 0; }
+
+void w_1_hs::ue_insert() {
+    if (g().g_jh <= 0)
+        return;
+    ue_insert_1();
+}
+
+void w_1_hs::ue_insert_1() {
+    if (i_row == -1)
+        return;
+    i_xb = true;
+    if (locked()) {
+        i_xb = false;
+        return;
+    }
+    if (!i_w0.q1) {
+        ui::messageBox(kRights, QStringLiteral("你无此权限."));
+        i_xb = false;
+        return;
+    }
+    dw_1->acceptText();
+    if (!i_xb)
+        return;
+    // A typed text that the grid refused is still in its cell: the row is not finished, so
+    // nothing is written and no row is added, as a write that accepts the text itself would do.
+    if (!dw_1->textPending() && dw_1->update(false) == 1) {
+        db::sqlca().commit();
+        dw_1->insertRow(0);
+        i_row = long(dw_1->rowCount());
+        scrollToRow(i_row);
+    } else {
+        i_xb = false;
+    }
+    db::sqlca().commit();
+    ue_insert_0();
+    for (int column = 1; column <= 60; ++column)
+        if (dw_1->setColumn(column))
+            break;
+}
+
+void w_1_hs::ue_retrieve() {
+    f_new();
+    dw_1->modify(g().g_new);
+    dw_1->reset();
+    dw_1->retrieve(retrievalValues());
+    db::sqlca().commit();
+}
+
+void w_1_hs::ue_save() {
+    if (g().g_jh <= 0)
+        return;
+    dw_1->acceptText();
+    storeColumnGeometry();
+    if (locked() || g().g_tccp != 0 || !hasChanges())
+        return;
+    if (!i_w0.q1) {
+        ui::messageBox(kRights, kNoRight);
+        return;
+    }
+    ue_save_0();
+    // A refused write has rolled back and left every row as it was; its message is shown.
+    if (!dw_1->textPending())
+        dw_1->update(false);
+    db::sqlca().commit();
+}
+
+void w_1_hs::ue_delete() {
+    if (g().g_jh <= 0)
+        return;
+    if (!i_w0.q1) {
+        ui::messageBox(kRights, kNoRight);
+        return;
+    }
+    if (locked())
+        return;
+    const long long current = dw_1->currentRow();
+    if (current < 1 || !dw_1->isSelected(current)) {
+        dw_1->selectRow(0, false);
+        return;
+    }
+    if (ui::messageBox(QStringLiteral("删除确认"), QStringLiteral("你真要删除吗？"), ui::Icon::Question, ui::Buttons::YesNo, 2) !=
+        1)
+        return;
+    for (;;) {
+        const long long n = dw_1->rowCount();
+        long long i = 1;
+        while (i <= n && !dw_1->isSelected(i))
+            ++i;
+        if (i > n)
+            return;
+        i_row = long(i);
+        ue_delete_0();
+        if (i_row == long(i)) {
+            ue_delete_b();
+            // The row the hooks agreed on goes, whatever ue_delete_b left in i_row.
+            dw_1->deleteRow(i);
+        } else {
+            dw_1->selectRow(i, false);
+        }
+        if (i >= n)
+            return;
+    }
+}
+
+long w_1_hs::dw_1_dberror(long sqldbcode, const QString& sqlerrtext, const QString&, grid::Buffer, long) {
+    QString text = sqlerrtext;
+    if (sqldbcode == -195 || sqldbcode == 233)
+        text.prepend(QStringLiteral("该行未填完！"));
+    else if (sqldbcode == -196 || sqldbcode == 2601)
+        text.prepend(QStringLiteral("有重复的唯一性码，用重取按钮重输。"));
+    else if (sqldbcode == -3)
+        text.prepend(QStringLiteral("存盘错误，按重取按钮。"));
+    if (sqldbcode != 3607) {
+        ui::messageBox(QStringLiteral("操作错误") + QString::number(sqldbcode), text);
+        i_xb = false;
+    }
+    return 1;
+}
+
+// Keeps the live widths and positions of the columns under the layout key; while the sheet
+// number is negative an empty geometry is kept.
+void w_1_hs::storeColumnGeometry() {
+    QString geometry;
+    const int count = dw_1->describe(QStringLiteral("Grid.Column.Count")).toInt();
+    for (int i = 1; i <= count; ++i) {
+        const QString name = dw_1->describe(QStringLiteral("#%1.Name").arg(i));
+        geometry += name + QLatin1Char(':') + dw_1->describe(name + QStringLiteral(".width")) + QLatin1Char('/') +
+                    dw_1->describe(name + QStringLiteral(".x")) + QLatin1Char(',');
+    }
+    if (i_w0.tbh < 0)
+        geometry.clear();
+    const db::Params key{{QStringLiteral("gwn"), g().g_g0},
+                         {QStringLiteral("dwn"), i_cl0.xdwn},
+                         {QStringLiteral("cdn"), std::abs(i_w0.tbh)},
+                         {QStringLiteral("stn"), g().g_xtn},
+                         {QStringLiteral("msr"), geometry}};
+    // One commit for both statements, so that a refused insert leaves the old geometry.
+    db::Transaction& t = db::sqlca();
+    const QString remove =
+        QStringLiteral("delete from i_dzbgj where dwn = :dwn and cdn = :cdn and gwn = :gwn and stn = :stn and abc = 1");
+    if (t.execute(remove, key) == db::Transaction::Error ||
+        t.execute(QStringLiteral("insert into i_dzbgj values (:gwn, :dwn, :cdn, :msr, :stn, 1)"), key) ==
+            db::Transaction::Error) {
+        t.rollback();
+        return;
+    }
+    t.commit();
+}
