@@ -21,7 +21,7 @@ function(backoffice_tests name dir)
   endif()
   add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE test_support ${ARGN} GTest::gtest)
+  target_link_libraries(${name} PRIVATE test_support ${ARGN} Qt6::Test GTest::gtest)
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)

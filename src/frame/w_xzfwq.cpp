@@ -1,9 +1,12 @@
 #include "frame/w_xzfwq.h"
 
-#include "frame/StoreField.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/DataStore.h"
+#include "platform/grid/GridView.h"
 #include "platform/text/Number.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Service.h"
+#include "platform/ui/Units.h"
 #include "shared/Connections.h"
 #include "shared/FrameTitle.h"
 #include "shared/Globals.h"
@@ -11,6 +14,7 @@
 #include "shared/f_wincen.h"
 
 #include <QLabel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,35 +60,90 @@ void cannotConnect(int store, const QString& why) {
 
 }  // namespace
 
+// Hands the change events of both grids to dw_1_itemchanged and dw_2_itemchanged; Esc in a grid
+// with nothing typed closes the window as Esc elsewhere in it does.
+class w_xzfwq::Events : public grid::GridEvents, public grid::ViewEvents {
+public:
+    explicit Events(w_xzfwq& w) : w_(w) {}
+
+    int itemChanged(grid::DataStore& grid, const grid::ItemEvent& e) override {
+        return &grid == w_.dw_1 ? w_.dw_1_itemchanged(long(e.row), e.name, e.text)
+                                : w_.dw_2_itemchanged(long(e.row), e.name, e.text);
+    }
+    int key(grid::GridView& view, int keyCode, Qt::KeyboardModifiers) override {
+        if (keyCode != ui::keys::Esc || view.dataStore()->textPending())
+            return 0;
+        w_.reject();
+        return 1;
+    }
+
+private:
+    w_xzfwq& w_;
+};
+
 w_xzfwq::w_xzfwq(ui::Message& parm, QWidget* parent) : QDialog(parent) {
     Q_UNUSED(parm);
     setWindowTitle(QStringLiteral("选择服务器窗口"));
-    st_1_ = new QLabel(QStringLiteral("主服务器"), this);
-    dw_1_ = new frame::StoreField(this);
-    dw_1_->setObjectName(QStringLiteral("dw_1"));
-    dw_1_->setEnabled(false);
-    st_2_ = new QLabel(QStringLiteral("从服务器"), this);
-    dw_2_ = new frame::StoreField(this);
-    dw_2_->setObjectName(QStringLiteral("dw_2"));
+    events_ = new Events(*this);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    st_1 = new QLabel(QStringLiteral("主服务器"), this);
+    st_1->setFont(font);
+    dw_1_view = storeGrid(dw_1, QStringLiteral("dw_1"));
+    dw_1_view->setEnabled(false);
+    st_2 = new QLabel(QStringLiteral("从服务器"), this);
+    st_2->setFont(font);
+    dw_2_view = storeGrid(dw_2, QStringLiteral("dw_2"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(st_1_);
-    layout->addWidget(dw_1_);
+    layout->addWidget(st_1);
+    layout->addWidget(dw_1_view);
     layout->addSpacing(8);
-    layout->addWidget(st_2_);
-    layout->addWidget(dw_2_);
+    layout->addWidget(st_2);
+    layout->addWidget(dw_2_view);
     setMinimumWidth(220);
-
-    connect(dw_1_, &frame::StoreField::itemchanged, this,
-            [this](const QString& data) { dw_1_itemchanged(1, QStringLiteral("mc"), data); });
-    connect(dw_2_, &frame::StoreField::itemchanged, this,
-            [this](const QString& data) { dw_2_itemchanged(1, QStringLiteral("mc"), data); });
     opening();
+    dw_2_view->setFocus();
+}
+
+w_xzfwq::~w_xzfwq() {
+    // The views go first: none of their events may reach a half-destroyed window.
+    delete dw_1_view;
+    delete dw_2_view;
+    dw_1_view = nullptr;
+    dw_2_view = nullptr;
+    dw_1->setEvents(nullptr);
+    dw_2->setEvents(nullptr);
+    delete events_;
+}
+
+// One store grid: the labels above it stand for its header, and it is one row high.
+grid::GridView* w_xzfwq::storeGrid(grid::DataStore*& store, const QString& name) {
+    store = new grid::DataStore(this);
+    store->setObjectName(name);
+    store->setDefinition(QStringLiteral("dw_sn_0"));
+    store->modify(QStringLiteral("Grid.Header.Height=0"));
+    store->setEvents(events_);
+    auto* view = new grid::GridView(this);
+    view->setObjectName(name + QStringLiteral("_view"));
+    view->setDataStore(store);
+    view->setEvents(events_);
+    view->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setFixedHeight(ui::unitsToPixelsY(store->definition().bandHeight[int(grid::Band::Detail)]) +
+                         2 * view->table()->frameWidth() + 2);
+    return view;
 }
 
 void w_xzfwq::opening() {
-    dw_1_->setStore(g().g_sn);
-    dw_2_->setStore(g().g_s2);
+    dw_1->setTransaction(&db::sqlca());
+    dw_1->insertRow(0);
+    dw_1->setItem(1, QStringLiteral("mc"), g().g_sn);
+    dw_2->setTransaction(&db::sqlca());
+    dw_2->insertRow(0);
+    dw_2->setItem(1, QStringLiteral("mc"), g().g_s2);
+    dw_2->setRow(1);
+    dw_2->setColumn(QStringLiteral("mc"));
     adjustSize();
     f_wincen(this);
 }
@@ -94,7 +153,7 @@ int w_xzfwq::dw_2_itemchanged(long, const QString&, const QString& data) {
     QString why;
     if (!moveConnection(1, store, why)) {
         cannotConnect(store, why);
-        dw_2_->setStore(g().g_s2);
+        dw_2->setItem(1, QStringLiteral("mc"), g().g_s2);
         return 2;
     }
     g().g_s2 = ownStore(db::sqlc2(), store);
@@ -106,7 +165,7 @@ int w_xzfwq::dw_1_itemchanged(long, const QString&, const QString& data) {
     QString why;
     if (!moveConnection(0, store, why)) {
         cannotConnect(store, why);
-        dw_1_->setStore(g().g_sn);
+        dw_1->setItem(1, QStringLiteral("mc"), g().g_sn);
         return 2;
     }
     db::Transaction& t = db::sqlca();

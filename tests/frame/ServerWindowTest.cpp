@@ -1,15 +1,20 @@
 #include "frame/FrameWindows.h"
-#include "frame/StoreField.h"
 #include "frame/w_m_mdi.h"
 #include "frame/w_xzfwq.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/DataStore.h"
+#include "platform/grid/GridView.h"
 #include "shared/Connections.h"
 #include "shared/Globals.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
 #include "support/TestSettings.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,16 +62,22 @@ protected:
         db::sqlc2().disconnect();
     }
     QString title() const { return frame->windowTitle().mid(62); }
+    static int shown(grid::DataStore* store) { return store->item(1, QStringLiteral("mc")).toInt(); }
 };
 
 TEST_F(ServerWindowTest, OpensWithBothStoresAndOnlyTheSecondaryCanChange) {
     ui::Message parm;
     w_xzfwq w(parm);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("选择服务器窗口"));
-    EXPECT_EQ(w.dw_1()->store(), 1);
-    EXPECT_EQ(w.dw_2()->store(), 1);
-    EXPECT_FALSE(w.dw_1()->isEnabled());
-    EXPECT_TRUE(w.dw_2()->isEnabled());
+    for (grid::DataStore* store : {w.dw_1, w.dw_2}) {
+        EXPECT_EQ(store->definitionName(), QStringLiteral("dw_sn_0"));
+        EXPECT_EQ(store->rowCount(), 1);
+        EXPECT_EQ(shown(store), 1);
+    }
+    EXPECT_FALSE(w.dw_1_view->isEnabled());
+    EXPECT_TRUE(w.dw_2_view->isEnabled());
+    // The texts above the grids stand for their headers.
+    EXPECT_TRUE(w.dw_2_view->table()->horizontalHeader()->isHidden());
 }
 
 TEST_F(ServerWindowTest, SwitchingTheSecondaryServerShowsInTheTitleOnClosing) {
@@ -97,15 +108,15 @@ TEST_F(ServerWindowTest, AnUnreachableServerKeepsTheConnectionInUse) {
         ui->clear();
         ui::Message parm;
         w_xzfwq w(parm);
-        w.dw_2()->edit()->setText(QString::fromLatin1(store));
-        EXPECT_EQ(w.dw_2_itemchanged(1, QStringLiteral("mc"), QString::fromLatin1(store)), 2);
+        // Refused with the focus free to move: the grid shows the store still in use.
+        EXPECT_EQ(w.dw_2->acceptText(1, w.dw_2->column(QStringLiteral("mc")), QString::fromLatin1(store)), -2);
         ASSERT_EQ(ui->boxes().size(), 1);
         EXPECT_EQ(ui->boxes()[0].title, QStringLiteral("错误信息"));
         EXPECT_TRUE(ui->boxes()[0].text.contains(QStringLiteral("%1 号店").arg(store)))
             << ui->boxes()[0].text.toStdString();
         EXPECT_FALSE(ui->halted());
         EXPECT_EQ(g().g_s2, 1);
-        EXPECT_EQ(w.dw_2()->store(), 1);
+        EXPECT_EQ(shown(w.dw_2), 1);
         EXPECT_TRUE(db::sqlc2().connected());
         EXPECT_TRUE(db::sqlc2().target().endsWith(QStringLiteral("store1.db")));
         QVariant count;
@@ -143,14 +154,34 @@ TEST_F(ServerWindowTest, AMainServerWithoutThisStationStops) {
     EXPECT_EQ(uig.toInt(), 0);
 }
 
-TEST_F(ServerWindowTest, TheFieldHandsOnOnlyAConfirmedChange) {
+TEST_F(ServerWindowTest, TheGridHandsOnAConfirmedChangeAndEscCloses) {
     ui::Message parm;
     w_xzfwq w(parm);
-    w.dw_2()->edit()->setText(QStringLiteral("2"));
-    w.dw_2()->edit()->setModified(true);
-    emit w.dw_2()->edit()->editingFinished();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* editor = qobject_cast<QLineEdit*>(w.dw_2_view->editor());
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("2"));
+    EXPECT_EQ(g().g_s2, 1);  // nothing happens while typing
+    QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(g().g_s2, 2);
-    emit w.dw_2()->edit()->editingFinished();  // nothing typed since
+    EXPECT_EQ(shown(w.dw_2), 2);
+    EXPECT_TRUE(db::sqlc2().target().endsWith(QStringLiteral("store2.db")));
+
+    // Esc first drops what was typed, then closes the window.
+    editor = qobject_cast<QLineEdit*>(w.dw_2_view->editor());
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("3"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(shown(w.dw_2), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(g().g_s2, 2);
+    EXPECT_EQ(title(), QStringLiteral("主1从2机3岗4王五"));
     EXPECT_TRUE(ui->boxes().isEmpty());
 }
 
