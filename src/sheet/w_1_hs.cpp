@@ -60,6 +60,7 @@ public:
         return int(s_.dw_1_dberror(systemCode(e), e.text, e.sql, e.buffer, long(e.row)));
     }
     void clicked(grid::GridView&, const grid::PointerEvent& e) override {
+        s_.clickModifiers_ = e.modifiers;
         s_.dw_1_clicked(unitsX(e.pos), unitsY(e.pos), long(e.row), e.object);
     }
     void doubleClicked(grid::GridView&, const grid::PointerEvent& e) override {
@@ -190,19 +191,9 @@ void w_1_hs::dw_dpl_doubleclicked(int, int, long, const QString&) {
 
 // The grid's events that the base sheet leaves to its descendants.
 int w_1_hs::dw_1_itemchanged(long, const QString&, const QString&) { return 0; }
-int w_1_hs::dw_1_itemerror(long, const QString&, const QString&) { return 0; }
-void w_1_hs::dw_1_clicked(int, int, long, const QString&) {}
 void w_1_hs::dw_1_doubleclicked(int, int, long, const QString&) {}
-void w_1_hs::dw_1_rbuttondown(int, int, long, const QString&) {}
 void w_1_hs::dw_1_ue_key_0() {}
 void w_1_hs::dw_1_ue_mouseon(unsigned long, int, int) {}
-
-int w_1_hs::dw_1_ue_key(int keyCode, unsigned long keyflags) {
-    // Esc in the grid closes the sheet as Esc on the sheet does.
-    if (keyCode == ui::keys::Esc)
-        key(keyCode, keyflags);
-    return 0;
-}
 
 void w_1_hs::keyPressEvent(QKeyEvent* event) {
     const int code = ui::keyCode(event->key());
@@ -251,28 +242,6 @@ void w_1_hs::subWindowStateChanged(Qt::WindowStates, Qt::WindowStates now) {
     if (active_ && !wasActive)
         activate();
 }
-
-// Commands whose base scripts are not written yet: triggering them does nothing.
-void w_1_hs::ue_print() {}
-void w_1_hs::ue_qxgl() {}
-void w_1_hs::ue_where() {}
-void w_1_hs::ue_uppage() {}
-void w_1_hs::ue_dwpage() {}
-void w_1_hs::ue_tofirst() {}
-void w_1_hs::ue_toend() {}
-void w_1_hs::ue_sign_1() {}
-void w_1_hs::ue_hfqbl() {}
-void w_1_hs::ue_zxx() {}
-void w_1_hs::ue_fxx() {}
-void w_1_hs::ue_xz() {}
-void w_1_hs::ue_qtmlx() {}
-void w_1_hs::ue_rate() {}
-void w_1_hs::ue_sz() {}
-void w_1_hs::ue_help() {}
-void w_1_hs::ue_hfwz() {}
-void w_1_hs::ue_print_0() {}
-void w_1_hs::ue_qzhx() {}
-void w_1_hs::ue_lkds0() {}
 
 // Hooks: descendants fill them.
 void w_1_hs::ue_delete_0() {}

@@ -102,6 +102,10 @@ public:
     s_coln01 i_cl0;
     double i_dkl = 0;
 
+    // The pick list's last answer; with "_dhfh2" its record holds the goods the user marked,
+    // which a descendant's ue_dhfh2 reads (pickedCodes of shared/w_m1.h).
+    ui::Message lastPick;
+
 public slots:
     virtual void ue_print();
     virtual void ue_qxgl();
@@ -168,6 +172,11 @@ private:
     Dw1Events* dw1Events_ = nullptr;
     DplEvents* dplEvents_ = nullptr;
     bool active_ = false;  // the active sheet of the frame
+    // A restore command ran in this opening: the saves keep an empty geometry, whatever the sign
+    // of the sheet number says.
+    bool layoutReset_ = false;
+    // Shift and Control as they were held at the grid's last click.
+    Qt::KeyboardModifiers clickModifiers_;
     int refusals_ = 0;  // refusals of dw_1's statements by the database, counted by its events
 };
 

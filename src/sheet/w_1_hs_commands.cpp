@@ -136,33 +136,3 @@ long w_1_hs::dw_1_dberror(long sqldbcode, const QString& sqlerrtext, const QStri
     }
     return 1;
 }
-
-// Keeps the live widths and positions of the columns under the layout key; while the sheet
-// number is negative an empty geometry is kept.
-void w_1_hs::storeColumnGeometry() {
-    QString geometry;
-    const int count = dw_1->describe(QStringLiteral("Grid.Column.Count")).toInt();
-    for (int i = 1; i <= count; ++i) {
-        const QString name = dw_1->describe(QStringLiteral("#%1.Name").arg(i));
-        geometry += name + QLatin1Char(':') + dw_1->describe(name + QStringLiteral(".width")) + QLatin1Char('/') +
-                    dw_1->describe(name + QStringLiteral(".x")) + QLatin1Char(',');
-    }
-    if (i_w0.tbh < 0)
-        geometry.clear();
-    const db::Params key{{QStringLiteral("gwn"), g().g_g0},
-                         {QStringLiteral("dwn"), i_cl0.xdwn},
-                         {QStringLiteral("cdn"), std::abs(i_w0.tbh)},
-                         {QStringLiteral("stn"), g().g_xtn},
-                         {QStringLiteral("msr"), geometry}};
-    // One commit for both statements, so that a refused insert leaves the old geometry.
-    db::Transaction& t = db::sqlca();
-    const QString remove =
-        QStringLiteral("delete from i_dzbgj where dwn = :dwn and cdn = :cdn and gwn = :gwn and stn = :stn and abc = 1");
-    if (t.execute(remove, key) == db::Transaction::Error ||
-        t.execute(QStringLiteral("insert into i_dzbgj values (:gwn, :dwn, :cdn, :msr, :stn, 1)"), key) ==
-            db::Transaction::Error) {
-        t.rollback();
-        return;
-    }
-    t.commit();
-}

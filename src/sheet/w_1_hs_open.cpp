@@ -63,10 +63,6 @@ void w_1_hs::applyGridColour() {
     dw_1->modify(QStringLiteral("Grid.Color=") + QString::number(i_re + 256 * i_gr + 65536 * i_bl));
 }
 
-// Where the column geometry and the hidden columns stored for this grid definition, sheet number
-// and post are applied; not written yet.
-void w_1_hs::restoreLayout() {}
-
 // Records the grid's columns for the layouts, the print window and the keys; a hidden column
 // takes no cursor and a column of width 0 is hidden together with its header texts.
 void w_1_hs::columnWalk() {
@@ -83,6 +79,3 @@ void w_1_hs::columnWalk() {
                          QStringLiteral("_3t.visible=0"));
     }
 }
-
-// Where the staff are told that limited promotions have run out; not written yet.
-void w_1_hs::promotionAlarm() {}

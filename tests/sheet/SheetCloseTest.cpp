@@ -82,8 +82,6 @@ TEST_P(SheetCloseTest, ClosingMatrix) {
         }
         if (c.unread)
             ui->answerWindow(QString());
-        if (c.change == Mistyped)
-            ui->answer(1);  // the grid's own message on the typed value
         if (c.answer)
             ui->answer(c.answer);
 

@@ -199,7 +199,7 @@ TEST_P(SheetCommandsTest, ATypedValueTheGridRefusesStopsTheWrite) {
     sheet->ue_save();
     EXPECT_EQ(staffRows(), QStringList{"1:张三"});
     EXPECT_EQ(dw.modifiedCount(), 1);
-    EXPECT_EQ(ui->boxes().size(), 2);  // the grid's own message, once for each command
+    EXPECT_TRUE(ui->boxes().isEmpty());  // the sheet refuses a mistyped value without a message
     EXPECT_TRUE(dw.textPending());
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Transaction;
+}
+
+namespace grid {
+class DataStore;
+}
+
+namespace sheet {
+
+// The stored grid layouts of i_dzbgj: per grid definition, sheet number, post and system, one
+// row of column geometry and one hidden-column list. Rows are written in the table's column
+// order without a column list (gwn, dwn, cdn, msr, stn, abc), as the print window and the POS
+// front-end read them.
+enum class LayoutKind { Geometry = 1, Hidden = 2 };
+
+struct LayoutKey {
+    QString grid;  // dwn: the grid definition
+    int sheet = 0; // cdn: never negative
+    int post = 0;  // gwn
+    int system = 0; // stn
+};
+
+// One item of a geometry text, as stored. A value that is not a whole number is left empty and
+// not applied.
+struct ColumnGeometry {
+    QString name;
+    QString width;
+    QString x;
+};
+
+// "yx_:229/9,xm:325/247," for every result column in column-number order, hidden and zero-wide
+// ones included; "" for a grid without columns.
+QString geometryText(const grid::DataStore& grid);
+// Items before each ","; text after the last "," is ignored. Items whose name could carry
+// anything but a name into a definition change are dropped.
+QList<ColumnGeometry> parseGeometry(const QString& text);
+// Names before each ",", in order, repeats kept; unusable names dropped.
+QStringList parseHiddenList(const QString& text);
+// A name that a definition change takes as one object name and nothing more.
+bool isObjectName(const QString& name);
+
+// The definition changes that the layout steps apply.
+QString widthChange(const QList<ColumnGeometry>& items);     // "a.width='229' b.width='325' "
+QString positionChange(const QList<ColumnGeometry>& items);  // "a.x='9' b.x='247' "
+// The column and its header texts "_t", "_1t", "_2t" and "_3t", whether the grid has them or not.
+QString hideChange(const QString& name);
+QString zeroWidthChange(const QString& name);
+
+// Reads and writes the layouts on one connection. Every write is one transaction, committed on
+// success and rolled back on failure; the table's key keeps one row per layout key and kind.
+class LayoutStore {
+public:
+    explicit LayoutStore(db::Transaction& transaction);
+
+    // True and the text (empty for NULL) when the row exists; any other outcome is no layout.
+    bool read(const LayoutKey& key, LayoutKind kind, QString& text);
+    // Replaces the geometry row.
+    bool storeGeometry(const LayoutKey& key, const QString& text);
+    // Appends "name," to the hidden-column list, starting one when there is none. Another
+    // station's append in between is kept, not overwritten.
+    bool appendHidden(const LayoutKey& key, const QString& name);
+    // Both kinds of the key.
+    bool removeLayout(const LayoutKey& key);
+    bool removeGeometry(const LayoutKey& key);
+
+    // For the post sheet: rows of posts that jqxtab no longer has, of every system.
+    bool removeMissingPosts();
+    // For the permission window: the target post's rows of the system are replaced by copies of
+    // the source post's. Copying a post onto itself leaves its rows as they are.
+    bool copyPost(int sourcePost, int targetPost, int system);
+    bool removePost(int post, int system);
+
+private:
+    bool finish(bool ok);
+
+    db::Transaction& t_;
+};
+
+}  // namespace sheet

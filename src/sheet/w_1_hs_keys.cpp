@@ -1,0 +1,120 @@
+// The keys and clicks of the sheet's grid: Enter walks the columns that take input like a form
+// and adds a row at the end of one, the arrows leave a cell at the edge of its text, clicks
+// select rows, and a header click sorts.
+#include "sheet/w_1_hs.h"
+
+#include "platform/grid/DataStore.h"
+#include "platform/grid/GridView.h"
+#include "platform/text/Cp936.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Keys.h"
+#include "shared/Globals.h"
+
+#include <algorithm>
+
+namespace {
+
+// Makes the column current when it takes the cursor, after the typed text of the cell it leaves
+// has been taken. Without rows there is no cell to go to, so Enter adds the first row.
+bool moveTo(grid::DataStore& d, int column) {
+    if (d.currentRow() < 1 || !d.canTakeCursor(d.currentRow(), column))
+        return false;
+    if (column != d.currentColumn() && d.acceptText() == -1)
+        return false;
+    return d.setColumn(column) && d.currentColumn() == column;
+}
+
+// Every column in the direction is tried, however many the grid has, so the last column that
+// takes input is found on wide grids as well.
+bool moveRight(grid::DataStore& d, int from) {
+    for (int c = from + 1; c <= d.columnCount(); ++c)
+        if (moveTo(d, c))
+            return true;
+    return false;
+}
+
+bool moveLeft(grid::DataStore& d, int from) {
+    for (int c = std::min(from, d.columnCount() + 1) - 1; c >= 1; --c)
+        if (moveTo(d, c))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int w_1_hs::dw_1_ue_key(int keyCode, unsigned long keyflags) {
+    grid::DataStore& d = *dw_1;
+    switch (keyCode) {
+    case ui::keys::Enter:
+        // A typed value refused with the focus kept in its cell keeps the cursor there too.
+        if (d.acceptText() != -1 && !moveRight(d, d.currentColumn())) {
+            ui::triggerEvent(this, "ue_insert");
+            moveRight(d, 0);
+        }
+        break;
+    case ui::keys::Right: {
+        const int p = dw_1_view->selectedStart();
+        if (p > text::byteLength(dw_1_view->editText()) || p < 0)
+            moveRight(d, d.currentColumn());
+        break;
+    }
+    case ui::keys::Left: {
+        const int p = dw_1_view->selectedStart();
+        if (p == 1 || p < 0)
+            moveLeft(d, d.currentColumn());
+        break;
+    }
+    case ui::keys::Esc:
+        // Closing may end the sheet: nothing of it is touched afterwards.
+        key(keyCode, keyflags);
+        return 0;
+    default:
+        break;
+    }
+    if (d.currentRow() >= 1)
+        scrollToRow(long(d.currentRow()));
+    if (keyCode == ui::keys::Home)
+        dw_1_ue_key_0();
+    return 0;
+}
+
+void w_1_hs::dw_1_clicked(int, int, long row, const QString& dwo) {
+    grid::DataStore& d = *dw_1;
+    if (row >= 1) {
+        d.setRow(row);
+        if (ui::keyDown(ui::keys::Control, clickModifiers_)) {
+            d.selectRow(row, !d.isSelected(row));
+        } else if (ui::keyDown(ui::keys::Shift, clickModifiers_)) {
+            d.selectRow(0, false);
+            // Without an anchor the range is the clicked row: row 0 would stand for every row,
+            // and a Delete after it would offer the whole grid.
+            const long anchor = std::clamp(i_ko >= 1 ? i_ko : row, 1L, long(std::max(1LL, d.rowCount())));
+            for (long r = std::min(anchor, row); r <= std::max(anchor, row); ++r)
+                d.selectRow(r, true);
+        } else {
+            d.selectRow(0, false);
+            d.selectRow(row, true);
+        }
+        i_ko = row;
+        return;
+    }
+    d.selectRow(0, false);
+    if (!g().g_gnbzw.startsWith(QLatin1Char('1')) || row != 0 || dwo.isEmpty() ||
+        d.describe(dwo + QStringLiteral(".band")) != QLatin1String("header") ||
+        d.describe(dwo + QStringLiteral(".text")) == QLatin1String("!"))
+        return;
+    const QString nc = dwo.size() >= 2 ? dwo.chopped(2) : QString();
+    if (nc != i_cn) {
+        i_cn = nc;
+        i_ad = nc + QStringLiteral(" A");
+        i_os = 0;
+    } else if (i_os == 0) {
+        i_ad = nc + QStringLiteral(" D");
+        i_os = 1;
+    } else {
+        i_ad = nc + QStringLiteral(" A");
+        i_os = 0;
+    }
+    d.setSort(i_ad);
+    d.sort();
+}

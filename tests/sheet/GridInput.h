@@ -1,0 +1,56 @@
+#pragma once
+#include "platform/grid/GridView.h"
+#include "sheet/w_1_hs.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+// Mouse and keys sent to a sheet's grid as the platform would, for the sheet's own handlers.
+namespace gridinput {
+
+// Shows the sheet with the focus in its grid, so that the current cell's editor opens.
+inline void show(w_1_hs& sheet) {
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    sheet.dw_1_view->table()->setFocus();
+    QCoreApplication::processEvents();
+}
+
+inline void mouse(QWidget* target, const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                  QEvent::Type type = QEvent::MouseButtonPress) {
+    QMouseEvent e(type, QPointF(at), QPointF(target->mapToGlobal(at)), button,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), modifiers);
+    QApplication::sendEvent(target, &e);
+}
+
+// Presses the button over an object: a cell of a data row, or with row 0 a column's header.
+inline void press(w_1_hs& sheet, const QString& object, long long row, Qt::MouseButton button,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    grid::GridView* view = sheet.dw_1_view;
+    const QRect r = view->objectRect(object, row);
+    ASSERT_FALSE(r.isEmpty()) << object.toStdString() << " " << row;
+    QWidget* target = row == 0 ? view->table()->horizontalHeader()->viewport() : view->table()->viewport();
+    const QPoint at = target->mapFrom(view, r.center());
+    mouse(target, at, button, modifiers);
+    if (row == 0 && button == Qt::LeftButton)
+        mouse(target, at, button, modifiers, QEvent::MouseButtonRelease);
+}
+
+// Presses the button on the empty part of the grid below its last row.
+inline void pressBelowRows(w_1_hs& sheet, Qt::MouseButton button) {
+    QWidget* viewport = sheet.dw_1_view->table()->viewport();
+    mouse(viewport, QPoint(5, viewport->height() - 3), button, Qt::NoModifier);
+}
+
+// A key pressed where the grid has its focus: the cell's editor, else the table.
+inline void key(w_1_hs& sheet, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = sheet.dw_1_view->editor() ? sheet.dw_1_view->editor() : sheet.dw_1_view->table();
+    QKeyEvent e(QEvent::KeyPress, qtKey, modifiers);
+    QApplication::sendEvent(target, &e);
+}
+
+}  // namespace gridinput

@@ -1,0 +1,284 @@
+#include "sheet/GoodsFixture.h"
+#include "shared/SharedWindows.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+constexpr int kUnchanged = 777;
+constexpr const char* kNoPick = nullptr;
+
+// A text typed into a cell of row 1, whose code cells all hold 777 before.
+struct Lookup {
+    const char* column;
+    const char* typed;
+    int au;                  // g_au: the customer of the goods pick list's prices
+    const char* request;     // what the pick list is opened with, or none
+    const char* pickAnswer;  // "=" stands for the request handed back unchanged
+    QVariant cell;           // the cell afterwards
+    QStringList log;         // the column check and the hook
+};
+
+const QString kAnyGoods = QStringLiteral("d_m1sp00000000032000");
+
+const Lookup kLookups[] = {
+    // Names of goods: one match is written, several go to the pick list.
+    {"hh", "--123", 0, kNoPick, nullptr, 20003, {"itemchanged 1 hh 20003"}},
+    {"hh", "单品九九", 0, kNoPick, nullptr, 9999, {"itemchanged 1 hh 9999"}},
+    {"hh", "单品一万", 0, kNoPick, nullptr, 10000, {"itemchanged 1 hh 10000"}},
+    {"hh", "纯牛奶", 0, "d_m1sp00000000032000%纯牛奶%", "100000001,整箱纯牛奶", 100000001,
+     {"itemchanged 1 hh 100000001"}},
+    {"hh", "纯牛奶", 5, "d_m1sp00050000032000%纯牛奶%", "20002,纯牛奶1L", 20002, {"itemchanged 1 hh 20002"}},
+    // The goods the user marked go to the sheet's hook.
+    {"hh", "纯牛奶", 0, "d_m1sp00000000032000%纯牛奶%", "_dhfh2", 0,
+     {"ue_dhfh2 0 20001,20002", "itemchanged 1 hh _dhfh2"}},
+    // A pick list closed without a choice leaves the cell alone.
+    {"hh", "纯牛奶", 0, "d_m1sp00000000032000%纯牛奶%", "", kUnchanged, {}},
+    {"hh", "纯牛奶", 0, "d_m1sp00000000032000%纯牛奶%", "=", kUnchanged, {}},
+    {"hh", "纯牛奶", 0, "d_m1sp00000000032000%纯牛奶%", "新货,", kUnchanged, {}},
+    // "=" and a supplier number lists that supplier's goods, also behind "--".
+    {"hh", "=12", 0, "d_m1sp00000012032000%----%", "20006,双码甲", 20006, {"itemchanged 1 hh 20006"}},
+    {"hh", "--=12", 5, "d_m1sp00050012032000%----%", "20001,纯牛奶250ml", 20001, {"itemchanged 1 hh 20001"}},
+    {"hh", "=12345", 0, kNoPick, nullptr, kUnchanged, {}},
+    // Goods of supplier 0 do not match a name they do not have.
+    {"hh", "无此货", 0, kNoPick, nullptr, kUnchanged, {}},
+    // The user's wildcards stay wildcards.
+    {"hh", "%", 0, "d_m1sp00000000032000%%%", "20004,零号货", 20004, {"itemchanged 1 hh 20004"}},
+    {"hh", "单品_万", 0, kNoPick, nullptr, 10000, {"itemchanged 1 hh 10000"}},
+    {"hh", "'; delete from jsptab; --", 0, kNoPick, nullptr, kUnchanged, {}},
+    // Suppliers, customers and 8-digit categories.
+    {"hs_", "乳业", 0, "d_m1hs%乳业%", "13,蒙牛乳业", 13, {"itemchanged 1 hs_ 13"}},
+    {"hs_", "新希望", 0, kNoPick, nullptr, 14, {"itemchanged 1 hs_ 14"}},
+    {"hs_", "=12", 0, kNoPick, nullptr, kUnchanged, {}},
+    {"hs_", "乳业' or '1'='1", 0, kNoPick, nullptr, kUnchanged, {}},
+    {"kh", "阳光", 0, "d_m1kh%阳光%", "10006,阳光便利", 10006, {"itemchanged 1 kh 10006"}},
+    {"kh", "李记", 0, kNoPick, nullptr, 10007, {"itemchanged 1 kh 10007"}},
+    {"xln", "纯牛奶", 0, kNoPick, nullptr, 10010101, {"itemchanged 1 xln 10010101"}},
+    {"xln", "牛奶", 0, "d_m1fl%牛奶%", "1001,乳制品", 1001, {"itemchanged 1 xln 1001"}},
+    {"xln", "乳", 0, kNoPick, nullptr, kUnchanged, {}},
+    // Refused text in another number column is refused silently.
+    {"sl", "乳", 0, kNoPick, nullptr, kUnchanged, {}},
+};
+
+class NameLookupTest : public GoodsFixture {
+protected:
+    std::unique_ptr<w_codes_hs> sheet;
+
+    void SetUp() override {
+        GoodsFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        sheet = openCodes();
+        ASSERT_EQ(sheet->dw_1->insertRow(0), 1);
+    }
+
+    // Types the text into the cell as the user does; the grid's answer to the typed text.
+    int type(const char* column, const QString& text) {
+        grid::DataStore& dw = *sheet->dw_1;
+        for (const char* c : {"hh", "hs_", "kh", "xln", "tm", "sl"})
+            dw.setItem(1, QString::fromLatin1(c), kUnchanged);
+        sheet->log.clear();
+        dw.setRow(1);
+        EXPECT_TRUE(dw.setColumn(QString::fromLatin1(column)));
+        dw.setText(text);
+        return dw.acceptText();
+    }
+};
+
+TEST_P(NameLookupTest, NamesBecomeCodes) {
+    for (const Lookup& c : kLookups) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.typed);
+        ui->clear();
+        g().g_au = c.au;
+        const QString typed = QString::fromUtf8(c.typed);
+        if (c.request) {
+            const QString request = QString::fromUtf8(c.request);
+            ui::Message answer;
+            answer.stringparm = QString::fromUtf8(c.pickAnswer);
+            if (answer.stringparm == QLatin1String("="))
+                answer.stringparm = request;
+            else if (answer.stringparm == QLatin1String("_dhfh2"))
+                answer.powerobjectparm = QList<qlonglong>{20001, 20002};
+            ui->answerWindow(answer);
+        }
+        grid::DataStore& dw = *sheet->dw_1;
+        // The grid never takes the typed name itself, so the focus stays in the cell.
+        EXPECT_EQ(type(c.column, typed), -1);
+        EXPECT_EQ(dw.item(1, QString::fromLatin1(c.column)), c.cell);
+        // A refused name stays in the cell's editor for the user to mend.
+        EXPECT_EQ(dw.textPending(), c.log.isEmpty());
+        EXPECT_EQ(pickRequests(), c.request ? QStringList{QString::fromUtf8(c.request)} : QStringList());
+        EXPECT_EQ(sheet->log, c.log);
+        EXPECT_TRUE(boxes().isEmpty());
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jsptab")).toInt(), 14);
+}
+
+TEST_P(NameLookupTest, BarcodesAndEmptyTextAreTakenAsTyped) {
+    EXPECT_EQ(sheet->dw_1_itemerror(1, QStringLiteral("tm"), QStringLiteral("69a")), 2);
+    for (const char* column : {"hh", "hs_", "kh", "xln", "sl"})
+        EXPECT_EQ(sheet->dw_1_itemerror(1, QString::fromLatin1(column), QString()), 2) << column;
+    EXPECT_EQ(sheet->dw_1_itemerror(1, QStringLiteral("HH"), QStringLiteral("纯牛奶")), 1);
+    EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), 0);
+}
+
+TEST_P(NameLookupTest, AFailedSearchRefusesQuietly) {
+    QSqlQuery q(t().database());
+    ASSERT_TRUE(q.exec(QStringLiteral("drop table jbrtab")));
+    EXPECT_EQ(type("hs_", QStringLiteral("乳业")), -1);
+    EXPECT_EQ(sheet->dw_1->item(1, QStringLiteral("hs_")), kUnchanged);
+    EXPECT_TRUE(sheet->log.isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The pick lists' grid definitions, read with the arguments that the lookups and the barcode
+// resolver pack.
+struct PickList {
+    const char* grid;
+    const char* argument;
+    QList<qlonglong> codes;
+};
+
+const PickList kPickLists[] = {
+    // Goods by supplier, by name, by the beginning of the barcode, by group with supplier 9999;
+    // never goods in state 2 or 0-supplier goods.
+    {"d_m1sp", "00000012032000%----%", {20001, 20002, 20006, 100000001}},
+    {"d_m1sp", "00000014032000%----%", {9999, 10000, 20011, 20012}},
+    {"d_m1sp", "00000000032000%纯牛奶%", {20001, 20002, 100000001}},
+    {"d_m1sp", "00000000032000%690000000050%", {20010, 20011}},
+    {"d_m1sp", "99999999000005----", {20010, 20011, 20014}},
+    {"d_m1sp", "99999999-00003----", {20012, 20014}},
+    {"d_m1sp", "00000000032000%零号%", {}},
+    {"d_m1hs", "%乳业%", {12, 13}},
+    {"d_m1kh", "%阳光%", {10005, 10006}},
+    {"d_m1kh", "2002", {10007}},
+    {"d_m1fl", "%奶%", {100101, 10010101, 10010102}},
+    {"d_m1sw", "0000%纯牛奶%", {20001, 20002, 100000001}},
+    {"d_m1sw", "5", {20010, 20011}},
+};
+
+TEST_P(NameLookupTest, PickListsListWhatTheirKeysSay) {
+    for (const PickList& p : kPickLists) {
+        SCOPED_TRACE(std::string(p.grid) + " " + p.argument);
+        grid::DataStore dw;
+        ASSERT_TRUE(dw.setDefinition(QString::fromLatin1(p.grid)));
+        dw.setTransaction(&t());
+        ASSERT_GE(dw.retrieve({QString::fromUtf8(p.argument)}), 0) << dw.lastError().toStdString();
+        t().commit();
+        QList<qlonglong> codes;
+        for (long long r = 1; r <= dw.rowCount(); ++r)
+            codes << dw.item(r, 1).toLongLong();
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, p.codes);
+    }
+}
+
+TEST_P(NameLookupTest, GoodsPickListShowsStockPricesAndColours) {
+    grid::DataStore dw;
+    ASSERT_TRUE(dw.setDefinition(QStringLiteral("d_m1sp")));
+    dw.setTransaction(&t());
+    ASSERT_GT(dw.retrieve({QStringLiteral("00050000032000%纯牛奶%")}), 0);
+    t().commit();
+    const long long milk = dw.find(QStringLiteral("co = 20001"));
+    ASSERT_GT(milk, 0);
+    EXPECT_DOUBLE_EQ(dw.item(milk, QStringLiteral("c_10")).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(dw.item(milk, QStringLiteral("pfj")).toDouble(), 3.2);
+    EXPECT_EQ(dw.itemText(milk, dw.column(QStringLiteral("c_10"))), QStringLiteral("12.5"));
+
+    // The name by the state, the barcode by the sign of the group.
+    const auto colour = [&](const char* column, long long row) {
+        return dw.evaluate(dw.definition().columns[dw.column(QString::fromLatin1(column)) - 1].color, row).toLongLong();
+    };
+    EXPECT_EQ(colour("ph", milk), 0);
+    EXPECT_EQ(colour("ph", dw.find(QStringLiteral("co = 20002"))), 128);
+    EXPECT_EQ(colour("tm", milk), 0);
+
+    ASSERT_GT(dw.retrieve({QStringLiteral("99999999000005----")}), 0);
+    EXPECT_EQ(colour("tm", dw.find(QStringLiteral("co = 20010"))), 255);
+    ASSERT_GT(dw.retrieve({QStringLiteral("99999999-00003----")}), 0);
+    EXPECT_EQ(colour("tm", dw.find(QStringLiteral("co = 20012"))), 128);
+    t().commit();
+}
+
+BACKOFFICE_BOTH_BACKENDS(NameLookupTest);
+
+// The lookups and the barcode resolver on the demo store's goods.
+class DemoGoodsTest : public SheetFixture {
+protected:
+    void SetUp() override {
+        SheetFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        writeGrid("t_hs_codes", sheetgrids::kCodes);
+        QFile demo(QStringLiteral(":/db/demo.sql"));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(t().runScript(QString::fromUtf8(demo.readAll()))) << t().sqlerrtext.toStdString();
+    }
+};
+
+TEST_P(DemoGoodsTest, NamesAndBarcodesResolve) {
+    auto sheet = std::make_unique<w_codes_hs>();
+    s_w0 parm = editable();
+    parm.dw = QStringLiteral("t_hs_codes");
+    ui::Message m;
+    m.powerobjectparm = parm;
+    sheet->openWith(m);
+    grid::DataStore& dw = *sheet->dw_1;
+    ASSERT_EQ(dw.insertRow(0), 1);
+    dw.setRow(1);
+
+    // The real pick list, on which the user double-clicks the goods item `choice` (0: closes it).
+    shared::registerWindows();
+    qlonglong choice = 0;
+    QStringList shown;
+    ui->driveWindows([&](QWidget* w, ui::Message&) {
+        auto* list = qobject_cast<w_m1*>(w);
+        ASSERT_TRUE(list);
+        shown.clear();
+        for (long long r = 1; r <= list->dw_1->rowCount(); ++r)
+            shown << list->dw_1->item(r, 1).toString();
+        const long long row = list->dw_1->find(QStringLiteral("co = %1").arg(choice));
+        if (row > 0)
+            list->dw_1_doubleclicked(long(row));
+        else
+            list->reject();
+    });
+
+    EXPECT_EQ(sheet->dw_1_itemerror(1, QStringLiteral("hh"), QStringLiteral("苏打")), 1);
+    EXPECT_EQ(dw.item(1, QStringLiteral("hh")), 1002);
+    choice = 1032;
+    EXPECT_EQ(sheet->dw_1_itemerror(1, QStringLiteral("hh"), QStringLiteral("可乐")), 1);
+    EXPECT_EQ(dw.item(1, QStringLiteral("hh")), 1032);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"100000001", "1031", "1032"}));
+    EXPECT_EQ(sheet->dw_1_itemerror(1, QStringLiteral("hs_"), QStringLiteral("粮油")), 1);
+    EXPECT_EQ(dw.item(1, QStringLiteral("hs_")), 2);
+
+    const std::pair<const char*, const char*> barcodes[] = {
+        {"6950002010160", "10000001016"},  // a goods item's own barcode
+        {"6950001810013", "10000001001"},  // an earlier package print of 1001
+        {"6950003900019", "20100000001"},  // the case of cola
+        {"6950009999999", "0"},
+    };
+    for (const auto& [typed, answer] : barcodes) {
+        sheet->i_oc = QString::fromLatin1(typed);
+        sheet->ue_qtmlx();
+        EXPECT_EQ(sheet->i_oc, QString::fromLatin1(answer)) << typed;
+    }
+    // The red dates share group 7: the user picks one, or none.
+    for (qlonglong picked : {1053, 0}) {
+        choice = picked;
+        sheet->i_oc = QStringLiteral("2000000010526");
+        sheet->ue_qtmlx();
+        EXPECT_EQ(sheet->i_oc, picked ? QStringLiteral("10000001053") : QStringLiteral("0"));
+        EXPECT_EQ(ui->calls().last().parm.stringparm, QStringLiteral("d_m1sp99999999000007----"));
+        EXPECT_TRUE(shown.contains(QStringLiteral("1052")) && shown.contains(QStringLiteral("1053")));
+    }
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+BACKOFFICE_BOTH_BACKENDS(DemoGoodsTest);
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "platform/ui/Events.h"
+#include "sheet/SheetFixture.h"
+#include "shared/f_new.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("确认/数据已有改变，确认是否存盘？");
+
+class QueryCommandTest : public SheetFixture {
+protected:
+    std::unique_ptr<w_test_hs> sheet;
+
+    void SetUp() override {
+        SheetFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        staff(1, QStringLiteral("张三"), 1);
+        staff(2, QStringLiteral("李四"), 2);
+        g().g_jfm = QStringLiteral("示范店");
+    }
+    void open(int zdr = 0) {
+        s_w0 parm = editable();
+        parm.zdr = zdr;
+        sheet = openSheet(parm);
+        sheet->i_bbm = QStringLiteral("员工表");
+        sheet->i_j.m = QStringList{QStringLiteral("岗位")};
+        sheet->i_j.c = QStringList{QStringLiteral("gw#")};
+        sheet->i_j.g = QList<int>{1};
+        sheet->setWindowTitle(QStringLiteral("旧标题"));
+        ui->clear();
+    }
+    // The condition window's answer: the record it was given with a where fragment and a description.
+    void answerQuery(const QString& r, const QString& s = QString()) {
+        s_j answer = sheet->i_j;
+        answer.r = r;
+        answer.s = s;
+        ui::Message m;
+        m.powerobjectparm = answer;
+        ui->answerWindow(m);
+    }
+    QStringList rows() {
+        QStringList out;
+        for (long long r = 1; r <= sheet->dw_1->rowCount(); ++r)
+            out << sheet->dw_1->item(r, QStringLiteral("xm")).toString();
+        return out;
+    }
+    QString stored(int yx) {
+        return value(QStringLiteral("select xm from jygtab where yx# = :n"), {{"n", yx}}).toString();
+    }
+};
+
+// Pending changes and the answer to the save question.
+struct Pending {
+    const char* name;
+    bool changed;
+    int answer;       // 0: no question
+    int zdr;
+    bool refuse;      // the database refuses the save
+    bool saved;
+    bool retrieved;
+};
+
+const Pending kPending[] = {
+    {"nothing pending", false, 0, 0, false, false, true},
+    {"yes", true, 1, 0, false, true, true},
+    {"no", true, 2, 0, false, false, true},
+    {"cancel", true, 3, 0, false, false, false},
+    {"yes on a read-only document", true, 1, 1, false, false, true},
+    {"yes refused by the database", true, 1, 0, true, false, false},
+};
+
+TEST_P(QueryCommandTest, PendingChangesAndTheSaveQuestion) {
+    // The database refuses the name "拒绝".
+    QSqlQuery q(t().database());
+    if (GetParam() == db::Backend::SQLite) {
+        ASSERT_TRUE(q.exec(QStringLiteral("create trigger refuse before update on jygtab when new.xm = '拒绝' "
+                                          "begin select raise(abort, '拒绝修改'); end")));
+    } else {
+        ASSERT_TRUE(q.exec(QStringLiteral("create function refuse() returns trigger as $$ begin "
+                                          "if new.xm = '拒绝' then raise exception '拒绝修改'; end if; return new; "
+                                          "end $$ language plpgsql")));
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "create trigger refuse before update on jygtab for each row execute function refuse()")));
+    }
+    for (const Pending& c : kPending) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("update jygtab set xm = '张三' where yx# = 1"));
+        g().g_nsql.clear();
+        open(c.zdr);
+        const QString typed = c.refuse ? QStringLiteral("拒绝") : QStringLiteral("张三改");
+        if (c.changed)
+            sheet->dw_1->setItem(1, QStringLiteral("xm"), typed);
+        answerQuery(QStringLiteral(" and gw# = 2"), QStringLiteral("岗位 = 2"));
+        if (c.answer)
+            ui->answer(c.answer);
+
+        EXPECT_EQ(ui::triggerEvent(sheet.get(), "ue_where"), 1);
+
+        QStringList shown = boxes();
+        if (c.refuse) {
+            ASSERT_EQ(shown.size(), 2);
+            EXPECT_TRUE(shown.takeLast().startsWith(QStringLiteral("操作错误")));
+        }
+        EXPECT_EQ(shown, c.answer ? QStringList{kSaveQuestion} : QStringList());
+        EXPECT_EQ(stored(1), c.saved ? typed : QStringLiteral("张三"));
+        if (c.retrieved) {
+            EXPECT_EQ(rows(), QStringList{QStringLiteral("李四")});
+            EXPECT_EQ(g().g_nsql, QStringLiteral(" and gw# = 2"));
+            EXPECT_EQ(sheet->windowTitle(), QStringLiteral("示范店员工表:岗位 = 2"));
+            EXPECT_EQ(sheet->i_j.s, QStringLiteral(":岗位 = 2"));
+        } else {
+            // The sheet stays as it was, the changes still on it.
+            EXPECT_EQ(rows(), (QStringList{typed, QStringLiteral("李四")}));
+            EXPECT_TRUE(sheet->hasChanges());
+            EXPECT_TRUE(g().g_nsql.isEmpty());
+            EXPECT_EQ(sheet->windowTitle(), QStringLiteral("旧标题"));
+            EXPECT_TRUE(sheet->i_j.s.isEmpty());
+        }
+        sheet.reset();
+    }
+}
+
+TEST_P(QueryCommandTest, TheWindowGetsACopyOfTheQueryRecord) {
+    open();
+    sheet->i_j.s = QStringLiteral(":旧条件");
+    answerQuery(QStringLiteral("-"), QStringLiteral(":旧条件"));
+    sheet->ue_where();
+    ASSERT_EQ(ui->calls().size(), 1);
+    EXPECT_EQ(ui->calls()[0].name, QStringLiteral("w_tj"));
+    const s_j* given = ui->calls()[0].parm.record<s_j>();
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->m, sheet->i_j.m);
+    EXPECT_EQ(given->c, sheet->i_j.c);
+    EXPECT_EQ(given->g, sheet->i_j.g);
+    EXPECT_EQ(given->s, QStringLiteral(":旧条件"));
+}
+
+TEST_P(QueryCommandTest, ClosingTheWindowWithoutQueryingChangesNothing) {
+    g().g_nsql = QStringLiteral(" and gw# = 1");
+    open();
+    sheet->dw_1->setItem(1, QStringLiteral("xm"), QStringLiteral("张三改"));
+    for (bool withRecord : {true, false}) {
+        if (withRecord)
+            answerQuery(QStringLiteral("-"));
+        else
+            ui->answerWindow(QString());
+        sheet->ue_where();
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_EQ(g().g_nsql, QStringLiteral(" and gw# = 1"));
+        EXPECT_EQ(sheet->windowTitle(), QStringLiteral("旧标题"));
+        EXPECT_EQ(rows(), QStringList{QStringLiteral("张三改")});
+    }
+}
+
+TEST_P(QueryCommandTest, AnEmptyConditionReadsEveryRow) {
+    g().g_nsql = QStringLiteral(" and gw# = 1");
+    open();
+    ASSERT_EQ(rows(), QStringList{QStringLiteral("张三")});
+    answerQuery(QString());
+    sheet->ue_where();
+    EXPECT_TRUE(g().g_nsql.isEmpty());
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("示范店员工表:"));
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+}
+
+BACKOFFICE_BOTH_BACKENDS(QueryCommandTest);
+
+}  // namespace

@@ -1,0 +1,302 @@
+#include "platform/text/Cp936.h"
+#include "platform/ui/Events.h"
+#include "sheet/GridInput.h"
+#include "sheet/Help.h"
+#include "sheet/SheetFixture.h"
+#include "shared/Launcher.h"
+
+#include <QDir>
+#include <QTextBrowser>
+
+namespace {
+
+using Kind = ui::ScriptedService::Kind;
+
+class SheetTransferTest : public SheetFixture {
+protected:
+    QTemporaryDir files;
+
+    void SetUp() override {
+        SheetFixture::SetUp();
+        if (IsSkipped())
+            return;
+        staff(1, QStringLiteral("张三"), 2, 1);
+        staff(2, QStringLiteral("李四"), 1, 2);
+        staff(3, QStringLiteral("Ğ王"), 3, 3);
+    }
+    QString file(const char* name, const QByteArray* content = nullptr) {
+        const QString path = files.filePath(QString::fromLatin1(name));
+        if (content) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*content);
+        }
+        return path;
+    }
+    static QStringList rows(w_1_hs& s, long long from = 1) {
+        QStringList out;
+        for (long long r = from; r <= s.dw_1->rowCount(); ++r) {
+            QStringList fields;
+            for (int c = 1; c <= s.dw_1->columnCount(); ++c)
+                fields << s.dw_1->itemText(r, c);
+            out << fields.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QList<ui::ScriptedService::Call> calls(Kind kind) {
+        QList<ui::ScriptedService::Call> out;
+        for (const auto& c : ui->calls())
+            if (c.kind == kind)
+                out << c;
+        return out;
+    }
+};
+
+TEST_P(SheetTransferTest, PagingMovesThroughTheRowsAndIsQuietOnAnEmptyGrid) {
+    for (int i = 4; i <= 80; ++i)
+        staff(i, QStringLiteral("员工%1").arg(i));
+    auto sheet = openSheet();
+    gridinput::show(*sheet);
+    ui::triggerEvent(sheet.get(), "ue_toend");
+    EXPECT_EQ(sheet->dw_1->currentRow(), 80);
+    ui::triggerEvent(sheet.get(), "ue_tofirst");
+    EXPECT_EQ(sheet->dw_1->currentRow(), 1);
+    ui::triggerEvent(sheet.get(), "ue_dwpage");
+    EXPECT_GT(sheet->dw_1->currentRow(), 1);
+    ui::triggerEvent(sheet.get(), "ue_uppage");
+    EXPECT_EQ(sheet->dw_1->currentRow(), 1);
+
+    exec(QStringLiteral("delete from jygtab"));
+    auto empty = openSheet();
+    gridinput::show(*empty);
+    for (const char* e : {"ue_tofirst", "ue_uppage", "ue_dwpage", "ue_toend"})
+        EXPECT_EQ(ui::triggerEvent(empty.get(), e), 1);
+    EXPECT_EQ(empty->dw_1->currentRow(), 0);
+    EXPECT_TRUE(ui->calls().isEmpty());
+}
+
+TEST_P(SheetTransferTest, ExportNeedsTheDataRightButImportNeedsNone) {
+    const struct {
+        int dy;
+        bool allowed;
+    } cases[] = {{0, false}, {1, false}, {11, false}, {21, false}, {2, true}, {12, true}, {22, true}};
+    auto sheet = openSheet();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dy);
+        ui->clear();
+        g().g_dy = c.dy;
+        if (c.allowed)
+            ui->answerFile(QString());  // the user cancels the dialog
+        ui::triggerEvent(sheet.get(), "ue_xz");
+        EXPECT_EQ(ui->count(Kind::SaveFile), c.allowed ? 1 : 0);
+        EXPECT_EQ(boxes(), c.allowed ? QStringList() : QStringList{QStringLiteral("权限/不好意思，你无此权限。")});
+    }
+    ui->clear();
+    g().g_dy = 0;
+    ui->answerFile(QString());
+    ui::triggerEvent(sheet.get(), "ue_sz");
+    EXPECT_EQ(ui->count(Kind::OpenFile), 1);
+}
+
+TEST_P(SheetTransferTest, ExportedRowsImportBackWithTheirChineseText) {
+    g().g_dy = 2;
+    auto sheet = openSheet();
+    const QStringList original = rows(*sheet);
+    ASSERT_EQ(original.size(), 3);
+    for (const char* name : {"staff.txt", "staff.csv"}) {
+        SCOPED_TRACE(name);
+        const QString path = file(name);
+        ui->clear();
+        ui->answerFile(path);
+        ui::triggerEvent(sheet.get(), "ue_xz");
+        EXPECT_TRUE(boxes().isEmpty());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        // "Ğ" has no GBK form, so the file is UTF-8 with its mark; the header texts come first.
+        ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        EXPECT_TRUE(QString::fromUtf8(bytes.mid(3)).startsWith(QStringLiteral("员工号")));
+
+        auto target = openSheet();
+        ui->answerFile(path);
+        ui::triggerEvent(target.get(), "ue_sz");
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_EQ(rows(*target, 4), original);
+        EXPECT_EQ(target->dw_1->rowStatus(4), grid::RowStatus::NewModified);
+    }
+
+    // Without the character that GBK lacks the file is GBK, as the old files were.
+    exec(QStringLiteral("delete from jygtab where yx# = 3"));
+    auto gbk = openSheet();
+    const QString path = file("gbk.txt");
+    ui->answerFile(path);
+    ui::triggerEvent(gbk.get(), "ue_xz");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text::fromGbk(f.readAll()).contains(QStringLiteral("李四")));
+    EXPECT_EQ(staffRows().size(), 2);
+}
+
+TEST_P(SheetTransferTest, AnExportThatCannotBeWrittenSaysSo) {
+    g().g_dy = 2;
+    auto sheet = openSheet();
+    const QString path = file("no such folder/staff.txt");
+    ui->answerFile(path);
+    ui::triggerEvent(sheet.get(), "ue_xz");
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("下载/文件没有写成：") + path});
+}
+
+TEST_P(SheetTransferTest, ImportedRowsReachTheDatabaseOnlyWithTheSave) {
+    const QByteArray content = QStringLiteral("7\t赵六\t1\t1\r\n8\t钱七\t2\t1\r\n9\t孙八\t3\t1\r\n").toUtf8();
+    auto sheet = openSheet();
+    ui->answerFile(file("three.txt", &content));
+    ui::triggerEvent(sheet.get(), "ue_sz");
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(rows(*sheet, 4), (QStringList{"7|赵六|1|1", "8|钱七|2|1", "9|孙八|3|1"}));
+    EXPECT_EQ(staffRows().size(), 3);
+    sheet->ue_save();
+    EXPECT_EQ(staffRows(), (QStringList{"1:张三", "2:李四", "3:Ğ王", "7:赵六", "8:钱七", "9:孙八"}));
+}
+
+TEST_P(SheetTransferTest, ABadImportFileLeavesTheGridAsItWasAndSaysSo) {
+    const QByteArray empty, header = QStringLiteral("员工号\t姓名\t岗位\t分店\r\n").toUtf8(),
+                            fields = QByteArray("1\t2\r\n"), value = QStringLiteral("x\t张三\t1\t1\r\n").toUtf8(),
+                            binary("\x01\x00\x02", 3), tooLong = QStringLiteral("5\t张三李四王五\t1\t1\r\n").toUtf8();
+    const struct {
+        const char* name;
+        const QByteArray* content;  // null: no such file; the empty name: the dialog is cancelled
+        const char* text;
+    } cases[] = {
+        {"", nullptr, "0,,,无内容或出错"},
+        {"empty.txt", &empty, "-1,,,无内容或出错"},
+        {"header.txt", &header, "-1,,,无内容或出错"},
+        {"fields.txt", &fields, "-3,,,无内容或出错"},
+        {"value.txt", &value, "-4,,,无内容或出错"},
+        {"long.txt", &tooLong, "-4,,,无内容或出错"},
+        {"binary.txt", &binary, "-2,,,无内容或出错"},
+        {"missing.txt", nullptr, "-2,,,无内容或出错"},
+    };
+    auto sheet = openSheet();
+    const QStringList before = rows(*sheet);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->clear();
+        ui->answerFile(*c.name ? file(c.name, c.content) : QString());
+        ui::triggerEvent(sheet.get(), "ue_sz");
+        const QList<ui::MessageBox> shown = ui->boxes();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].title, QStringLiteral("信息"));
+        EXPECT_EQ(shown[0].text.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.text));
+        EXPECT_EQ(shown[0].icon, ui::Icon::Information);
+        EXPECT_EQ(rows(*sheet), before);
+        EXPECT_EQ(sheet->dw_1->modifiedCount(), 0);
+    }
+}
+
+TEST_P(SheetTransferTest, HelpOpensAtTheSheetNumber) {
+    const struct {
+        int tbh;  // of the parameter
+        bool restored;
+        long long topic;
+    } cases[] = {{11, false, 12}, {-1, false, 0}, {11, true, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tbh << " " << c.restored);
+        ui->clear();
+        g().g_szg = 1;
+        s_w0 p = editable();
+        p.tbh = c.tbh;
+        auto sheet = openSheet(p);
+        if (c.restored)
+            ui::triggerEvent(sheet.get(), "ue_hfqbl");
+        ui->answerWindow(ui::Message());
+        ui::triggerEvent(sheet.get(), "ue_help");
+        const auto windows = calls(Kind::Window);
+        ASSERT_EQ(windows.size(), 1);
+        EXPECT_EQ(windows[0].name, QStringLiteral("w_help"));
+        EXPECT_EQ(windows[0].parm.longparm, c.topic);
+    }
+}
+
+TEST_P(SheetTransferTest, TheRateTakesOnlyNumbersAbove1) {
+    const struct {
+        const char* answer;
+        const char* prompt;
+        double rate;
+    } steps[] = {
+        {"", "a倒扣，加价率\t率(原0.0000)", 0},   {"1", "a倒扣，加价率\t率(原0.0000)", 0},
+        {"1.0", "a倒扣，加价率\t率(原0.0000)", 0}, {"0.95", "a倒扣，加价率\t率(原0.0000)", 0},
+        {"abc", "a倒扣，加价率\t率(原0.0000)", 0}, {"1.15", "a倒扣，加价率\t率(原0.0000)", 1.15},
+        {"", "a倒扣，加价率\t率(原1.1500)", 1.15},
+    };
+    auto sheet = openSheet();
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.answer);
+        ui->clear();
+        ui->answerWindow(QString::fromUtf8(s.answer));
+        ui::triggerEvent(sheet.get(), "ue_rate");
+        const auto windows = calls(Kind::Window);
+        ASSERT_EQ(windows.size(), 1);
+        EXPECT_EQ(windows[0].name, QStringLiteral("w_etrbox"));
+        EXPECT_EQ(windows[0].parm.stringparm, QString::fromUtf8(s.prompt));
+        EXPECT_DOUBLE_EQ(sheet->i_dkl, s.rate);
+    }
+}
+
+BACKOFFICE_BOTH_BACKENDS(SheetTransferTest);
+
+class HelpViewerTest : public ::testing::Test {
+protected:
+    testui::Scripted ui;
+    testsettings::Folder folder;
+
+    void SetUp() override { QDir(folder.path()).mkpath(QStringLiteral("Help")); }
+    void TearDown() override { clearLaunchEntries(); }
+    void page(const char* name, const QString& body) {
+        QFile f(folder.file(QStringLiteral("Help/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((QStringLiteral("<html><body>") + body + QStringLiteral("</body></html>")).toUtf8());
+    }
+    QString shown(long long topic) {
+        ui::Message m;
+        m.longparm = topic;
+        w_help viewer(m);
+        return viewer.tb_1()->toPlainText();
+    }
+};
+
+TEST_F(HelpViewerTest, ShowsTheTopicsPageOrTheContents) {
+    page("12.html", QStringLiteral("员工资料的帮助"));
+    LaunchEntry staff;
+    staff.group = QStringLiteral("资料");
+    staff.caption = QStringLiteral("员工资料");
+    staff.window = QStringLiteral("w_6_yg");
+    staff.parm.tbh = 11;
+    addLaunchEntry(staff);
+
+    EXPECT_TRUE(shown(12).contains(QStringLiteral("员工资料的帮助")));
+    for (long long topic : {0, 99, -3}) {
+        const QString contents = shown(topic);
+        EXPECT_TRUE(contents.contains(QStringLiteral("帮助目录"))) << topic;
+        EXPECT_TRUE(contents.contains(QStringLiteral("员工资料"))) << topic;
+        EXPECT_TRUE(contents.contains(QStringLiteral("F3"))) << topic;
+    }
+    EXPECT_EQ(sheet::helpPage(12), folder.file(QStringLiteral("Help/12.html")));
+    EXPECT_EQ(sheet::helpPage(13), QString());
+
+    page("index.html", QStringLiteral("本店的帮助目录"));
+    EXPECT_TRUE(shown(0).contains(QStringLiteral("本店的帮助目录")));
+}
+
+TEST_F(HelpViewerTest, TheCommandOpensTheViewer) {
+    int opened = 0;
+    ui->driveWindows([&](QWidget* w, ui::Message&) {
+        auto* viewer = qobject_cast<w_help*>(w);
+        ASSERT_TRUE(viewer);
+        EXPECT_TRUE(viewer->tb_1()->toPlainText().contains(QStringLiteral("帮助目录")));
+        ++opened;
+    });
+    sheet::showHelp(0);
+    EXPECT_EQ(opened, 1);
+}
+
+}  // namespace
