@@ -247,10 +247,32 @@ void readObject(Reader& r, const QJsonObject& o, const QString& place, Definitio
     d.objects.append(t);
 }
 
+// The print settings a print form starts with (grid::PrintForm takes them over).
+void readPrint(Reader& r, const QJsonObject& o, Definition& d) {
+    const QString place = QStringLiteral("print");
+    r.checkKeys(o, place, {"orientation", "paper", "preview", "zoom"});
+    if (o.contains(QLatin1String("orientation"))) {
+        const int code = r.integer(o, "orientation", place);
+        if (code > 2)
+            r.fail(place + QStringLiteral(".orientation"), QStringLiteral("0, 1 or 2 is expected"));
+        d.extra.insert(QStringLiteral("print.orientation"), QString::number(code));
+    }
+    if (o.contains(QLatin1String("paper"))) {
+        const int code = r.integer(o, "paper", place);
+        if (code != 0 && code != 1 && code != 3 && code != 8 && code != 9)
+            r.fail(place + QStringLiteral(".paper"), QStringLiteral("0, 1, 3, 8 or 9 is expected"));
+        d.extra.insert(QStringLiteral("print.paper.size"), QString::number(code));
+    }
+    if (o.contains(QLatin1String("preview")))
+        d.extra.insert(QStringLiteral("print.preview"), r.boolean(o, "preview", place, false) ? QStringLiteral("yes") : QStringLiteral("no"));
+    if (o.contains(QLatin1String("zoom")))
+        d.extra.insert(QStringLiteral("print.preview.zoom"), QString::number(r.integer(o, "zoom", place, 100, 10)));
+}
+
 Definition parse(const QJsonObject& root, Reader& r) {
     Definition d;
     r.checkKeys(root, QStringLiteral("top"), {"select", "arguments", "table", "bands", "color", "rowColor", "pointer",
-                                              "nUp", "readOnly", "columns", "objects", "reports", "comment"});
+                                              "nUp", "readOnly", "columns", "objects", "reports", "print", "comment"});
     const QString top = QStringLiteral("top");
     d.select = r.string(root, "select", top);
     d.table = r.identifier(root, "table", top, false);
@@ -259,6 +281,8 @@ Definition parse(const QJsonObject& root, Reader& r) {
     d.pointer = r.string(root, "pointer", top);
     d.nUp = r.integer(root, "nUp", top, 1, 1);
     d.readOnly = r.boolean(root, "readOnly", top, false);
+
+    readPrint(r, root.value(QLatin1String("print")).toObject(), d);
 
     const QJsonObject bands = root.value(QLatin1String("bands")).toObject();
     r.checkKeys(bands, QStringLiteral("bands"), {"header", "detail", "summary", "footer"});

@@ -1,5 +1,7 @@
 #include "platform/ui/QtService.h"
 
+#include "platform/ui/Printer.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -92,8 +94,16 @@ QString QtService::saveFile(const FileDialog& d) {
 
 bool QtService::printerSetup() {
     QPrinter printer;
+    applyPrinter(currentPrinter(), printer);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    // The choice holds for the rest of the session, as the system's printer set-up did.
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        setCurrentPrinter({QString(), printer.outputFileName()});
+    else
+        setCurrentPrinter({printer.printerName(), QString()});
+    return true;
 }
 
 void QtService::halt() { std::_Exit(0); }

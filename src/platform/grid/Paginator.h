@@ -1,0 +1,71 @@
+#pragma once
+#include <QList>
+#include <QMarginsF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace grid {
+
+class Definition;
+class PrintForm;
+
+// Printouts are laid out in layout pixels, 1/96 inch, so that the preview at 100 % shows the
+// sheet at its size and every device scales the same pages.
+double unitsToLayoutX(double units);
+double unitsToLayoutY(double units);
+
+// One band of the printout on a page.
+struct PageBlock {
+    enum Part {
+        FormHeader,  // the form's own header: logo and title, on every page
+        FormFooter,  // the form's own footer, at the foot of every page
+        Header,      // a nested report's header (column headers), repeated on every page it runs on
+        Rows,        // rows first..last of a nested report
+        Summary,     // a nested report's summary, after its last row
+        Footer       // a nested report's footer, under each run of its rows
+    };
+    Part part = Rows;
+    int report = -1;  // index of the nested report; -1 for the form's own bands
+    long long first = 0;
+    long long last = 0;
+    double top = 0;  // from the top of the sheet
+    double height = 0;
+};
+
+struct PrintPage {
+    QList<PageBlock> blocks;
+};
+
+struct PrintLayout {
+    QSizeF sheet;        // the whole sheet
+    QMarginsF margins;
+    bool continuous = false;  // one page as long as the printout: the screen view
+    QList<PrintPage> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    QRectF printable() const { return QRectF(QPointF(0, 0), sheet).marginsRemoved(margins); }
+};
+
+// The pages of the printout on the form's sheet. Each page starts with the form's header and
+// ends with its footer; a nested report repeats its header on every page it runs on and puts its
+// summary after its last row; a report starts on a new page when its header and first row do not
+// fit. A page takes at least one row, so a band taller than the sheet cannot stop the count. An
+// empty printout has no page.
+PrintLayout paginate(const PrintForm& form);
+// The printout as one page without breaks, as wide as its widest part: the view on screen when
+// print preview is off.
+PrintLayout continuousLayout(const PrintForm& form);
+
+// The width of a nested report or of the form: the right edge of its rightmost visible column or
+// object, in definition units.
+class Definition;
+int contentWidth(const Definition& definition);
+
+// A page range as the print window takes it: page numbers and ranges "a-b" separated by ",",
+// blanks allowed around them ("1-3, 5"). An empty text is every page. Pages beyond pageCount are
+// left out; false with `error` set for any other text, a range running backwards, page 0 or a
+// range that names no existing page.
+bool parsePageRange(const QString& text, int pageCount, QList<int>& pages, QString* error = nullptr);
+
+}  // namespace grid

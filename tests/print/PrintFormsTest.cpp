@@ -1,0 +1,79 @@
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataStore.h"
+#include "platform/grid/Definition.h"
+#include "platform/grid/PrintForm.h"
+#include "support/QtPrinters.h"
+#include "support/TestDb.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PrintForms, EveryFormOfTheModuleNestsItsGrid) {
+    grid::Definition::clearCache();
+    const QStringList plain{"d_gfdjg", "d_hskken", "d_khfl", "d_spt0", "dw_10_fs", "dw_11_hl", "dw_15_zd",
+                            "dw_16_spcx", "dw_2_xl", "dw_6_yg", "dw_7_gw", "dw_8_bmgz", "dw_9_xz"};
+    for (const QString& name : plain + QStringList{"dw_54_1_jzjl", "dz_hsd_2"}) {
+        QString error;
+        const grid::Definition form = grid::Definition::load(name + QStringLiteral("_c"), &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const int aaa = form.objectIndex(QStringLiteral("aaa"));
+        ASSERT_GE(aaa, 0) << name.toStdString();
+        EXPECT_EQ(form.objects[aaa].text, name);
+        const int bbb = form.objectIndex(QStringLiteral("bbb"));
+        EXPECT_EQ(bbb >= 0, !plain.contains(name)) << name.toStdString();
+        if (bbb >= 0) {
+            EXPECT_EQ(form.objects[bbb].text, QStringLiteral("dw_5_1_hs"));
+        }
+    }
+}
+
+class PrintBlocksTest : public ::testing::TestWithParam<db::Backend> {
+protected:
+    testdb::Fresh fresh{db::sqlca()};
+
+    void exec(const QString& sql) {
+        ASSERT_GE(db::sqlca().execute(sql), 0) << sql.toStdString() << ": " << db::sqlca().sqlerrtext.toStdString();
+        ASSERT_EQ(db::sqlca().commit(), 0);
+    }
+};
+
+TEST_P(PrintBlocksTest, PartnerPeriodAndTextBlocksRetrieveTheirRows) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    exec(QStringLiteral("insert into jbrtab (bx#, mc, ltfb, dz, txx, htt) values (7, '东方商行', '张经理', '解放路1号', 23, '2024-03-05')"));
+    exec(QStringLiteral("insert into dwwz (db, xh, wz) values (4, 2, '第二行')"));
+    exec(QStringLiteral("insert into dwwz (db, xh, wz) values (4, 1, '第一行')"));
+    exec(QStringLiteral("insert into dwwz (db, xh, wz) values (5, 1, '别的块')"));
+
+    grid::PrintForm form;
+    ASSERT_TRUE(form.setForm(QStringLiteral("dw_54_1_jzjl_c")));
+    grid::DataStore* partner = form.report(QStringLiteral("bbb"));
+    ASSERT_TRUE(partner);
+    partner->setTransaction(&db::sqlca());
+    ASSERT_EQ(partner->retrieve({7, 0, QDate(), QDate(), QString()}), 1) << partner->lastError().toStdString();
+    const int block = form.reportIndex(QStringLiteral("bbb"));
+    EXPECT_EQ(form.cellText(block, 1, partner->column(QStringLiteral("bx_"))), QStringLiteral("0007"));
+    EXPECT_EQ(form.cellText(block, 1, partner->column(QStringLiteral("htt"))), QStringLiteral("24-03-05"));
+    EXPECT_EQ(partner->item(1, QStringLiteral("c_9")).toInt(), 104);  // units digit of txx + 101
+    EXPECT_EQ(partner->item(1, QStringLiteral("dz")).toString(), QStringLiteral("解放路1号"));
+
+    grid::DataStore period;
+    ASSERT_TRUE(period.setDefinition(QStringLiteral("d0_rq")));
+    period.setTransaction(&db::sqlca());
+    ASSERT_EQ(period.retrieve({1, 3, QDate(2024, 3, 1), QDate(2024, 3, 31)}), 1) << period.lastError().toStdString();
+    EXPECT_EQ(period.item(1, QStringLiteral("r1")).toDate(), QDate(2024, 3, 1));
+    EXPECT_EQ(period.item(1, QStringLiteral("r2")).toDate(), QDate(2024, 3, 31));
+    EXPECT_EQ(period.item(1, QStringLiteral("a")).toInt(), 3);
+
+    grid::DataStore lines;
+    ASSERT_TRUE(lines.setDefinition(QStringLiteral("d_dwwz2")));
+    lines.setTransaction(&db::sqlca());
+    ASSERT_EQ(lines.retrieve({4}), 2) << lines.lastError().toStdString();
+    EXPECT_EQ(lines.item(1, QStringLiteral("wz")).toString(), QStringLiteral("第一行"));
+    EXPECT_EQ(lines.item(2, QStringLiteral("wz")).toString(), QStringLiteral("第二行"));
+}
+
+BACKOFFICE_BOTH_BACKENDS(PrintBlocksTest);
+
+}  // namespace
