@@ -1,0 +1,8 @@
+#pragma once
+
+namespace query {
+
+// Puts the condition window w_tj into the window registry.
+void registerWindows();
+
+}  // namespace query

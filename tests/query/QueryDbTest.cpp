@@ -1,0 +1,178 @@
+#include "QueryFixture.h"
+#include "platform/db/Transaction.h"
+#include "query/BarcodeList.h"
+#include "query/NameLookup.h"
+#include "support/TestDb.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QCheckBox>
+#include <QPushButton>
+
+using querytest::click;
+using querytest::clickRow;
+using querytest::record;
+using querytest::type;
+using querytest::Window;
+
+namespace {
+
+const QString kTm1 = QStringLiteral("6901000000011");
+const QString kTm2 = QStringLiteral("6902000000028");
+const QString kTm3 = QStringLiteral("6903000000035");
+const QString kTm4 = QStringLiteral("6904000000042");
+
+// Goods 2 and 3 form group 7; A1 and A3 are auxiliary barcodes of goods 1 and 3. Suppliers,
+// customers, the partners 10000 and 20000, and goods categories of several levels.
+class QueryDbTest : public ::testing::TestWithParam<db::Backend> {
+protected:
+    void SetUp() override {
+        BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+        db::Transaction& t = db::sqlca();
+        const struct {
+            int sx;
+            const QString& tm;
+            int thh;
+        } goods[] = {{1, kTm1, 0}, {2, kTm2, 7}, {3, kTm3, 7}, {4, kTm4, 0}};
+        for (const auto& g : goods)
+            exec("insert into jsptab (sx#, tm, thh) values (:sx, :tm, :thh)", {{"sx", g.sx}, {"tm", g.tm}, {"thh", g.thh}});
+        exec("insert into s_sp1 (sx1, tm1) values (1, 'A1')");
+        exec("insert into s_sp1 (sx1, tm1) values (3, 'A3')");
+        const struct {
+            int bx;
+            const char* mc;
+        } partners[] = {{1, "华北食品"},      {2, "东方粮油"},      {3, "华东食品"},  {9999, "其他货商"},
+                        {10000, "边界客商"},  {10001, "海星科技"},  {10002, "海星幼儿园"}, {10003, "阳光批发"},
+                        {20000, "示范超市"}};
+        for (const auto& p : partners)
+            exec("insert into jbrtab (bx#, mc) values (:bx, :mc)", {{"bx", p.bx}, {"mc", QString::fromUtf8(p.mc)}});
+        const struct {
+            int c1;
+            const char* lqm;
+            int lb;
+        } categories[] = {{10010101, "饼干", 1}, {10010102, "蛋糕面包", 1}, {100101, "饼干糕点", 1},
+                          {1001, "休闲食品", 1},  {10010103, "供应商饼干", 4}};
+        for (const auto& c : categories)
+            exec("insert into jlqtab (c1, lqm, lb, c) values (:c1, :lqm, :lb, 0)",
+                 {{"c1", c.c1}, {"lqm", QString::fromUtf8(c.lqm)}, {"lb", c.lb}});
+        ASSERT_EQ(t.commit(), 0) << t.sqlerrtext.toStdString();
+    }
+
+    void exec(const char* sql, const db::Params& p = {}) {
+        ASSERT_EQ(db::sqlca().execute(QString::fromUtf8(sql), p), 0) << db::sqlca().sqlerrtext.toStdString();
+    }
+
+    testui::Scripted ui;
+    testdb::Fresh fresh{db::sqlca()};
+};
+
+TEST_P(QueryDbTest, ResolvesBarcodesThroughAuxiliaryCodesAndGroups) {
+    const struct {
+        const char* name;
+        const char* typed;
+        QStringList barcodes;
+    } cases[] = {
+        {"auxiliary barcode", "A1", {kTm1}},
+        {"group barcode", "6902000000028", {kTm2, kTm3}},
+        {"auxiliary barcode of a group", "A3", {kTm2, kTm3}},
+        {"several lines", "6904000000042\nA1\n", {kTm4, kTm1}},
+        {"unknown code cut to 13 bytes", "12345678901234567890", {QStringLiteral("1234567890123")}},
+        {"a cut never splits a character", "条码条码条码条码", {QStringLiteral("条码条码条码")}},
+        {"empty lines", "\nX\n\nY\n\n", {QStringLiteral("X"), QString(), QStringLiteral("Y")}},
+        {"nothing", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(query::resolveBarcodes(QString::fromUtf8(c.typed), db::sqlca()), c.barcodes);
+    }
+    EXPECT_FALSE(db::sqlca().inTransaction());
+}
+
+TEST_P(QueryDbTest, LooksTypedNamesUp) {
+    const struct {
+        const char* name;
+        const char* column;
+        const char* typed;
+        const char* pickAnswer;  // nullptr: no pick list expected
+        std::optional<qint64> code;
+        const char* pickParm;
+    } cases[] = {
+        {"one supplier", "hsn", "华北", nullptr, 1, nullptr},
+        {"no supplier", "hsn", "不存在", nullptr, 0, nullptr},
+        {"several suppliers", "hsn", "食品", "3,华东食品", 3, "d_m1hs%食品%"},
+        {"wildcards work as typed", "hsn", "华_食", "1,华北食品", 1, "d_m1hs%华_食%"},
+        {"several customers", "khn", "海星", "10002,海星幼儿园", 10002, "d_m1kh%海星%"},
+        {"a pick list left without a choice", "khn", "海星", "", std::nullopt, "d_m1kh%海星%"},
+        {"an answer without a code", "khn", "海星", "取消", std::nullopt, "d_m1kh%海星%"},
+        {"partner 10000 is no customer", "khn", "边界", nullptr, 0, nullptr},
+        {"partner 20000 is nobody", "hsn", "示范", nullptr, 0, nullptr},
+        {"partner 20000 is no customer", "khn", "示范", nullptr, 0, nullptr},
+        {"eight-digit goods category", "xln", "饼干", nullptr, 10010101, nullptr},
+        {"only shorter codes match", "xln", "休闲", nullptr, 0, nullptr},
+        {"another column takes no names", "bmn", "华北", nullptr, std::nullopt, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->clear();
+        if (c.pickAnswer)
+            ui->answerWindow(QString::fromUtf8(c.pickAnswer));
+        EXPECT_EQ(query::lookUpName(QString::fromLatin1(c.column), QString::fromUtf8(c.typed), db::sqlca()), c.code);
+        ASSERT_EQ(ui->count(ui::ScriptedService::Kind::Window), c.pickParm ? 1 : 0);
+        if (c.pickParm) {
+            EXPECT_EQ(ui->calls().first().name, QStringLiteral("w_m1"));
+            EXPECT_EQ(ui->calls().first().parm.stringparm, QString::fromUtf8(c.pickParm));
+        }
+    }
+}
+
+TEST_P(QueryDbTest, ListEditorShowsTheBarcodesItQueriesAndKeepsThemOnANegation) {
+    Window win(record({{"条码", "tm", 22}}));
+    w_tj& w = *win.w;
+    clickRow(w.dw_1_view, 1);
+    type(QStringLiteral("A3\nX'1"));
+    click(w.cbx_1);
+    EXPECT_EQ(w.mle_1->toPlainText(), kTm2 + QLatin1Char('\n') + kTm3 + QStringLiteral("\nX'1"));
+    EXPECT_EQ(w.i_s[0], QStringLiteral("tm in (`'") + kTm2 + QStringLiteral("`',`'") + kTm3 + QStringLiteral("`',`'X''1`')"));
+
+    // Leaving the unchanged list again applies "非" to the same barcodes.
+    click(w.mle_1);
+    click(w.cb_1);
+    ASSERT_TRUE(win.closed());
+    EXPECT_EQ(win.answer().r,
+              QStringLiteral(" and tm not in (`'") + kTm2 + QStringLiteral("`',`'") + kTm3 + QStringLiteral("`',`'X''1`')"));
+    EXPECT_EQ(win.answer().s, QStringLiteral("条码!=") + kTm2 + QLatin1Char(',') + kTm3 + QStringLiteral(",X'1,"));
+}
+
+TEST_P(QueryDbTest, ANameTypedIntoThePickerBecomesItsCode) {
+    Window win(record({{"货商", "hs", 17}, {"客户", "kh", 18}}));
+    w_tj& w = *win.w;
+    clickRow(w.dw_1_view, 1);
+    ASSERT_EQ(w.dw_2->definitionName(), QStringLiteral("dw_hs_0"));
+    type(QStringLiteral("华北"));
+    clickRow(w.dw_1_view, 2);
+    EXPECT_EQ(w.i_s[0], QStringLiteral("hs in (1)"));
+    EXPECT_EQ(w.i_m[0], QStringLiteral("货商=1"));
+    EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), 0);
+
+    ui->answerWindow(QStringLiteral("10001,海星科技"));
+    type(QStringLiteral("海星"));
+    querytest::clickBelowRows(w.dw_2_view);
+    EXPECT_EQ(w.dw_2->item(1, 1).toLongLong(), 10001);
+
+    // A pick list left without a choice leaves the cell as it was.
+    w.dw_2->setItem(2, 1, 10003);
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    type(QStringLiteral("海星"));
+    ui->answerWindow(QString());
+    click(w.cb_1);
+    ASSERT_TRUE(win.closed());
+    EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), 2);
+    EXPECT_EQ(win.answer().r, QStringLiteral(" and hs in (1) and kh in (10001,10003)"));
+    EXPECT_EQ(win.answer().s, QStringLiteral("客户=10001,10003,货商=1,"));
+}
+
+BACKOFFICE_BOTH_BACKENDS(QueryDbTest);
+
+}  // namespace

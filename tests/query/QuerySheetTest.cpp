@@ -1,0 +1,104 @@
+#include "QueryFixture.h"
+#include "platform/db/Transaction.h"
+#include "query/QueryWindows.h"
+#include "sheet/w_1_hs.h"
+#include "shared/Globals.h"
+#include "support/TestDb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+using querytest::click;
+using querytest::clickRow;
+using querytest::press;
+using querytest::type;
+
+namespace {
+
+// The staff grid of the demo database as a sheet with three query fields.
+class w_demo_yg : public w_1_hs {
+public:
+    w_demo_yg() { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
+    void activate() override {
+        i_bbm = QStringLiteral("员工信息表");
+        setWindowTitle(g().g_jfm + i_bbm + i_j.s);
+        i_j.m = QStringList{QStringLiteral("姓名"), QStringLiteral("员工号"), QStringLiteral("岗位")};
+        i_j.c = QStringList{QStringLiteral("xm"), QStringLiteral("yx#"), QStringLiteral("gw#")};
+        i_j.g = QList<int>{2, 1, 10};
+        g().g_ori = orii;
+    }
+};
+
+class QuerySheetTest : public ::testing::TestWithParam<db::Backend> {
+protected:
+    void SetUp() override {
+        BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+        QFile demo(QStringLiteral(":/db/demo.sql"));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(db::sqlca().runScript(QString::fromUtf8(demo.readAll()))) << db::sqlca().sqlerrtext.toStdString();
+        db::sqlca().commit();
+        g().g_jfm = QStringLiteral("示范超市");
+        query::registerWindows();
+    }
+
+    QStringList names(const w_1_hs& sheet) {
+        QStringList out;
+        for (long long r = 1; r <= sheet.dw_1->rowCount(); ++r)
+            out << sheet.dw_1->item(r, QStringLiteral("xm")).toString();
+        return out;
+    }
+
+    testui::Scripted ui;
+    testdb::Fresh fresh{db::sqlca()};
+};
+
+TEST_P(QuerySheetTest, TheQueryCommandFiltersTheSheetAndTitlesIt) {
+    w_demo_yg sheet;
+    sheet::open(&sheet, s_w0{});
+    sheet.activate();
+    ASSERT_EQ(sheet.dw_1->rowCount(), 10);
+
+    ui->driveWindows([](QWidget* window, ui::Message&) {
+        auto* w = qobject_cast<w_tj*>(window);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(querytest::showActive(*w));
+        ASSERT_EQ(w->dw_1->rowCount(), 3);
+        clickRow(w->dw_1_view, 3);
+        // Posts are chosen by name from the drop-down list.
+        auto* posts = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        ASSERT_NE(posts, nullptr);
+        const int cashier = posts->findText(QStringLiteral("收银员"));
+        posts->setCurrentIndex(cashier);
+        emit posts->activated(cashier);
+        clickRow(w->dw_1_view, 2);
+        type(QStringLiteral("12"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("99"));
+        click(w->cb_1);
+    });
+    sheet.ue_where();
+    EXPECT_EQ(g().g_nsql, QStringLiteral(" and yx#>=12 and yx#<=99 and gw# in (7)"));
+    EXPECT_EQ(names(sheet), (QStringList{QStringLiteral("吴芳"), QStringLiteral("*郑强")}));
+    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("示范超市员工信息表:岗位=7,员工号=12,99,"));
+
+    ui->driveWindows([](QWidget* window, ui::Message&) {
+        auto* w = qobject_cast<w_tj*>(window);
+        ASSERT_TRUE(querytest::showActive(*w));
+        clickRow(w->dw_1_view, 1);
+        type(QStringLiteral("张'"));
+        click(w->cbx_1);
+        click(w->sle_1);
+        click(w->cb_1);
+    });
+    sheet.ue_where();
+    EXPECT_EQ(g().g_nsql, QStringLiteral(" and xm not like `'%张''%`'"));
+    EXPECT_EQ(sheet.dw_1->rowCount(), 10);
+    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("示范超市员工信息表:姓名!=张',"));
+}
+
+BACKOFFICE_BOTH_BACKENDS(QuerySheetTest);
+
+}  // namespace
