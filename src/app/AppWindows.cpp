@@ -4,8 +4,11 @@
 #include "app/w_menu.h"
 #include "frame/FrameWindows.h"
 #include "platform/ui/Service.h"
+#include "print/PrintWindows.h"
+#include "query/QueryWindows.h"
 #include "rights/RightsWindows.h"
 #include "shared/SharedWindows.h"
+#include "staffdata/StaffDataWindows.h"
 
 namespace app {
 
@@ -13,6 +16,9 @@ void registerWindows() {
     shared::registerWindows();
     frame::registerWindows();
     rights::registerWindows();
+    staffdata::registerWindows();
+    print::registerWindows();
+    query::registerWindows();
     ui::registerWindow(QStringLiteral("w_logon"),
                        [](const QString&, ui::Message& parm, QWidget* parent) { return new w_logon(parm, parent); });
     ui::registerWindow(QStringLiteral("w_menu"),

@@ -44,13 +44,20 @@ TEST_F(MenuSheetTest, OpensAsTheSheetTheExitItemKnows) {
 TEST_F(MenuSheetTest, ListsBasicOrExtendedAsTheSwitchSays) {
     auto* sheet = qobject_cast<w_menu*>(openSheet(QStringLiteral("w_menu")));
     ASSERT_TRUE(sheet);
-    const QStringList basic{"修改本人密码", "发送短信"};
-    const QStringList all{"修改本人密码", "员工初始密码", "本机机号设置", "选择服务器", "发送短信"};
-    EXPECT_EQ(sheet->captions(), basic);
+    // The basic set leaves out the supervisor's commands; the extended set shows everything.
+    const QStringList basic = sheet->captions();
+    EXPECT_TRUE(basic.contains(QStringLiteral("修改本人密码")));
+    EXPECT_TRUE(basic.contains(QStringLiteral("发送短信")));
+    for (const char* extended : {"员工初始密码", "本机机号设置", "选择服务器"})
+        EXPECT_FALSE(basic.contains(QString::fromUtf8(extended))) << extended;
     ui::triggerEvent(g().m_menu, "m_zc_clicked");
     EXPECT_FALSE(g().g_zc);
     sheet->refresh();
-    EXPECT_EQ(sheet->captions(), all);
+    const QStringList all = sheet->captions();
+    for (const QString& c : basic)
+        EXPECT_TRUE(all.contains(c)) << c.toStdString();
+    for (const char* extended : {"员工初始密码", "本机机号设置", "选择服务器"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(extended))) << extended;
 
     // A sheet registered later shows up too.
     LaunchEntry later;

@@ -1,0 +1,164 @@
+#include "staffdata/w_6_yg.h"
+
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataStore.h"
+#include "platform/text/Number.h"
+#include "platform/ui/Service.h"
+#include "shared/Globals.h"
+#include "shared/OpenSheet.h"
+#include "shared/f_qmd.h"
+
+#include <iterator>
+
+namespace {
+
+// Rejects the typed value and lets the focus move on; the cell keeps what it had or what the
+// script has just put into it.
+constexpr int kReject = 2;
+constexpr int kAccept = 0;
+
+bool supervisor() { return g().g_szg == 1; }
+
+// The responsibility kind that w_hszsl shows for a double-clicked column; -1 opens nothing.
+int responsibilityKind(const QString& column) {
+    static const char* const columns[] = {"yx_", "xm", "ysn", "ybg", "gw_", "c_5", "c_7"};
+    for (int kind = 0; kind < int(std::size(columns)); ++kind)
+        if (column == QLatin1String(columns[kind]))
+            return kind;
+    return -1;
+}
+
+}  // namespace
+
+w_6_yg::w_6_yg(QWidget* parent) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
+
+void w_6_yg::activate() {
+    i_bbm = QStringLiteral("员工信息表");
+    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
+    i_j.m = QStringList{QStringLiteral("岗位"), QStringLiteral("员工号"), QStringLiteral("姓名"), QStringLiteral("分店")};
+    i_j.c = QStringList{QStringLiteral("gw#"), QStringLiteral("yx#"), QStringLiteral("xm"), QStringLiteral("ysn")};
+    i_j.g = QList<int>{10, 1, 2, 27};
+    g().g_ori = orii;
+}
+
+void w_6_yg::ue_insert() {
+    const long long rows = dw_1->rowCount();
+    w_1_hs::ue_insert();
+    // i_xb may still be true from an earlier insert when the base added nothing this time (no
+    // station number); numbering then would renumber whatever row is current.
+    if (!i_xb || dw_1->rowCount() <= rows)
+        return;
+    i_row = f_qmd(3, 0, 0);
+    dw_1->setItem(dw_1->currentRow(), QStringLiteral("yx_"), qlonglong(i_row));
+}
+
+void w_6_yg::ue_delete_0() {
+    // A commission flag above 1 is set elsewhere and marks an employee who must stay; so does
+    // employee 1.
+    if (dw_1->item(i_row, QStringLiteral("c_6")).toLongLong() > 1)
+        i_row = 0;
+    if (dw_1->item(i_row, QStringLiteral("yx_")).toLongLong() == 1)
+        i_row = 0;
+}
+
+int w_6_yg::closequery() {
+    const int decision = w_1_hs::closequery();
+    // Responsibilities for departments and partner categories that are gone, cleaned whether
+    // the sheet closes or not.
+    db::Transaction& t = db::sqlca();
+    t.execute(QStringLiteral("delete hszsl where hlb =1 and hsl not in ( select gz from jmgtab where gz > 0 )"));
+    t.commit();
+    t.execute(QStringLiteral("delete hszsl where hlb =0 and hsl not in ( select c1 from jlqtab where lb =4 )"));
+    t.commit();
+    return decision;
+}
+
+int w_6_yg::dw_1_itemchanged(long row, const QString& dwo, const QString& data) {
+    if (row < 1 || dw_1->column(dwo) < 1)
+        return kAccept;
+    // Read at full width: a typed 70000 stays outside every range here instead of turning into 0.
+    const long i = text::toLong(data);
+    if (dwo == QLatin1String("yx_"))
+        return changeNumber(i);
+    if (dwo == QLatin1String("gw_"))
+        return supervisor() ? changePost(i) : kReject;
+    if (dwo == QLatin1String("c_5")) {
+        if (!supervisor())
+            return kReject;
+        const bool known = i >= 0 && i <= 2;
+        repack(row, "ybm", [](long a, long v) { return a / 10 * 10 + v; }, known ? i : 0);
+        if (known)
+            return kAccept;
+        // An unknown right is stored as none; the cell says so instead of the typed number.
+        dw_1->setItem(row, QStringLiteral("c_5"), 0);
+        return kReject;
+    }
+    if (dwo == QLatin1String("c_6")) {
+        if (!supervisor() && g().g_gw != 1)
+            return kReject;
+        repack(row, "ygz", [](long a, long v) { return v * 100 + a % 100; }, i);
+        return kAccept;
+    }
+    if (dwo == QLatin1String("c_7")) {
+        if (!supervisor())
+            return kReject;
+        const long days = i < 0 || i > 60 ? 60 : i;
+        repack(row, "ygz", [](long a, long v) { return a / 100 * 100 + v; }, days);
+        dw_1->setItem(row, QStringLiteral("c_7"), qlonglong(days));
+        return kReject;
+    }
+    if (dwo == QLatin1String("ysn"))
+        return supervisor() ? kAccept : kReject;
+    if (dwo == QLatin1String("xsl"))
+        return supervisor() && i >= 0 && i <= 99 ? kAccept : kReject;
+    return kAccept;
+}
+
+int w_6_yg::changeNumber(long n) {
+    if (n < 1 || n > 9999)
+        return kReject;
+    db::Transaction& t = db::sqlca();
+    QVariant found;
+    if (t.selectValue(QStringLiteral("select yx# into :found from jygtab where yx# = :n"),
+                      {{QStringLiteral("n"), qlonglong(n)}}, found) == db::Transaction::Success) {
+        ui::messageBox(QStringLiteral("编号相同"), QStringLiteral("此工号的员工已存在。"));
+        return kReject;
+    }
+    t.commit();
+    return kAccept;
+}
+
+int w_6_yg::changePost(long post) {
+    if (post != 5)
+        return kAccept;
+    const int answer = ui::messageBox(
+        QStringLiteral("敬告"),
+        QStringLiteral("5号专退员用于前台的专门退货,该岗位的员工的权限密码输入后,"
+                       "这台前台就成了退货专用机,一直处于退货状态,直到退出TQ。你真要选专退员？"),
+        ui::Icon::Exclamation, ui::Buttons::OKCancel, 2);
+    return answer == 1 ? kAccept : kReject;
+}
+
+void w_6_yg::repack(long row, const char* column, long (*pack)(long a, long i), long i) {
+    const QString name = QString::fromLatin1(column);
+    // Stored values are whole numbers; a fraction is cut toward zero.
+    const long a = long(dw_1->item(row, name).toDouble());
+    dw_1->setItem(row, name, qlonglong(pack(a, i)));
+}
+
+void w_6_yg::dw_1_doubleclicked(int, int, long row, const QString& dwo) {
+    if (row < 1 || dw_1->column(dwo) < 1)
+        return;
+    if (!supervisor())
+        return;
+    if (dw_1->item(row, QStringLiteral("ybm")).toLongLong() >= 100)
+        return;
+    i_w0.lsh = long(dw_1->item(row, QStringLiteral("yx_")).toLongLong());
+    const int kind = responsibilityKind(dwo);
+    if (kind < 0)
+        return;
+    g().g_au = kind;
+    // The responsibility sheet comes with the permissions subsystem; until then nothing opens.
+    if (ui::hasWindow(QStringLiteral("w_hszsl")))
+        openSheet(QStringLiteral("w_hszsl"), i_w0);
+}

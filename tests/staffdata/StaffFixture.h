@@ -1,0 +1,66 @@
+#pragma once
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataStore.h"
+#include "shared/Globals.h"
+#include "staffdata/w_6_yg.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedUi.h"
+#include "support/TestDb.h"
+#include "support/TestSettings.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// A fresh main database, the scripted user interface and an employee logged on at station 1.
+class StaffFixture : public ::testing::TestWithParam<db::Backend> {
+protected:
+    testui::Scripted ui;
+    testsettings::Folder folder;
+    testdb::Fresh fresh{db::sqlca()};
+
+    void SetUp() override {
+        BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+        g().g_yxh = 1;
+        g().g_jh = 1;
+        g().g_xtn = 1;
+    }
+
+    db::Transaction& t() { return db::sqlca(); }
+    void exec(const QString& sql, const db::Params& p = {}) {
+        ASSERT_NE(t().execute(sql, p), db::Transaction::Error)
+            << sql.toStdString() << ": " << t().sqlerrtext.toStdString();
+        t().commit();
+    }
+    QVariant value(const QString& sql, const db::Params& p = {}) {
+        QVariant v;
+        t().selectValue(sql, p, v);
+        t().commit();
+        return v;
+    }
+    void staff(int yx, const QString& xm, int ybm = 0, int ygz = 0) {
+        exec(QStringLiteral("insert into jygtab (yx#, xm, ysn, gw#, xsl, ybz, ybg, ybm, ygz, se) "
+                            "values (:yx, :xm, 1, 3, 0, '', 100, :ybm, :ygz, 77)"),
+             {{"yx", yx}, {"xm", xm}, {"ybm", ybm}, {"ygz", ygz}});
+    }
+
+    std::unique_ptr<w_6_yg> openSheet() {
+        auto sheet = std::make_unique<w_6_yg>();
+        s_w0 parm;
+        parm.q1 = true;
+        parm.tbh = 5;
+        ui::Message m;
+        m.powerobjectparm = parm;
+        sheet->openWith(m);
+        return sheet;
+    }
+    static long long rowOf(const w_6_yg& sheet, int yx) {
+        return sheet.dw_1->find(QStringLiteral("yx_ = %1").arg(yx));
+    }
+
+    QStringList boxes() {
+        QStringList out;
+        for (const auto& b : ui->boxes())
+            out << b.title + QLatin1Char('/') + b.text;
+        return out;
+    }
+};
