@@ -8,7 +8,7 @@
 #include "platform/grid/PrintView.h"
 #include "platform/text/Cp936.h"
 #include "platform/ui/Printer.h"
-#include "print/LayoutCommands.h"
+#include "sheet/LayoutStore.h"
 #include "shared/Globals.h"
 #include "shared/f_new.h"
 #include "shared/f_wincen.h"
@@ -143,17 +143,17 @@ void w_dwprint::applyGeometry() {
     const QVariant stored = storedLayout(1);
     if (!stored.isValid() || !dw_a)
         return;
-    const print::Geometry g = print::geometryCommands(stored.toString());
-    dw_a->modify(g.widths);
-    dw_a->modify(g.positions);
+    const QList<sheet::ColumnGeometry> g = sheet::parseGeometry(stored.toString());
+    dw_a->modify(sheet::widthChange(g));
+    dw_a->modify(sheet::positionChange(g));
 }
 
 void w_dwprint::applyHiddenColumns() {
     const QVariant stored = storedLayout(2);
     if (!stored.isValid() || !dw_a)
         return;
-    for (const QString& name : print::hiddenColumns(stored.toString()))
-        dw_a->modify(print::hideCommand(name));
+    for (const QString& name : sheet::parseHiddenList(stored.toString()))
+        dw_a->modify(sheet::hideChange(name));
 }
 
 // A hidden column takes no tab stop, and a column of width 0 is hidden with its header texts.
@@ -162,12 +162,12 @@ void w_dwprint::columnWalk() {
         return;
     for (int i = 1; i <= kWalkedColumns; ++i) {
         const QString name = dw_a->describe(QStringLiteral("#%1.Name").arg(i));
-        if (!print::isColumnName(name))
+        if (!sheet::isObjectName(name))
             continue;
         if (dw_a->describe(name + QStringLiteral(".visible")) == QLatin1String("0"))
             dw_a->modify(name + QStringLiteral(".TabSequence=0"));
         if (dw_a->describe(name + QStringLiteral(".width")) == QLatin1String("0"))
-            dw_a->modify(print::hideCommand(name));
+            dw_a->modify(sheet::hideChange(name));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "print/PrintFixture.h"
 
 #include "platform/grid/PrintView.h"
-#include "print/LayoutCommands.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,16 +132,6 @@ TEST_P(PrintSetupTest, StoredTextThatIsNoLayoutChangesNothing) {
     grid::DataStore* a = w->dw_a;
     EXPECT_EQ(a->describe(QStringLiteral("yx_.width ysn.visible xm.width xm.visible")), QStringLiteral("240\n0\n370\n1"));
     EXPECT_EQ(a->describe(QStringLiteral("gw_.width gw_.x")), QStringLiteral("300\n600"));
-}
-
-TEST(LayoutCommands, OnlyCheckedPartsMakeCommands) {
-    const print::Geometry g = print::geometryCommands(QStringLiteral("a:10/20,b_1: 5 /6,c:x/1,d.e:1/2,f:1,g:3/4"));
-    EXPECT_EQ(g.widths, QStringLiteral("a.width='10' b_1.width='5' "));
-    EXPECT_EQ(g.positions, QStringLiteral("a.x='20' b_1.x='6' "));
-    EXPECT_EQ(print::hiddenColumns(QStringLiteral("a,b c,_d,,e")), (QStringList{"a", "_d"}));
-    EXPECT_TRUE(print::hiddenColumns(QString()).isEmpty());
-    EXPECT_EQ(print::hideCommand(QStringLiteral("xm")),
-              QStringLiteral("xm.visible=0 xm_t.visible=0 xm_1t.visible=0 xm_2t.visible=0 xm_3t.visible=0"));
 }
 
 TEST_P(PrintSetupTest, ColumnWalkHidesColumnsOfWidthZeroUpToTheSixtieth) {
