@@ -2,6 +2,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/text/Cp936.h"
+#include "shared/Barcodes.h"
 
 namespace query {
 namespace {
@@ -24,14 +25,7 @@ QStringList resolveBarcodes(const QString& lines, db::Transaction& t) {
         return out;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         QString code = text::left(line, 13);
-        const db::Params byCode{{QStringLiteral("code"), code}};
-
-        QVariant main;
-        if (t.selectValue(QStringLiteral("select tm into :tm from jsptab, s_sp1 where sx1 = sx# and tm1 = :code"), byCode,
-                          main) == db::Transaction::Success &&
-            !main.isNull())
-            code = main.toString();
-        t.commit();
+        code = mainBarcode(t, code);
 
         QVariant group;
         const int found = t.selectValue(QStringLiteral("select thh into :thh from jsptab where tm = :code"),

@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/text/Format.h"
 #include "platform/text/Number.h"
+#include "shared/Barcodes.h"
 #include "sheet/PickList.h"
 
 namespace {
@@ -34,13 +35,7 @@ void w_1_hs::ue_qtmlx() {
     QString code = i_oc.left(13);
 
     // An auxiliary barcode stands for its goods item's main barcode.
-    QVariant mainCode;
-    if (t.selectValue(QStringLiteral("select jsptab.tm into :tm from jsptab, s_sp1 "
-                                     "where jsptab.sx# = s_sp1.sx1 and s_sp1.tm1 = :code"),
-                      {{QStringLiteral("code"), code}}, mainCode) == db::Transaction::Success &&
-        !mainCode.isNull())
-        code = mainCode.toString();
-    t.commit();
+    code = mainBarcode(t, code);
 
     QVariant groupValue;
     const int read = t.selectValue(QStringLiteral("select max(thh) into :g from jsptab where tm = :code"),
