@@ -20,7 +20,11 @@ QWidget* addToFrame(const QString& window, ui::Message& parm) {
     QMdiSubWindow* sub = area->addSubWindow(sheet);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(frame->windowIcon());
-    sheet->show();
+    // The maintenance sheets open maximized, the launcher as it is.
+    if (sheet->property("openMaximized").toBool())
+        sub->showMaximized();
+    else
+        sub->show();
     area->setActiveSubWindow(sub);
     return sheet;
 }

@@ -96,6 +96,8 @@ w_1_hs::w_1_hs(QWidget* parent) : QWidget(parent) {
     setBackgroundRole(QPalette::Button);
     createControls();
     QWidget::resize(ui::unitsToPixelsX(3278), ui::unitsToPixelsY(2120));
+    // A maintenance sheet opens maximized in the frame.
+    setProperty("openMaximized", true);
 }
 
 w_1_hs::~w_1_hs() {
@@ -229,7 +231,6 @@ bool w_1_hs::event(QEvent* event) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             connect(sub, &QMdiSubWindow::windowStateChanged, this, &w_1_hs::subWindowStateChanged,
                     Qt::UniqueConnection);
-            sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
         }
     }
     return QWidget::event(event);
