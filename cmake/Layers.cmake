@@ -1,6 +1,15 @@
 # One static library per layer, its sources gathered from its folder. A layer links only the
 # layers below it, so an include of a higher layer fails to build.
 function(backoffice_layer name dir)
+  # The folders this layer may include from: its own and those of the layers it links.
+  set(allowed ${dir})
+  foreach(dep IN LISTS ARGN)
+    get_property(below GLOBAL PROPERTY BACKOFFICE_LAYER_FOLDERS_${dep})
+    list(APPEND allowed ${below})
+  endforeach()
+  list(REMOVE_DUPLICATES allowed)
+  set_property(GLOBAL PROPERTY BACKOFFICE_LAYER_FOLDERS_${name} ${allowed})
+
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   if(NOT sources)
     # A subsystem not yet written: an empty layer keeps the links above it unchanged.
@@ -11,6 +20,15 @@ function(backoffice_layer name dir)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARGN})
+
+  # Every layer shares the include directory src/, so an include of a higher layer would compile;
+  # this check makes it fail the build.
+  list(JOIN allowed "," allowed_text)
+  add_custom_target(${name}_includes
+    COMMAND ${CMAKE_COMMAND} -DLAYER_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${dir} -DALLOWED=${allowed_text}
+            -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
+    VERBATIM)
+  add_dependencies(${name} ${name}_includes)
 endfunction()
 
 # One test program per source folder: tests/<folder>/*.cpp.

@@ -3,6 +3,7 @@
 #include "app/w_logon.h"
 #include "app/w_menu.h"
 #include "frame/FrameWindows.h"
+#include "goodsdata/GoodsDataWindows.h"
 #include "platform/ui/Service.h"
 #include "print/PrintWindows.h"
 #include "query/QueryWindows.h"
@@ -17,6 +18,7 @@ void registerWindows() {
     frame::registerWindows();
     rights::registerWindows();
     staffdata::registerWindows();
+    goodsdata::registerWindows();
     print::registerWindows();
     query::registerWindows();
     ui::registerWindow(QStringLiteral("w_logon"),

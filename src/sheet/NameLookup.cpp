@@ -114,6 +114,8 @@ int w_1_hs::dw_1_itemerror(long row, const QString& dwo, const QString& data) {
         t.commit();
         if (read != db::Transaction::Success || found.isNull())
             return kRefuse;
+        // Goods numbers below 10000 are written as well: letting the grid take the typed name
+        // would put 0 into the number column.
         code = QString::number(found.toLongLong());
     } else {
         const QString argument =

@@ -42,7 +42,14 @@ QByteArray wideGrid(std::initializer_list<int> enterable) {
 class w_keys_hs : public w_test_hs {
 public:
     int homes = 0;
+    QStringList pointer;  // the pointer hooks as they were raised
     void dw_1_ue_key_0() override { ++homes; }
+    void dw_1_doubleclicked(int, int, long row, const QString& dwo) override {
+        pointer << QStringLiteral("doubleclicked %1 %2").arg(row).arg(dwo);
+    }
+    void dw_1_ue_mouseon(unsigned long flags, int, int) override {
+        pointer << QStringLiteral("ue_mouseon %1").arg(flags);
+    }
     // "坏" is refused with the focus kept in the cell.
     int dw_1_itemchanged(long, const QString&, const QString& data) override {
         return data == QStringLiteral("坏") ? 1 : 0;
@@ -269,6 +276,18 @@ TEST_P(SheetKeysTest, WithoutTheFlagAHeaderClickOnlyClearsTheSelection) {
         EXPECT_EQ(sheet->dw_1->selectedCount(), 0) << flags;
         EXPECT_EQ(sheet->dw_1->itemText(1, 1), QStringLiteral("1")) << flags;
     }
+}
+
+TEST_P(SheetKeysTest, DoubleClicksAndPointerMovesReachTheSheetsHooks) {
+    auto sheet = open();
+    QWidget* viewport = sheet->dw_1_view->table()->viewport();
+    const QPoint at =
+        viewport->mapFrom(sheet->dw_1_view, sheet->dw_1_view->objectRect(QStringLiteral("xm"), 2).center());
+    gridinput::mouse(viewport, at, Qt::NoButton, Qt::ShiftModifier, QEvent::MouseMove);
+    EXPECT_EQ(sheet->pointer, QStringList{QStringLiteral("ue_mouseon 1")});
+    sheet->pointer.clear();
+    gridinput::mouse(viewport, at, Qt::LeftButton, Qt::NoModifier, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(sheet->pointer, QStringList{QStringLiteral("doubleclicked 2 xm")});
 }
 
 BACKOFFICE_BOTH_BACKENDS(SheetKeysTest);

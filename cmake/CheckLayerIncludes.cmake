@@ -1,0 +1,21 @@
+# Run at each build of a layer: fails when one of its sources includes a header of a folder that
+# is neither the layer itself nor a layer below it (the include directory alone cannot tell).
+#   cmake -DLAYER_DIR=<folder> -DALLOWED=<folder,folder,...> -P CheckLayerIncludes.cmake
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" allowed "${ALLOWED}")
+file(GLOB_RECURSE files "${LAYER_DIR}/*.cpp" "${LAYER_DIR}/*.h")
+set(bad "")
+foreach(f IN LISTS files)
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/.*" "\\1" folder "${line}")
+    if(NOT folder IN_LIST allowed)
+      string(STRIP "${line}" line)
+      list(APPEND bad "  ${f}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "A layer includes a header of a layer above it or beside it:\n${text}")
+endif()

@@ -1,0 +1,100 @@
+// The staff sheet's query and print commands reach the application's real condition and print
+// windows, with the records that those windows expect.
+#include "app/AppWindows.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataStore.h"
+#include "platform/grid/PrintForm.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Service.h"
+#include "print/w_dwprint.h"
+#include "query/w_tj.h"
+#include "shared/Globals.h"
+#include "shared/Launcher.h"
+#include "sheet/w_1_hs.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedUi.h"
+#include "support/TestDb.h"
+#include "support/TestSettings.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class StaffSheetWindowsTest : public ::testing::TestWithParam<db::Backend> {
+protected:
+    void SetUp() override {
+        BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+        QFile demo(QStringLiteral(":/db/demo.sql"));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(db::sqlca().runScript(QString::fromUtf8(demo.readAll()))) << db::sqlca().sqlerrtext.toStdString();
+        db::sqlca().commit();
+        clearLaunchEntries();
+        app::registerWindows();
+        g().g_yxh = 1;
+        g().g_szg = 1;
+        g().g_jh = 1;
+        g().g_dy = 22;
+        g().g_jfm = QStringLiteral("示范超市");
+        s_w0 parm;
+        parm.q1 = true;
+        parm.tbh = 5;
+        ui::Message m;
+        m.powerobjectparm = parm;
+        sheet.reset(qobject_cast<w_1_hs*>(ui::createWindow(QStringLiteral("w_6_yg"), m, nullptr)));
+        ASSERT_TRUE(sheet);
+        sheet->activate();
+    }
+    void TearDown() override {
+        sheet.reset();
+        clearLaunchEntries();
+    }
+
+    testui::Scripted ui;
+    testsettings::Folder folder;
+    testdb::Fresh fresh{db::sqlca()};
+    std::unique_ptr<w_1_hs> sheet;
+};
+
+TEST_P(StaffSheetWindowsTest, QueryAndPrintOpenTheRealWindows) {
+    const long long staff = sheet->dw_1->rowCount();
+    ASSERT_GT(staff, 0);
+
+    // The condition window gets the sheet's four query fields; querying with no condition
+    // reads every employee again once the user has confirmed it.
+    QStringList opened;
+    ui->driveWindows([&](QWidget* window, ui::Message&) {
+        opened << ui::className(window);
+        auto* w = qobject_cast<w_tj*>(window);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->i_j.c, (QStringList{"gw#", "yx#", "xm", "ysn"}));
+        w->cb_1_clicked();
+    });
+    ui->answer(1);
+    ui::triggerEvent(sheet.get(), "ue_where");
+    EXPECT_FALSE(ui->pending());
+    EXPECT_TRUE(g().g_nsql.isEmpty());
+    EXPECT_EQ(sheet->dw_1->rowCount(), staff);
+
+    // The print window gets the staff print form keyed by the sheet number the opening made.
+    ui->driveWindows([&](QWidget* window, ui::Message&) {
+        opened << ui::className(window);
+        auto* w = qobject_cast<w_dwprint*>(window);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->i_col1.xdwn, QStringLiteral("dw_6_yg"));
+        EXPECT_EQ(w->i_col1.tbh, 6);
+        EXPECT_TRUE(w->i_col1.bbm.startsWith(QStringLiteral("员工信息表")));
+        ASSERT_TRUE(w->printout);
+        grid::DataStore* rows = w->printout->report(QStringLiteral("aaa"));
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->rowCount(), staff);
+    });
+    ui::triggerEvent(sheet.get(), "ue_print");
+    EXPECT_EQ(opened, (QStringList{"w_tj", "w_dwprint"}));
+    EXPECT_EQ(ui->boxes().size(), 1);
+}
+
+BACKOFFICE_BOTH_BACKENDS(StaffSheetWindowsTest);
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "app/DeliveredSettings.h"
+#include "app/Logon.h"
+#include "app/Options.h"
+#include "app/Startup.h"
+#include "platform/db/Transaction.h"
+#include "shared/Connections.h"
+#include "shared/Globals.h"
+#include "shared/Settings.h"
+#include "support/TestSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OptionsTest, CommandLine) {
+    const struct {
+        QStringList args;
+        QString folder, main, second;
+        bool error;
+    } cases[] = {
+        {{}, "", "", "", false},
+        {{"--folder", "/d", "--main", "a.db", "--second", "postgresql://u@h/s"}, "/d", "a.db", "postgresql://u@h/s", false},
+        {{"-f", "/d", "-m", "a.db"}, "/d", "a.db", "", false},
+        {{"stray"}, "", "", "", true},
+        {{"--nonsense"}, "", "", "", true},
+        {{"--main"}, "", "", "", true},
+    };
+    for (const auto& c : cases) {
+        const Options o = Options::parse(QStringList{"backoffice"} + c.args);
+        EXPECT_EQ(!o.error.isEmpty(), c.error) << c.args.join(' ').toStdString();
+        if (c.error)
+            continue;
+        EXPECT_EQ(o.folder, c.folder);
+        EXPECT_EQ(o.main, c.main);
+        EXPECT_EQ(o.second, c.second);
+    }
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    testsettings::Folder folder;
+
+    void TearDown() override {
+        db::sqlca().disconnect();
+        db::sqlc2().disconnect();
+    }
+    static long long count(const QString& sql) {
+        QVariant n;
+        EXPECT_EQ(db::sqlca().selectValue(sql, {}, n), db::Transaction::Success) << db::sqlca().sqlerrtext.toStdString();
+        return n.toLongLong();
+    }
+};
+
+TEST_F(StartupTest, FirstStartCreatesTheDemoDatabaseAndLaterStartsKeepIt) {
+    QString error;
+    ASSERT_TRUE(connectServers(Options{}, error)) << error.toStdString();
+    EXPECT_EQ(QFileInfo(demoDatabasePath()).dir().path(), QDir(folder.path()).path());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jbrtab where bx# = 20000")), 1);
+    EXPECT_EQ(db::sqlc2().target(), db::sqlca().target());
+    EXPECT_EQ(serverTarget(kDemoStore), demoDatabasePath());
+
+    ASSERT_NE(db::sqlca().execute(QStringLiteral("delete jygtab where yx# = 1")), db::Transaction::Error);
+    db::sqlca().commit();
+    const long long staff = count(QStringLiteral("select count(*) from jygtab"));
+    db::sqlca().disconnect();
+    db::sqlc2().disconnect();
+
+    ASSERT_TRUE(connectServers(Options{}, error)) << error.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jygtab")), staff);  // no second load
+}
+
+TEST_F(StartupTest, AMissingServerIsNamedAndNothingIsCreated) {
+    const QString missing = folder.file(QStringLiteral("nowhere.db"));
+    QString error;
+    Options o;
+    o.main = missing;
+    EXPECT_FALSE(connectServers(o, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nowhere.db"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    error.clear();
+    o.main.clear();
+    o.second = missing;
+    EXPECT_FALSE(connectServers(o, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nowhere.db"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(StartupTest, DeliveredSettingsAreCopiedOnceAndNeverOverwritten) {
+    QString error;
+    ASSERT_TRUE(installDeliveredSettings(error)) << error.toStdString();  // the folder has its own
+    QFile own(settingsFile());
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(own.readAll()), QString::fromUtf8(testsettings::kPasswordSection));
+    own.close();
+
+    ASSERT_TRUE(QFile::remove(settingsFile()));
+    ASSERT_TRUE(installDeliveredSettings(error)) << error.toStdString();
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(own.readAll().contains("[password]"));
+}
+
+// The logon that the README gives works on a first start with the delivered settings.
+TEST_F(StartupTest, TheDocumentedDemoLogonWorks) {
+    ASSERT_TRUE(QFile::remove(settingsFile()));
+    QString error;
+    ASSERT_TRUE(installDeliveredSettings(error)) << error.toStdString();
+    ASSERT_TRUE(connectServers(Options{}, error)) << error.toStdString();
+    EXPECT_EQ(logon(QStringLiteral("1"), QStringLiteral("888888"), error), LogonResult::Ok) << error.toStdString();
+    EXPECT_EQ(g().g_yxh, 1);
+    EXPECT_EQ(logon(QStringLiteral("1"), QStringLiteral("888887"), error), LogonResult::Refused);
+    g().reset();
+}
+
+}  // namespace

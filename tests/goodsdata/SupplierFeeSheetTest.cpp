@@ -1,0 +1,163 @@
+// The supplier fee sheet: numbering, the packed count and basis, cash collection and the veto on
+// deleting settled fees.
+#include "GoodsFixture.h"
+
+#include "goodsdata/w_hskken.h"
+#include "platform/text/Cp936.h"
+
+#include <QDate>
+
+namespace {
+
+class SupplierFeeSheetTest : public GoodsFixture {
+protected:
+    void fee(int supplier, int seq, int cdh, int cbl = 0, double cje = 0, const QString& czy = QStringLiteral(" ")) {
+        exec(QStringLiteral("insert into c_hsfyb (chs, cxm, ckt, cje, y_c, cx#, ckk, czy, cdh, cbk, czd, crt, cbl) "
+                            "values (:chs, 3, '20050701', :cje, 1, :cx, 0, :czy, :cdh, 0, 1, '20050701', :cbl)"),
+             {{"chs", supplier}, {"cx", seq}, {"cdh", cdh}, {"cbl", cbl}, {"cje", cje}, {"czy", czy}});
+    }
+    static s_w0 supplier(long number) {
+        s_w0 parm = editor();
+        parm.lsh = number;
+        return parm;
+    }
+    static long long rowOf(const w_hskken& sheet, int seq) {
+        return sheet.dw_1->find(QStringLiteral("cx_ = %1").arg(seq));
+    }
+    static QString cashNote() {
+        return QStringLiteral("(收现金") + QDate::currentDate().toString(QStringLiteral("yy-MM-dd")) + ')';
+    }
+};
+
+TEST_P(SupplierFeeSheetTest, NewFeesAreNumberedPerSupplier) {
+    fee(26, 7, 0);  // another supplier's fees do not count
+    g().g_yxh = 12;
+    auto sheet = open<w_hskken>(supplier(25));
+    grid::DataStore& dw = *sheet->dw_1;
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("一店:货商费用表"));
+
+    g().g_jh = 0;  // the sheet numbers fees on any station
+    sheet->ue_insert();
+    ASSERT_TRUE(sheet->i_xb);
+    long long row = dw.currentRow();
+    EXPECT_EQ(dw.item(row, "cx_").toInt(), 1);
+    EXPECT_EQ(dw.item(row, "chs").toInt(), 25);
+    EXPECT_EQ(dw.item(row, "czd").toInt(), 12);
+    EXPECT_EQ(dw.item(row, "cdh").toInt(), 0);
+    EXPECT_EQ(dw.item(row, "czy").toString(), QStringLiteral(" "));
+    EXPECT_EQ(dw.item(row, "ckt").toDateTime().date(), QDate::currentDate());
+
+    // The next insert stores the first fee before it reads the number.
+    sheet->ue_insert();
+    row = dw.currentRow();
+    EXPECT_EQ(dw.item(row, "cx_").toInt(), 2);
+    EXPECT_EQ(value("select count(*) from c_hsfyb where chs = 25 and cx# = 1").toInt(), 1);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_P(SupplierFeeSheetTest, CountAndBasisEditsRewriteThePackedColumn) {
+    const struct {
+        const char* name;
+        int cbl;
+        const char* column;
+        const char* typed;
+        bool taken;
+        int cblAfter;
+    } cases[] = {
+        {"count 3", 105, "c_5", "3", true, 103},
+        {"count 99 on sales discount", 100, "c_5", "99", true, 199},
+        {"basis 0", 105, "c_6", "0", true, 5},
+        {"basis 1", 3, "c_6", "1", true, 103},
+        {"count 100 would spill into the basis", 105, "c_5", "100", false, 105},
+        {"count -1", 105, "c_5", "-1", false, 105},
+        {"basis 2", 3, "c_6", "2", false, 3},
+    };
+    int seq = 0;
+    for (const auto& c : cases)
+        fee(25, ++seq, 0, c.cbl);
+    auto sheet = open<w_hskken>(supplier(25));
+    grid::DataStore& dw = *sheet->dw_1;
+    seq = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->clear();
+        if (!c.taken)
+            ui->answer(1);
+        const long long row = rowOf(*sheet, ++seq);
+        const QString column = QString::fromLatin1(c.column);
+        const QVariant before = dw.item(row, column);
+        const int result = dw.acceptText(row, dw.column(column), QString::fromLatin1(c.typed));
+        EXPECT_EQ(result == 1, c.taken);
+        EXPECT_EQ(dw.item(row, "cbl").toInt(), c.cblAfter);
+        EXPECT_EQ(dw.item(row, column), c.taken ? QVariant(QString::fromLatin1(c.typed).toLongLong()) : before);
+        EXPECT_EQ(ui->boxes().size(), c.taken ? 0 : 1);
+    }
+    sheet->ue_save();
+    EXPECT_EQ(value("select cbl from c_hsfyb where chs = 25 and cx# = 1").toInt(), 103);
+    EXPECT_EQ(value("select cbl from c_hsfyb where chs = 25 and cx# = 4").toInt(), 103);
+}
+
+TEST_P(SupplierFeeSheetTest, DoubleClickOnTheSettlementCollectsAnUnsettledFeeInCash) {
+    fee(25, 1, 0, 0, 80, QStringLiteral("场地费"));
+    fee(25, 2, 12345, 0, 90, QStringLiteral("条码费"));
+    const QString longRemark = QString(24, QChar(0x8D39));  // 48 bytes of 费
+    fee(25, 3, 0, 0, 70, longRemark);
+    auto sheet = open<w_hskken>(supplier(25));
+    grid::DataStore& dw = *sheet->dw_1;
+    const long long open = rowOf(*sheet, 1);
+    const long long settled = rowOf(*sheet, 2);
+
+    // Settled, another column, or No: nothing changes.
+    sheet->dw_1_doubleclicked(0, 0, settled, QStringLiteral("cdh"));
+    sheet->dw_1_doubleclicked(0, 0, open, QStringLiteral("czy"));
+    ui->answer(2);
+    sheet->dw_1_doubleclicked(0, 0, open, QStringLiteral("cdh"));
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("确认/该行费用要收现金吗?")});
+    EXPECT_EQ(ui->boxes().first().buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(dw.modifiedCount(), 0);
+    EXPECT_FALSE(dw.isProtected(open, dw.column("ckt")));
+
+    ui->answer(1);
+    sheet->dw_1_doubleclicked(0, 0, open, QStringLiteral("cdh"));
+    EXPECT_DOUBLE_EQ(dw.item(open, "ckk").toDouble(), 80);
+    EXPECT_EQ(dw.item(open, "czy").toString(), QStringLiteral("场地费") + cashNote());
+    EXPECT_EQ(dw.item(open, "cdh").toInt(), 999999999);
+    EXPECT_TRUE(dw.isProtected(open, dw.column("ckt")));
+    EXPECT_EQ(value("select cdh from c_hsfyb where chs = 25 and cx# = 1").toInt(), 0);
+
+    // A long remark gives way to the note so that the row still fits its column.
+    const long long full = rowOf(*sheet, 3);
+    ui->answer(1);
+    sheet->dw_1_doubleclicked(0, 0, full, QStringLiteral("cdh"));
+    const QString remark = dw.item(full, "czy").toString();
+    EXPECT_TRUE(remark.endsWith(cashNote()));
+    EXPECT_EQ(text::byteLength(remark), 50);
+
+    sheet->ue_save();
+    EXPECT_EQ(value("select cdh from c_hsfyb where chs = 25 and cx# = 1").toInt(), 999999999);
+    EXPECT_EQ(value("select czy from c_hsfyb where chs = 25 and cx# = 3").toString(), remark);
+}
+
+TEST_P(SupplierFeeSheetTest, SettledFeesStayWhenASelectionIsDeleted) {
+    fee(25, 1, 0);
+    fee(25, 2, 555);
+    fee(25, 3, -1);
+    auto sheet = open<w_hskken>(supplier(25));
+    grid::DataStore& dw = *sheet->dw_1;
+    for (int seq : {1, 2, 3})
+        dw.selectRow(rowOf(*sheet, seq), true);
+    ui->answer(1);  // 删除确认
+
+    sheet->ue_delete();
+
+    ASSERT_EQ(dw.rowCount(), 1);
+    EXPECT_EQ(dw.item(1, "cx_").toInt(), 2);
+    EXPECT_FALSE(dw.isSelected(1));
+    EXPECT_EQ(ui->boxes().size(), 1);
+    sheet->ue_save();
+    EXPECT_EQ(value("select count(*) from c_hsfyb where chs = 25").toInt(), 1);
+}
+
+}  // namespace
+
+BACKOFFICE_BOTH_BACKENDS(SupplierFeeSheetTest);

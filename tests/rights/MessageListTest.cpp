@@ -1,0 +1,132 @@
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataStore.h"
+#include "rights/w_tzygb.h"
+#include "shared/Globals.h"
+#include "support/ScriptedUi.h"
+#include "support/TestDb.h"
+#include "support/TestSettings.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+#include <memory>
+
+class MessageListTest : public ::testing::TestWithParam<db::Backend> {
+protected:
+    testui::Scripted ui;
+    testsettings::Folder folder;
+    testdb::Fresh fresh{db::sqlca()};
+
+    void SetUp() override {
+        BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+        g().g_yxh = 2;
+        g().g_jh = 1;
+        exec(QStringLiteral("insert into jygtab (yx#, xm, ybm) values (2, '李', 0), (3, '王', 0)"));
+        message(2, "2024-06-01 09:00:00.250", QStringLiteral("开会"));
+        message(3, "2024-06-02 10:30:00.000", QVariant());
+        message(2, "2024-06-03 11:00:00.000", QStringLiteral("盘点"));
+        message(99, "2024-06-03 11:00:00.000", QStringLiteral("无人收"));
+    }
+    void exec(const QString& sql, const db::Params& p = {}) {
+        ASSERT_NE(db::sqlca().execute(sql, p), db::Transaction::Error) << db::sqlca().sqlerrtext.toStdString();
+        db::sqlca().commit();
+    }
+    void message(int to, const char* at, const QVariant& text) {
+        exec(QStringLiteral("insert into tzygb (tzy, tzb, tzt, tz, fxr, fd0) values (:y, 0, :t, :z, 1, 1)"),
+             {{"y", to}, {"t", QDateTime::fromString(QString::fromLatin1(at), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))},
+              {"z", text}});
+    }
+    std::unique_ptr<w_tzygb> openList() {
+        auto sheet = std::make_unique<w_tzygb>();
+        s_w0 parm;
+        parm.q1 = true;
+        parm.tbh = 40;
+        ui::Message m;
+        m.powerobjectparm = parm;
+        sheet->openWith(m);
+        return sheet;
+    }
+    QStringList readMarks() {
+        QList<db::Row> rs;
+        db::sqlca().selectRows(QStringLiteral("select tzy, tzb from tzygb order by tzt, tzy"), {}, rs);
+        db::sqlca().commit();
+        QStringList out;
+        for (const auto& r : rs)
+            out << QStringLiteral("%1:%2").arg(r.value(0).toInt()).arg(r.value(1).toInt());
+        return out;
+    }
+    static long long rowOf(const w_tzygb& s, const QString& text) {
+        for (long long r = 1; r <= s.dw_1->rowCount(); ++r)
+            if (s.dw_1->item(r, QStringLiteral("tz")).toString() == text)
+                return r;
+        return 0;
+    }
+};
+
+TEST_P(MessageListTest, ListsMessagesWhoseRecipientIsOnTheStaff) {
+    auto s = openList();
+    EXPECT_EQ(s->dw_1->rowCount(), 3);
+    EXPECT_EQ(rowOf(*s, QStringLiteral("无人收")), 0);
+    s->activate();
+    EXPECT_EQ(s->i_bbm, QStringLiteral("短信查询表"));
+    EXPECT_EQ(s->i_j.c, QStringList({"tzt", "fxr", "fd0"}));
+    EXPECT_EQ(s->i_j.g, QList<int>({19, 1, 27}));
+}
+
+TEST_P(MessageListTest, DoubleClickingATextOpensItAndMarksItRead) {
+    struct Case {
+        QString text;        // the row's text; "" for the message without text
+        QString object;
+        bool onRow;
+        QString opened;      // window parameter; empty: nothing opened
+        QStringList marks;
+    };
+    const QStringList unread{"2:0", "3:0", "2:0", "99:0"};
+    const Case cases[] = {
+        {"开会", "tz", true, "阅读短信,开会", {"2:1", "3:0", "2:0", "99:0"}},
+        {"", "tz", true, "阅读短信,", {"2:0", "3:1", "2:0", "99:0"}},
+        {"盘点", "tzt", true, "", unread},
+        {"盘点", "xm", true, "", unread},
+        {"", "", false, "发送短信,", unread},
+        {"", "tzy_t", false, "发送短信,", unread},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("update tzygb set tzb = 0"));
+        ui->clear();
+        auto s = openList();
+        const long long row = c.onRow ? rowOf(*s, c.text) : 0;
+        ASSERT_TRUE(!c.onRow || row > 0);
+        if (!c.opened.isEmpty())
+            ui->answerWindow(QStringLiteral("0"));
+        s->dw_1_doubleclicked(0, 0, long(row), c.object);
+        QStringList opened;
+        for (const auto& call : ui->calls())
+            if (call.kind == ui::ScriptedService::Kind::Window)
+                opened << call.name + QLatin1Char('/') + call.parm.stringparm;
+        EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList() : QStringList{"ws_httk/" + c.opened})
+            << c.object.toStdString();
+        EXPECT_EQ(readMarks(), c.marks) << c.object.toStdString();
+        if (c.onRow) {
+            EXPECT_EQ(s->dw_1->item(row, QStringLiteral("tzb")).toInt(), c.object == "tz" ? 1 : 0);
+        }
+    }
+}
+
+TEST_P(MessageListTest, ClosingAsksNothingAndTheEditCommandsAreOff) {
+    auto s = openList();
+    s->dw_1->setItem(1, QStringLiteral("tzb"), 1);
+    s->ue_insert();
+    s->ue_delete();
+    EXPECT_EQ(s->dw_1->rowCount(), 3);
+    EXPECT_EQ(s->closequery(), 0);
+    EXPECT_TRUE(ui->calls().isEmpty());
+}
+
+TEST_P(MessageListTest, OverEmptySpaceTheHelpLabelInvitesToWrite) {
+    auto s = openList();
+    s->dw_1_ue_mouseon(0, 200, 500);
+    EXPECT_TRUE(s->i_atp.isEmpty());
+    EXPECT_FALSE(s->st_help->isHidden());
+    EXPECT_EQ(s->st_help->text(), QStringLiteral("双击可发短信"));
+}
+
+BACKOFFICE_BOTH_BACKENDS(MessageListTest);

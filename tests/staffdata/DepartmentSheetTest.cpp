@@ -1,0 +1,149 @@
+// The departments and counters sheet's own scripts on a small jmgtab.
+#include "OrgFixture.h"
+
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "staffdata/w_8_bmgz.h"
+
+namespace {
+
+const QString kNoStock = QStringLiteral("敬告/1号无存柜=该柜不计库存,在汇总时会自动使末进存=0。你真要设该部为无存柜吗？");
+const QString kNoProfit =
+    QStringLiteral("敬告/2号无利柜=该柜不计毛利同时也不计库存,在汇总时会自动设销进额=销售额,从而使毛利=0,"
+                   "并使末进存=0。你真要设该部为无利柜吗？");
+const QString kBackCalculated =
+    QStringLiteral("敬告/6号倒算柜=该柜的成本是由盘点倒算的,成本=初进存+进货+调入-末进存。你真要设该部为倒算柜吗？");
+
+class DepartmentSheetTest : public OrgFixture {
+protected:
+    void SetUp() override {
+        OrgFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(QStringLiteral("insert into jmgtab (gz, ms, tc, xz, smv, sds, mds) values "
+                            "(305, '熟食柜', 0, 40, 0, 0, 0), (306, '面包柜', 0, 0, 0, 0, 0), "
+                            "(410, '家电柜', 0, 35, 0, 0, 10500), (520, '服装柜', 0, 0, 0, 0, 19999), "
+                            "(99, '不列出', 0, 0, 0, 0, 0)"));
+    }
+    std::unique_ptr<w_8_bmgz> openSheet() { return open<w_8_bmgz>(7); }
+    static long long rowOf(const w_8_bmgz& sheet, int gz) {
+        return sheet.dw_1->find(QStringLiteral("gz = %1").arg(gz));
+    }
+};
+
+struct Change {
+    const char* name;
+    bool supervisor;
+    int gz;
+    const char* column;
+    const char* typed;
+    int button;  // answer to the one message box expected, 0 for none
+    bool taken;
+    const char* cell;  // the cell afterwards
+    int xz;
+    int mds;
+    const QString* box;
+};
+
+const Change kChanges[] = {
+    {"code 99", true, 305, "gz", "99", 0, false, "305", 40, 0, nullptr},
+    {"code 10000", true, 305, "gz", "10000", 0, false, "305", 40, 0, nullptr},
+    {"code 100", false, 305, "gz", "100", 0, true, "100", 40, 0, nullptr},
+    {"code 9999", false, 305, "gz", "9999", 0, true, "9999", 40, 0, nullptr},
+    {"code taken: the next free counter", false, 410, "gz", "306", 0, true, "307", 35, 10500, nullptr},
+
+    {"nature by another", false, 305, "c_5", "3", 0, false, "0", 40, 0, nullptr},
+    {"nature 2 cancelled", true, 305, "c_5", "2", 2, false, "0", 40, 0, &kNoProfit},
+    {"nature 2 confirmed", true, 305, "c_5", "2", 1, true, "2", 42, 0, &kNoProfit},
+    {"nature 3 without question", true, 305, "c_5", "3", 0, true, "3", 43, 0, nullptr},
+    {"nature 1 keeps the tens", true, 410, "c_5", "1", 1, true, "1", 31, 10500, &kNoStock},
+    {"nature 6 confirmed", true, 305, "c_5", "6", 1, true, "6", 46, 0, &kBackCalculated},
+    {"nature 10", true, 305, "c_5", "10", 0, false, "0", 40, 0, nullptr},
+    {"nature -1", true, 305, "c_5", "-1", 0, false, "0", 40, 0, nullptr},
+
+    {"whole gift ticked", false, 305, "c_9", "1", 0, true, "1", 40, 10000, nullptr},
+    {"whole gift cleared", false, 520, "c_9", "0", 0, true, "0", 0, 9999, nullptr},
+    {"whole gift 2", false, 305, "c_9", "2", 0, false, "0", 40, 0, nullptr},
+    {"amount keeps the tick", false, 410, "c_10", "300", 0, true, "300", 35, 10300, nullptr},
+    {"amount 10000", false, 410, "c_10", "10000", 0, false, "500", 35, 10500, nullptr},
+    {"amount -1", false, 410, "c_10", "-1", 0, false, "500", 35, 10500, nullptr},
+
+    {"name by anyone", false, 305, "ms", "卤味柜", 0, true, "卤味柜", 40, 0, nullptr},
+    {"margin by anyone", false, 305, "smv", "-5", 0, true, "-5", 40, 0, nullptr},
+};
+
+TEST_P(DepartmentSheetTest, ChangeChecksAndPacking) {
+    for (const Change& c : kChanges) {
+        SCOPED_TRACE(c.name);
+        g().g_szg = c.supervisor ? 1 : 0;
+        ui->clear();
+        if (c.button)
+            ui->answer(c.button);
+        auto sheet = openSheet();
+        grid::DataStore& dw = *sheet->dw_1;
+        const long long row = rowOf(*sheet, c.gz);
+        ASSERT_GT(row, 0);
+        const QString column = QString::fromLatin1(c.column);
+
+        const int result = dw.acceptText(row, dw.column(column), QString::fromUtf8(c.typed));
+
+        EXPECT_EQ(result == 1, c.taken);
+        EXPECT_EQ(dw.item(row, column).toString(), QString::fromUtf8(c.cell));
+        EXPECT_EQ(dw.item(row, QStringLiteral("xz")).toInt(), c.xz);
+        EXPECT_EQ(dw.item(row, QStringLiteral("mds")).toInt(), c.mds);
+        EXPECT_EQ(boxes(), c.box ? QStringList{*c.box} : QStringList());
+    }
+}
+
+TEST_P(DepartmentSheetTest, ListsCodesFrom100AndSavesThePackedColumns) {
+    g().g_szg = 1;
+    exec(QStringLiteral("insert into jm0tab (l_, d_, m_) values (0, 5, '联营柜'), (1, 5, '现结')"));
+    auto sheet = openSheet();
+    grid::DataStore& dw = *sheet->dw_1;
+    EXPECT_EQ(dw.rowCount(), 4);
+    EXPECT_EQ(rowOf(*sheet, 99), 0);
+    const long long row = rowOf(*sheet, 410);
+    EXPECT_EQ(dw.item(row, QStringLiteral("c_2")).toInt(), 4);
+    EXPECT_EQ(dw.item(row, QStringLiteral("c_6")).toInt(), 10);
+    EXPECT_EQ(dw.item(row, QStringLiteral("c_5")).toInt(), 5);
+    grid::GridModel& model = *sheet->dw_1_view->model();
+    EXPECT_EQ(model.displayText(row, model.modelColumnOf(QStringLiteral("c_5"))), QStringLiteral("联营柜"));
+    EXPECT_EQ(dw.item(row, QStringLiteral("c_9")).toInt(), 1);
+    EXPECT_EQ(dw.item(row, QStringLiteral("c_10")).toInt(), 500);
+
+    dw.acceptText(row, dw.column(QStringLiteral("c_5")), QStringLiteral("3"));
+    dw.acceptText(row, dw.column(QStringLiteral("c_10")), QStringLiteral("800"));
+    sheet->ue_save();
+    EXPECT_EQ(value(QStringLiteral("select xz from jmgtab where gz = 410")).toInt(), 33);
+    EXPECT_EQ(value(QStringLiteral("select mds from jmgtab where gz = 410")).toInt(), 10800);
+    EXPECT_FALSE(sheet->hasChanges());
+}
+
+TEST_P(DepartmentSheetTest, InsertAddsAnUnnumberedRowAlsoWithoutStationNumber) {
+    g().g_jh = 0;
+    auto sheet = openSheet();
+    grid::DataStore& dw = *sheet->dw_1;
+    sheet->ue_insert();
+    ASSERT_TRUE(sheet->i_xb);
+    EXPECT_EQ(dw.rowCount(), 5);
+    EXPECT_EQ(dw.currentRow(), 5);
+    for (const char* column : {"gz", "tc", "c_5", "xz", "sds", "mds"})
+        EXPECT_EQ(dw.item(5, QString::fromLatin1(column)), QVariant(0)) << column;
+}
+
+TEST_P(DepartmentSheetTest, ActivateOffersThreeQueryFields) {
+    g().g_jfm = QStringLiteral("示范超市");
+    auto sheet = openSheet();
+    g().g_ori.clear();
+    sheet->activate();
+    EXPECT_EQ(sheet->i_bbm, QStringLiteral("部门信息表"));
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("示范超市部门信息表"));
+    EXPECT_EQ(sheet->i_j.m, (QStringList{"部门性质", "大部号", "(大部)部门名"}));
+    EXPECT_EQ(sheet->i_j.c, (QStringList{"xz", "bm", "ms"}));
+    EXPECT_EQ(sheet->i_j.g, (QList<int>{11, 1, 2}));
+    EXPECT_EQ(g().g_ori, sheet->orii);
+}
+
+BACKOFFICE_BOTH_BACKENDS(DepartmentSheetTest);
+
+}  // namespace
