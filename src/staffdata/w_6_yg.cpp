@@ -49,7 +49,11 @@ void w_6_yg::ue_insert() {
     if (!i_xb || dw_1->rowCount() <= rows)
         return;
     i_row = f_qmd(3, 0, 0);
-    dw_1->setItem(dw_1->currentRow(), QStringLiteral("yx_"), qlonglong(i_row));
+    // With no number to give (every number taken, or the server not answering) the row stays
+    // without one, and the save refuses it as unfinished instead of storing an employee 0 that
+    // the list never shows again.
+    if (i_row > 0)
+        dw_1->setItem(dw_1->currentRow(), QStringLiteral("yx_"), qlonglong(i_row));
 }
 
 void w_6_yg::ue_delete_0() {

@@ -156,6 +156,31 @@ TEST_P(StaffSheetTest, InsertNumbersTheNewRowWithTheNextStaffNumber) {
     EXPECT_EQ(dw.item(3, QStringLiteral("yx_")).toInt(), 5);
 }
 
+TEST_P(StaffSheetTest, WithNoNumberLeftTheNewRowIsRefusedAsUnfinished) {
+    // Every staff number from 1 to 9999 taken: there is no next number to give.
+    ASSERT_EQ(t().execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 9999) "
+                                         "insert into jygtab (yx#, xm) select i, 'x' from n "
+                                         "where i not in (select yx# from jygtab)")),
+              db::Transaction::Success)
+        << t().sqlerrtext.toStdString();
+    t().commit();
+    auto sheet = openSheet();
+    grid::DataStore& dw = *sheet->dw_1;
+    const long long before = dw.rowCount();
+    sheet->ue_insert();
+    ASSERT_EQ(dw.rowCount(), before + 1);
+    EXPECT_EQ(sheet->i_row, 0);
+    EXPECT_TRUE(dw.item(dw.currentRow(), QStringLiteral("yx_")).isNull());
+    dw.setItem(dw.currentRow(), QStringLiteral("xm"), QStringLiteral("新人"));
+    sheet->ue_save();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where yx# = 0")).toInt(), 0);
+    EXPECT_TRUE(sheet->hasChanges());
+    bool unfinished = false;
+    for (const auto& box : ui->boxes())
+        unfinished = unfinished || box.text.contains(QStringLiteral("该行未填完"));
+    EXPECT_TRUE(unfinished);
+}
+
 TEST_P(StaffSheetTest, DeleteKeepsEmployeeOneAndCommissionFlagsAboveOne) {
     staff(1, QStringLiteral("张建国"), 102, 0);
     staff(3, QStringLiteral("王海涛"), 0, 200);
