@@ -12,19 +12,6 @@
 
 namespace goodsdata {
 
-namespace {
-
-void addSheet(const QString& caption, const QString& window, int tbh) {
-    LaunchEntry e;
-    e.group = QStringLiteral("货品与货商");
-    e.caption = caption;
-    e.window = window;
-    e.parm.tbh = tbh;
-    addLaunchEntry(e);
-}
-
-}  // namespace
-
 void registerWindows() {
     sheet::registerSheet<w_2_xl>(QStringLiteral("w_2_xl"));
     sheet::registerSheet<w_khfl>(QStringLiteral("w_khfl"));
@@ -36,9 +23,11 @@ void registerWindows() {
     sheet::registerSheet<w_hskken>(QStringLiteral("w_hskken"));
     sheet::registerSheet<w_hsdkb>(QStringLiteral("w_hsdkb"));
 
-    addSheet(QStringLiteral("货品分类表"), QStringLiteral("w_2_xl"), 21);
-    addSheet(QStringLiteral("客商分类表"), QStringLiteral("w_khfl"), 22);
-    addSheet(QStringLiteral("各分店价格表"), QStringLiteral("w_gfdjg"), 23);
+    // Editing each list needs the post's right of the same name in word 1 of the permission words.
+    const QString group = QStringLiteral("货品与货商");
+    addLaunchEntry(sheetEntry(group, QStringLiteral("货品分类表"), QStringLiteral("w_2_xl"), 21, 1, 0));
+    addLaunchEntry(sheetEntry(group, QStringLiteral("客商分类表"), QStringLiteral("w_khfl"), 22, 1, 1));
+    addLaunchEntry(sheetEntry(group, QStringLiteral("各分店价格表"), QStringLiteral("w_gfdjg"), 23, 1, 2));
 }
 
 }  // namespace goodsdata

@@ -43,14 +43,7 @@ void registerWindows() {
 
     // Saving and the other edit commands need the right "短信查询表" (word 2, bit 1).
     sheet::registerSheet<w_tzygb>(QStringLiteral("w_tzygb"));
-    LaunchEntry list;
-    list.group = QStringLiteral("短信");
-    list.caption = QStringLiteral("短信查询表");
-    list.window = QStringLiteral("w_tzygb");
-    list.parm.tbh = 40;
-    list.rightWord = 2;
-    list.rightBit = 1;
-    addLaunchEntry(list);
+    addLaunchEntry(sheetEntry(QStringLiteral("短信"), QStringLiteral("短信查询表"), QStringLiteral("w_tzygb"), 40, 2, 1));
 }
 
 }  // namespace rights

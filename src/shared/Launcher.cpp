@@ -16,6 +16,18 @@ QList<LaunchEntry>& entries() {
 
 }  // namespace
 
+LaunchEntry sheetEntry(const QString& group, const QString& caption, const QString& window, int tbh, int rightWord,
+                       int rightBit) {
+    LaunchEntry e;
+    e.group = group;
+    e.caption = caption;
+    e.window = window;
+    e.parm.tbh = tbh;
+    e.rightWord = rightWord;
+    e.rightBit = rightBit;
+    return e;
+}
+
 void addLaunchEntry(const LaunchEntry& entry) {
     for (LaunchEntry& e : entries()) {
         if (e.group == entry.group && e.caption == entry.caption) {

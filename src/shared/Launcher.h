@@ -25,6 +25,11 @@ struct LaunchEntry {
     int rightBit = 0;
 };
 
+// A sheet entry: the sheet opens with sheet number `tbh` (its opening adds 1, so layouts and help
+// go by tbh + 1); editing and signing need the right (word, bit), or nothing with word -1.
+LaunchEntry sheetEntry(const QString& group, const QString& caption, const QString& window, int tbh,
+                       int rightWord = -1, int rightBit = 0);
+
 // An entry of the same group and caption replaces the earlier one.
 void addLaunchEntry(const LaunchEntry& entry);
 QList<LaunchEntry> launchEntries();
