@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 // A frame over a fresh main database, the scripted user interface and the test settings.
-class FrameFixture : public ::testing::TestWithParam<db::Backend> {
+class FrameFixture : public testdb::Fixture {
 protected:
     testui::Scripted ui;
     testsettings::Folder folder;
@@ -28,17 +28,6 @@ protected:
     }
     void TearDown() override { frame.reset(); }
 
-    db::Transaction& t() { return db::sqlca(); }
-    void exec(const QString& sql, const db::Params& p = {}) {
-        ASSERT_NE(t().execute(sql, p), db::Transaction::Error)
-            << sql.toStdString() << ": " << t().sqlerrtext.toStdString();
-        t().commit();
-    }
-    QVariant value(const QString& sql, const db::Params& p = {}) {
-        QVariant v;
-        t().selectValue(sql, p, v);
-        return v;
-    }
     // Runs backend SQL as it is (triggers and the like).
     void raw(const QString& sql) {
         QSqlQuery q(t().database());

@@ -12,7 +12,7 @@
 #include <memory>
 
 // A fresh main database, the scripted user interface and employee 1 logged on at station 1.
-class GoodsFixture : public ::testing::TestWithParam<db::Backend> {
+class GoodsFixture : public testdb::Fixture {
 protected:
     testui::Scripted ui;
     testsettings::Folder folder;
@@ -26,18 +26,6 @@ protected:
         g().g_jfm = QStringLiteral("一店:");
     }
 
-    db::Transaction& t() { return db::sqlca(); }
-    void exec(const QString& sql, const db::Params& p = {}) {
-        ASSERT_NE(t().execute(sql, p), db::Transaction::Error)
-            << sql.toStdString() << ": " << t().sqlerrtext.toStdString();
-        t().commit();
-    }
-    QVariant value(const QString& sql, const db::Params& p = {}) {
-        QVariant v;
-        t().selectValue(sql, p, v);
-        t().commit();
-        return v;
-    }
 
     static s_w0 editor() {
         s_w0 parm;

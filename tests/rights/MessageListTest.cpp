@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class MessageListTest : public ::testing::TestWithParam<db::Backend> {
+class MessageListTest : public testdb::Fixture {
 protected:
     testui::Scripted ui;
     testsettings::Folder folder;
@@ -25,10 +25,6 @@ protected:
         message(3, "2024-06-02 10:30:00.000", QVariant());
         message(2, "2024-06-03 11:00:00.000", QStringLiteral("盘点"));
         message(99, "2024-06-03 11:00:00.000", QStringLiteral("无人收"));
-    }
-    void exec(const QString& sql, const db::Params& p = {}) {
-        ASSERT_NE(db::sqlca().execute(sql, p), db::Transaction::Error) << db::sqlca().sqlerrtext.toStdString();
-        db::sqlca().commit();
     }
     void message(int to, const char* at, const QVariant& text) {
         exec(QStringLiteral("insert into tzygb (tzy, tzb, tzt, tz, fxr, fd0) values (:y, 0, :t, :z, 1, 1)"),

@@ -13,7 +13,7 @@
 
 // A fresh main database with a small catalogue of system 0, the scripted user interface and a
 // frame whose title the permission window rewrites.
-class PermissionFixture : public ::testing::TestWithParam<db::Backend> {
+class PermissionFixture : public testdb::Fixture {
 protected:
     testui::Scripted ui;
     testsettings::Folder folder;
@@ -41,18 +41,6 @@ protected:
         post(7, QStringLiteral("收银员"), {{0, -1}});
     }
 
-    db::Transaction& t() { return db::sqlca(); }
-    void exec(const QString& sql, const db::Params& p = {}) {
-        ASSERT_NE(t().execute(sql, p), db::Transaction::Error)
-            << sql.toStdString() << ": " << t().sqlerrtext.toStdString();
-        t().commit();
-    }
-    QVariant value(const QString& sql, const db::Params& p = {}) {
-        QVariant v;
-        t().selectValue(sql, p, v);
-        t().commit();
-        return v;
-    }
     static QString column(int k) {
         return k == 0 ? QStringLiteral("q") : k < 10 ? QStringLiteral("q%1").arg(k) : QStringLiteral("x%1").arg(k - 10);
     }

@@ -104,7 +104,7 @@ inline const char* const kWalk = R"json({
 
 // A fresh main database, the scripted user interface, the test settings folder, the test grid
 // definitions and a logged-on employee 5 at station 1 with the maker rule off.
-class SheetFixture : public ::testing::TestWithParam<db::Backend> {
+class SheetFixture : public testdb::Fixture {
 protected:
     testui::Scripted ui;
     testsettings::Folder folder;
@@ -132,18 +132,6 @@ protected:
         f.write(json);
     }
 
-    db::Transaction& t() { return db::sqlca(); }
-    void exec(const QString& sql, const db::Params& p = {}) {
-        ASSERT_NE(t().execute(sql, p), db::Transaction::Error)
-            << sql.toStdString() << ": " << t().sqlerrtext.toStdString();
-        t().commit();
-    }
-    QVariant value(const QString& sql, const db::Params& p = {}) {
-        QVariant v;
-        t().selectValue(sql, p, v);
-        t().commit();
-        return v;
-    }
     void staff(int yx, const QString& xm, int gw = 1, int ysn = 1) {
         exec(QStringLiteral("insert into jygtab (yx#, xm, gw#, ysn) values (:yx, :xm, :gw, :ysn)"),
              {{"yx", yx}, {"xm", xm}, {"gw", gw}, {"ysn", ysn}});

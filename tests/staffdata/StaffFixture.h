@@ -12,7 +12,7 @@
 #include <memory>
 
 // A fresh main database, the scripted user interface and an employee logged on at station 1.
-class StaffFixture : public ::testing::TestWithParam<db::Backend> {
+class StaffFixture : public testdb::Fixture {
 protected:
     testui::Scripted ui;
     testsettings::Folder folder;
@@ -25,18 +25,6 @@ protected:
         g().g_xtn = 1;
     }
 
-    db::Transaction& t() { return db::sqlca(); }
-    void exec(const QString& sql, const db::Params& p = {}) {
-        ASSERT_NE(t().execute(sql, p), db::Transaction::Error)
-            << sql.toStdString() << ": " << t().sqlerrtext.toStdString();
-        t().commit();
-    }
-    QVariant value(const QString& sql, const db::Params& p = {}) {
-        QVariant v;
-        t().selectValue(sql, p, v);
-        t().commit();
-        return v;
-    }
     void staff(int yx, const QString& xm, int ybm = 0, int ygz = 0) {
         exec(QStringLiteral("insert into jygtab (yx#, xm, ysn, gw#, xsl, ybz, ybg, ybm, ygz, se) "
                             "values (:yx, :xm, 1, 3, 0, '', 100, :ybm, :ygz, 77)"),

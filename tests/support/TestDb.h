@@ -28,6 +28,23 @@ private:
     QString schema_;
 };
 
+// A fixture over both backends with the statements tests use on sqlca, each committed; exec
+// fails the test when the database refuses the statement.
+class Fixture : public ::testing::TestWithParam<db::Backend> {
+protected:
+    static db::Transaction& t() { return db::sqlca(); }
+    static void exec(const QString& sql, const db::Params& p = {}) {
+        ASSERT_NE(t().execute(sql, p), db::Transaction::Error) << sql.toStdString() << ": " << t().sqlerrtext.toStdString();
+        t().commit();
+    }
+    static QVariant value(const QString& sql, const db::Params& p = {}) {
+        QVariant v;
+        t().selectValue(sql, p, v);
+        t().commit();
+        return v;
+    }
+};
+
 inline std::string backendName(const ::testing::TestParamInfo<db::Backend>& info) {
     return info.param == db::Backend::SQLite ? "SQLite" : "PostgreSQL";
 }
