@@ -38,6 +38,6 @@ Options Options::parse(const QStringList& arguments) {
 QString Options::usage() {
     QCommandLineParser p;
     p.addOptions(options());
-    p.addHelpOption();
-    return p.helpText();
+    p.addOption({{"h", "help"}, QStringLiteral("显示本说明。")});
+    return p.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("backoffice"));
 }

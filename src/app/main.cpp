@@ -11,11 +11,12 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("backoffice"));
-    QApplication::setOrganizationName(QStringLiteral("backoffice"));
-
-    const Options options = Options::parse(QApplication::arguments());
+    // The command line is read before the window system is reached, so that --help and a wrong
+    // option answer on a terminal without a display too.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Options options = Options::parse(arguments);
     if (options.help) {
         std::fputs(qPrintable(Options::usage()), stdout);
         return 0;
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(options.error + '\n' + Options::usage()), stderr);
         return 2;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("backoffice"));
+    QApplication::setOrganizationName(QStringLiteral("backoffice"));
 
     QString error;
     if (!connectServers(options, error) || !installDeliveredSettings(error)) {
