@@ -655,7 +655,8 @@ private:
         }
     }
 
-    // LIKE compares text; the system's SQL turns a number or date into text for it.
+    // LIKE compares text; the system's SQL turns a number or date into text for it. A backslash in
+    // a pattern is a plain character there, not PostgreSQL's default escape.
     void castLikeOperands(Items& items) {
         for (int i = 0; i < int(items.size()); ++i) {
             if (items[size_t(i)].word != "like")
@@ -670,6 +671,11 @@ private:
             if (left.role == Item::Role::Operand && (isNumber(left.type) || isTemporal(left.type)) &&
                 (before < 0 || items[size_t(before)].role != Item::Role::Operator))
                 left.out = "cast(" + left.out + " as text)";
+            const int pattern = nextSignificant(items, i);
+            const int after = pattern < 0 ? -1 : nextSignificant(items, pattern);
+            if (pattern >= 0 && items[size_t(pattern)].role == Item::Role::Operand &&
+                (after < 0 || (items[size_t(after)].role != Item::Role::Operator && items[size_t(after)].word != "escape")))
+                items[size_t(pattern)].out += " escape ''";
         }
     }
 

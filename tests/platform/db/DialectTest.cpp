@@ -173,9 +173,13 @@ TEST(Dialect, LikeIgnoresCaseOnPostgres) {
     expectTranslations({
         {"select na from jspt0 where na like '%ab%' and tm NOT LIKE :p",
          "select na from jspt0 where na like '%ab%' and tm NOT LIKE ?",
-         "select na from jspt0 where na ilike '%ab%' and tm NOT ILIKE ?"},
+         "select na from jspt0 where na ilike '%ab%' escape '' and tm NOT ILIKE ? escape ''"},
         {"select na from jspt0 where dl like '12%'", "select na from jspt0 where dl like '12%'",
-         "select na from jspt0 where cast(dl as text) ilike '12%'"},
+         "select na from jspt0 where cast(dl as text) ilike '12%' escape ''"},
+        // A pattern built of several parts, or with its own escape, is left as written.
+        {"select na from jspt0 where na like '%' + :p and tm like 'a!%' escape '!'",
+         "select na from jspt0 where na like '%' || ? and tm like 'a!%' escape '!'",
+         "select na from jspt0 where na ilike '%' || ? and tm ilike 'a!%' escape '!'"},
     });
 }
 
@@ -342,6 +346,8 @@ TEST_P(DialectRun, LikeIgnoresCase) {
     EXPECT_EQ(value("select count(*) from jspt0 where na like 'app%'").toInt(), 1);
     EXPECT_EQ(value("select count(*) from jspt0 where na not like '%PL%'").toInt(), 0);
     EXPECT_EQ(value("select count(*) from jspt0 where dl like '1234%'").toInt(), 1);
+    // A backslash is a plain character in a pattern, as on the original server.
+    EXPECT_EQ(value("select count(*) from jspt0 where na + '\\x' like :p", {{"p", "%e\\x"}}).toInt(), 1);
 }
 
 TEST_P(DialectRun, DateLiteralsCompareAndStoreLikeBoundValues) {
