@@ -5,6 +5,8 @@
 #include "platform/grid/GridEvents.h"
 #include "platform/grid/GridView.h"
 #include "platform/grid/ViewEvents.h"
+
+#include <QTableView>
 #include "platform/text/GridColour.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Units.h"
@@ -94,6 +96,13 @@ void w_qxsz::createControls() {
         view->setDataStore(store);
         view->setEvents(events_);
         place(view, x, y, w, h);
+        // The post choosers are one-row fields: no header, no scroll bars, the list as wide as
+        // the field so that its arrow shows.
+        if (h < 200) {
+            store->modify(QStringLiteral("Grid.Header.Height=0 #1.width=%1").arg(w - 18));
+            view->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            view->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
         return store;
     };
 
