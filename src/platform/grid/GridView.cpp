@@ -81,6 +81,13 @@ QTableView* GridView::makeTable(QWidget* parent) {
     t->setTabKeyNavigation(false);
     t->setCornerButtonEnabled(false);
     t->setWordWrap(false);
+    // The definitions' widths were laid out for a 9-point (12-pixel) face; a wider text is cut at
+    // the cell's edge, as in a printed grid, rather than losing digits to an ellipsis.
+    QFont face = t->font();
+    face.setPixelSize(12);
+    t->setFont(face);
+    t->horizontalHeader()->setFont(face);
+    t->setTextElideMode(Qt::ElideNone);
     t->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     t->verticalHeader()->hide();
     t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
