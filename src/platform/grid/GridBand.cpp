@@ -2,6 +2,7 @@
 
 #include "platform/grid/DataStore.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/PagePainter.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Units.h"
 
@@ -53,7 +54,7 @@ void GridBand::compute() const {
             item.text = o.text;
         else if (o.kind == GridObject::Compute)
             item.text = text::format(store_->evaluate(o.expression, 0), o.format);
-        else
+        else if (o.kind != GridObject::Bitmap)
             continue;
         if (!o.color.isEmpty())
             item.colour = GridModel::colour(store_->evaluate(o.color, 0));
@@ -102,6 +103,11 @@ void GridBand::paintEvent(QPaintEvent* event) {
         const QRect r = objectRect(item.object);
         if (item.background.isValid())
             p.fillRect(r, item.background);
+        if (o.kind == GridObject::Bitmap) {
+            if (const QImage image = picture(o.text); !image.isNull())
+                p.drawImage(r, image);
+            continue;
+        }
         p.setPen(item.colour.isValid() ? item.colour : palette().color(QPalette::Text));
         Qt::Alignment align = Qt::AlignVCenter;
         if (o.alignment == QLatin1String("right"))

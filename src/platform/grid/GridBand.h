@@ -9,7 +9,7 @@ namespace grid {
 
 class DataStore;
 
-// A strip under the rows that shows the summary or footer band: its texts and computed fields
+// A strip under the rows that shows the summary or footer band: its texts, computed fields and pictures
 // ("合计", count(x for all), the page counter) at their places, moved along with the columns
 // they stand under. Values are computed when the strip is painted after a change, not per row.
 class GridBand : public QWidget {

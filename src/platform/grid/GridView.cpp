@@ -6,10 +6,14 @@
 #include "platform/grid/GridBand.h"
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/NUpModel.h"
+#include "platform/grid/PagePainter.h"
+#include "platform/grid/Paginator.h"
 #include "platform/ui/Units.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -17,9 +21,32 @@
 #include <climits>
 
 namespace grid {
+namespace {
+
+// The column headers, with the header band's pictures drawn over them.
+class PictureHeader : public QHeaderView {
+public:
+    using Painter = std::function<void(const QHeaderView&, QPainter&)>;
+    PictureHeader(Painter painter, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), painter_(std::move(painter)) {
+        setSectionsClickable(true);  // as the table's own header
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QHeaderView::paintEvent(event);
+        QPainter p(viewport());
+        painter_(*this, p);
+    }
+
+private:
+    Painter painter_;
+};
+
+}  // namespace
 
 GridView::GridView(QWidget* parent) : QWidget(parent) {
     model_ = new GridModel(this);
+    nup_ = new NUpModel(*model_, this);
     table_ = makeTable(this);
     table_->setModel(model_);
     summary_ = new GridBand(Band::Summary, this);
@@ -69,6 +96,7 @@ GridView::~GridView() {
 
 QTableView* GridView::makeTable(QWidget* parent) {
     auto* t = new QTableView(parent);
+    t->setHorizontalHeader(new PictureHeader([this](const QHeaderView& h, QPainter& p) { paintHeaderPictures(h, p); }, t));
     // One delegate a table: closing an editor goes to the table that holds it.
     auto* delegate = new GridDelegate(*model_, t);
     delegate->setKeyHook([this](QWidget* editor, QKeyEvent* e) { return editorKey(editor, e); });
@@ -161,8 +189,28 @@ void GridView::invalidateBands() {
     footer_->invalidate();
 }
 
+int GridView::across() const {
+    return table_->model() == nup_ ? nup_->across() : 1;
+}
+
+QModelIndex GridView::cellOf(long long row, int modelColumn) const {
+    return across() > 1 ? nup_->cellOf(row, modelColumn) : model_->index(int(row - 1), modelColumn);
+}
+
+long long GridView::rowOf(const QModelIndex& index) const {
+    return across() > 1 ? nup_->rowOf(index) : index.row() + 1;
+}
+
+long long GridView::rowOf(int line, int section) const {
+    return across() > 1 ? nup_->rowOf(line, section) : line + 1;
+}
+
+int GridView::columnOf(int section) const {
+    return across() > 1 ? nup_->modelColumn(section) : section;
+}
+
 bool GridView::isFrozen(int modelColumn) const {
-    return frozen_ && model_->shown(modelColumn) &&
+    return frozen_ && across() == 1 && model_->shown(modelColumn) &&
            model_->unitsX(modelColumn) + model_->unitsWidth(modelColumn) <= split_;
 }
 
@@ -176,6 +224,15 @@ void GridView::applyLayout() {
     layoutBusy_ = true;
     const Definition empty;
     const Definition& d = store_ ? store_->definition() : empty;
+    nup_->setAcross(rowsAcross(d));
+    QAbstractItemModel* const shownModel = rowsAcross(d) > 1 ? static_cast<QAbstractItemModel*>(nup_) : model_;
+    if (table_->model() != shownModel) {
+        closeEditor();
+        table_->setModel(shownModel);
+        if (frozen_ && shownModel == model_)
+            frozen_->setSelectionModel(table_->selectionModel());
+    }
+    model_->setReadOnly(readOnly_ || across() > 1);
     const int n = model_->columnCount();
     QList<int> order(n);
     for (int i = 0; i < n; ++i)
@@ -191,14 +248,21 @@ void GridView::applyLayout() {
         if (!t)
             continue;
         QHeaderView* h = t->horizontalHeader();
-        for (int mc = 0; mc < n; ++mc) {
-            const bool shown = model_->shown(mc) && (t != frozen_ || isFrozen(mc));
-            h->setSectionHidden(mc, !shown);
-            if (model_->unitsWidth(mc) > 0)
-                h->resizeSection(mc, std::max(1, ui::unitsToPixelsX(model_->unitsWidth(mc))));
+        // Each slot of an n-up line repeats the columns in their order; its sections stay put.
+        const int perLine = t->model() == nup_ ? nup_->across() : 1;
+        if (h->sectionsMovable() != (perLine == 1)) {
+            h->setSectionsMovable(perLine == 1);
+            h->setSectionResizeMode(perLine == 1 ? QHeaderView::Interactive : QHeaderView::Fixed);
         }
-        for (int i = 0; i < n; ++i) {
-            const int from = h->visualIndex(order[i]);
+        for (int s = 0; s < n * perLine; ++s) {
+            const int mc = s % n;
+            const bool shown = model_->shown(mc) && (t != frozen_ || isFrozen(mc));
+            h->setSectionHidden(s, !shown);
+            if (model_->unitsWidth(mc) > 0)
+                h->resizeSection(s, std::max(1, ui::unitsToPixelsX(model_->unitsWidth(mc))));
+        }
+        for (int i = 0; i < n * perLine; ++i) {
+            const int from = h->visualIndex(i / n * n + order[i % n]);
             if (from != i)
                 h->moveSection(from, i);
         }
@@ -223,7 +287,8 @@ void GridView::applyLayout() {
 
 void GridView::setHorizontalSplit(int units) {
     split_ = std::max(0, units);
-    if (split_ > 0 && !frozen_) {
+    // An n-up line has no columns of its own to freeze.
+    if (split_ > 0 && !frozen_ && across() == 1) {
         frozen_ = makeTable(table_);
         frozen_->setModel(model_);
         QItemSelectionModel* own = frozen_->selectionModel();
@@ -250,7 +315,7 @@ void GridView::setHorizontalSplit(int units) {
 void GridView::placeFrozen() {
     if (!frozen_ || layoutBusy_)
         return;
-    const int width = frozen_->horizontalHeader()->length();
+    const int width = across() == 1 ? frozen_->horizontalHeader()->length() : 0;
     const int f = table_->frameWidth();
     const int header = table_->horizontalHeader()->isVisible() ? table_->horizontalHeader()->height() : 0;
     frozen_->setGeometry(f, f, width, table_->viewport()->height() + header);
@@ -285,6 +350,31 @@ QStringList GridView::followers(const QHash<int, int>& newX, int resized, int wi
     return changes;
 }
 
+void GridView::paintHeaderPictures(const QHeaderView& h, QPainter& p) const {
+    if (!store_)
+        return;
+    const int columns = model_->columnCount();
+    const int perLine = h.count() > columns && columns > 0 ? h.count() / columns : 1;
+    for (const GridObject& o : store_->definition().objects) {
+        if (o.band != Band::Header || o.kind != GridObject::Bitmap || !o.visible || o.width <= 0)
+            continue;
+        const QImage image = picture(o.text);
+        if (image.isNull())
+            continue;
+        const int owner = ownerColumn(o.x);
+        const int y = ui::unitsToPixelsY(o.y);
+        const int height = o.height > 0 ? ui::unitsToPixelsY(o.height) : h.height() - y;
+        for (int k = 0; k < perLine; ++k) {
+            const int section = owner < 0 ? -1 : k * columns + owner;
+            if (section >= 0 && h.isSectionHidden(section))
+                continue;
+            const int x = section < 0 ? ui::unitsToPixelsX(o.x) - h.offset()
+                                      : h.sectionViewportPosition(section) + ui::unitsToPixelsX(o.x - model_->unitsX(owner));
+            p.drawImage(QRect(x, y, ui::unitsToPixelsX(o.width), std::max(1, height)), image);
+        }
+    }
+}
+
 int GridView::bandX(int units) const {
     const int best = ownerColumn(units);
     const int f = table_->frameWidth();
@@ -296,7 +386,7 @@ int GridView::bandX(int units) const {
 
 void GridView::onSectionResized(int modelColumn, int oldSize, int newSize) {
     (void)oldSize;
-    if (layoutBusy_ || !store_ || newSize <= 0)
+    if (layoutBusy_ || !store_ || newSize <= 0 || across() > 1)
         return;
     headerChanged_ = true;
     const int units = ui::pixelsToUnitsX(newSize);
@@ -320,7 +410,7 @@ void GridView::onSectionResized(int modelColumn, int oldSize, int newSize) {
 }
 
 void GridView::onSectionMoved(QHeaderView* header) {
-    if (layoutBusy_ || !store_)
+    if (layoutBusy_ || !store_ || across() > 1)
         return;
     headerChanged_ = true;
     QList<int> shown;
@@ -360,7 +450,7 @@ void GridView::onSectionMoved(QHeaderView* header) {
 
 void GridView::setReadOnly(bool on) {
     readOnly_ = on;
-    model_->setReadOnly(on);
+    model_->setReadOnly(on || across() > 1);
     if (on)
         closeEditor();
     else if (focusInside_)
@@ -411,7 +501,7 @@ QRect GridView::objectRect(const QString& name, long long row) const {
     }
     if (row > model_->rowCount())
         return {};
-    r = t->visualRect(model_->index(int(row - 1), mc));
+    r = t->visualRect(cellOf(row, mc));
     if (!t->viewport()->rect().intersects(r))
         return {};
     return r.translated(t->viewport()->mapTo(this, QPoint(0, 0)));

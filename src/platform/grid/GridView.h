@@ -10,6 +10,7 @@
 class QHeaderView;
 class QKeyEvent;
 class QMouseEvent;
+class QPainter;
 class QTableView;
 
 namespace grid {
@@ -17,16 +18,22 @@ namespace grid {
 class DataStore;
 class GridBand;
 class GridModel;
+class NUpModel;
 
 // The grid control of the windows: a table over a DataStore with the definition's header texts,
 // widths and order, colours, protection, code tables, check boxes and drop-down lists, and a
-// strip for the summary band (and the footer band). It paints only the rows on screen.
+// strip for the summary band (and the footer band); the pictures of these bands and of the
+// header band are drawn in their places. It paints only the rows on screen.
 //
 // The current cell is the data side's: the view shows it and moves it only through the data
 // side, after the typed text of the cell it leaves has been accepted. Typing edits the data
 // side's pending text as it goes, so a grid that loses the focus keeps what was typed; Enter,
 // leaving the cell and the window's own acceptText() take it through itemerror and itemchanged.
 // The window hears the view's events through ViewEvents (clicks, keys, the pointer, focus).
+//
+// A definition with several rows to a line (nUp) is shown so, the header texts repeated over
+// each slot; such a view is a display list: read only, its columns neither resized nor moved and
+// without a frozen part. Rows, the current cell and the events still name the grid's own rows.
 //
 // While the grid has the focus, the current cell's editor is open when the cell takes typed text.
 // Every key goes to the window's key event first; unless it answers 1 (or moves the cursor
@@ -112,6 +119,7 @@ private:
     bool isFrozen(int modelColumn) const;
     QTableView* tableFor(int modelColumn) const;
     int bandX(int units) const;
+    void paintHeaderPictures(const QHeaderView& header, QPainter& painter) const;
     int ownerColumn(int units) const;
     // Changes that keep the objects of the bands (header texts, summary fields) with the columns
     // they stand under when columns get new places (model column -> x) or one a new width.
@@ -119,6 +127,12 @@ private:
     void onSectionResized(int modelColumn, int oldSize, int newSize);
     void onSectionMoved(QHeaderView* header);
     void invalidateBands();
+    // Rows to a line, and the table's cells and sections against rows and model columns.
+    int across() const;
+    QModelIndex cellOf(long long row, int modelColumn) const;
+    long long rowOf(const QModelIndex& index) const;
+    long long rowOf(int line, int section) const;
+    int columnOf(int section) const;
 
     // current cell and editor (GridViewEdit.cpp)
     void syncCurrent();
@@ -160,6 +174,7 @@ private:
     bool owned_ = false;
     ViewEvents* events_ = nullptr;
     GridModel* model_ = nullptr;
+    NUpModel* nup_ = nullptr;  // the table's model while rows stand several to a line
     QTableView* table_ = nullptr;
     QTableView* frozen_ = nullptr;
     GridBand* summary_ = nullptr;

@@ -28,11 +28,11 @@ void GridView::syncCurrent() {
         const QHeaderView* h = table_->horizontalHeader();
         for (int v = 0; v < h->count() && mc < 0; ++v)
             if (!h->isSectionHidden(h->logicalIndex(v)))
-                mc = h->logicalIndex(v);
+                mc = columnOf(h->logicalIndex(v));
     }
     QModelIndex index;
     if (row >= 1 && row <= model_->rowCount() && mc >= 0)
-        index = model_->index(int(row - 1), mc);
+        index = cellOf(row, mc);
     if (table_->currentIndex() != index) {
         syncing_ = true;
         if (editor_ && editorIndex_ != index)
@@ -60,7 +60,7 @@ void GridView::syncCurrent() {
 void GridView::ensureVisible(long long row, int modelColumn) {
     if (row < 1 || row > model_->rowCount() || modelColumn < 0)
         return;
-    const QModelIndex index = model_->index(int(row - 1), modelColumn);
+    const QModelIndex index = cellOf(row, modelColumn);
     QScrollBar* across = table_->horizontalScrollBar();
     const int before = across->value();
     table_->scrollTo(index);
@@ -80,7 +80,7 @@ void GridView::openEditor() {
     if (!store_ || readOnly_)
         return;
     const QModelIndex index = table_->currentIndex();
-    if (!index.isValid() || !model_->canEdit(index.row() + 1, index.column())) {
+    if (!index.isValid() || !model_->canEdit(rowOf(index), columnOf(index.column()))) {
         closeEditor();
         return;
     }
@@ -90,7 +90,7 @@ void GridView::openEditor() {
         return;
     }
     closeEditor();
-    tableFor(index.column())->edit(index);
+    tableFor(columnOf(index.column()))->edit(index);
 }
 
 QTableView* GridView::tableOf(const QWidget* editor) const {
@@ -147,8 +147,8 @@ void GridView::onEditorCreated(QWidget* editor, const QModelIndex& index) {
 QString GridView::textFor(const QModelIndex& index) const {
     if (!store_ || !index.isValid())
         return {};
-    const long long row = index.row() + 1;
-    const int column = model_->storeColumn(index.column());
+    const long long row = rowOf(index);
+    const int column = model_->storeColumn(columnOf(index.column()));
     if (column < 1)
         return {};
     if (store_->textPending() && row == pendingRow_ && column == pendingColumn_ && row == store_->currentRow() &&
@@ -216,7 +216,7 @@ void GridView::moveColumn(int direction) {
     const long long row = store_->currentRow();
     for (int v = (mc < 0 ? (direction > 0 ? -1 : h->count()) : h->visualIndex(mc)) + direction; v >= 0 && v < h->count();
          v += direction) {
-        const int column = model_->storeColumn(h->logicalIndex(v));
+        const int column = model_->storeColumn(columnOf(h->logicalIndex(v)));
         if (column > 0 && store_->canTakeCursor(row, column)) {
             if (leaveCell())
                 store_->setColumn(column);
@@ -231,7 +231,7 @@ void GridView::moveToEdgeColumn(bool last) {
     const QHeaderView* h = table_->horizontalHeader();
     const long long row = store_->currentRow();
     for (int i = 0; i < h->count(); ++i) {
-        const int column = model_->storeColumn(h->logicalIndex(last ? h->count() - 1 - i : i));
+        const int column = model_->storeColumn(columnOf(h->logicalIndex(last ? h->count() - 1 - i : i)));
         if (column > 0 && store_->canTakeCursor(row, column)) {
             if (column != store_->currentColumn() && leaveCell())
                 store_->setColumn(column);
@@ -251,21 +251,21 @@ void GridView::toggle(long long row, int modelColumn) {
 
 int GridView::rowsPerPage() const {
     const int h = std::max(1, table_->verticalHeader()->defaultSectionSize());
-    return std::max(1, table_->viewport()->height() / h);
+    return std::max(1, table_->viewport()->height() / h) * across();
 }
 
 long long GridView::firstRowOnPage() const {
     if (model_->rowCount() == 0)
         return 0;
     const int r = table_->rowAt(0);
-    return r < 0 ? 1 : r + 1;
+    return r < 0 ? 1 : (long long)r * across() + 1;
 }
 
 long long GridView::lastRowOnPage() const {
     if (model_->rowCount() == 0)
         return 0;
     const int r = table_->rowAt(table_->viewport()->height() - 1);
-    return r < 0 ? model_->rowCount() : r + 1;
+    return r < 0 ? model_->rowCount() : std::min<long long>(model_->rowCount(), (long long)(r + 1) * across());
 }
 
 int GridView::scrollToRow(long long row) {
@@ -275,7 +275,7 @@ int GridView::scrollToRow(long long row) {
     if (row != store_->currentRow() && !leaveCell())
         return -1;
     store_->setRow(row);
-    ensureVisible(row, table_->currentIndex().column());
+    ensureVisible(row, columnOf(table_->currentIndex().column()));
     return 1;
 }
 
@@ -291,7 +291,7 @@ long long GridView::scrollPage(int direction) {
     if (top != store_->currentRow() && !leaveCell())
         return 0;
     store_->setRow(top);
-    table_->scrollTo(model_->index(int(top - 1), std::max(0, table_->currentIndex().column())), QAbstractItemView::PositionAtTop);
+    table_->scrollTo(cellOf(top, std::max(0, columnOf(table_->currentIndex().column()))), QAbstractItemView::PositionAtTop);
     return firstRowOnPage();
 }
 

@@ -180,10 +180,11 @@ PointerEvent GridView::pointerIn(QTableView* table, const QPoint& pos) const {
     p.pos = table->viewport()->mapTo(this, pos);
     const int r = table->rowAt(pos.y());
     const int mc = table->columnAt(pos.x());
-    if (r >= 0) {
-        p.row = r + 1;
+    const long long row = r >= 0 ? rowOf(r, mc) : 0;
+    if (row > 0) {
+        p.row = row;
         if (mc >= 0)
-            p.object = model_->name(mc);
+            p.object = model_->name(columnOf(mc));
     }
     return p;
 }
@@ -192,7 +193,7 @@ PointerEvent GridView::pointerInHeader(QHeaderView* header, const QPoint& pos) c
     PointerEvent p;
     p.band = Band::Header;
     p.pos = header->viewport()->mapTo(this, pos);
-    const int mc = header->logicalIndexAt(pos.x());
+    const int mc = columnOf(header->logicalIndexAt(pos.x()));
     if (mc >= 0 && store_) {
         const Definition& d = store_->definition();
         const int o = d.objectIndex(model_->name(mc) + QStringLiteral("_t"));
@@ -226,7 +227,7 @@ bool GridView::viewportMouse(QTableView* table, QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return true;
     if (p.row > 0 && store_) {
-        const int mc = table->columnAt(event->position().toPoint().x());
+        const int mc = columnOf(table->columnAt(event->position().toPoint().x()));
         const int column = model_->storeColumn(mc);
         const bool sameCell = p.row == store_->currentRow() && (column == 0 || column == store_->currentColumn());
         if (!sameCell && !leaveCell()) {

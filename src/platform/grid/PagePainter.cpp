@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace grid {
 namespace {
@@ -113,11 +114,14 @@ struct Maker {
     int pageNumber() const { return page + 1; }
     int count() const { return layout.continuous ? 1 : layout.pageCount(); }
 
-    void objects(const DataStore& store, Band band, QPointF origin, int report, long long row) {
+    // Objects from `leftOf` (units) on are left out: a header repeated for another slot takes
+    // only what stands above the slot's columns.
+    void objects(const DataStore& store, Band band, QPointF origin, int report, long long row,
+                 int leftOf = std::numeric_limits<int>::max()) {
         const Definition& d = store.definition();
         const PageContext ctx(store, row, pageNumber(), count());
         for (const GridObject& o : d.objects) {
-            if (o.band != band || !o.visible || o.kind == GridObject::Report)
+            if (o.band != band || !o.visible || o.kind == GridObject::Report || o.x >= leftOf)
                 continue;
             PageItem it;
             it.rect = QRectF(origin.x() + unitsToLayoutX(o.x), origin.y() + unitsToLayoutY(o.y), unitsToLayoutX(o.width),
@@ -149,27 +153,31 @@ struct Maker {
         const DataStore& store = *form.reportAt(report).store;
         const Definition& d = store.definition();
         const double detail = unitsToLayoutY(d.bandHeight[int(Band::Detail)]);
+        const long long across = rowsAcross(d);
+        const double slot = unitsToLayoutX(slotWidth(d));
         long long first = b.first, last = b.last;
         if (detail > 0 && clip.isValid()) {
-            first = std::max(first, b.first + static_cast<long long>(std::floor((clip.top() - b.top) / detail)));
-            last = std::min(last, b.first + static_cast<long long>(std::floor((clip.bottom() - b.top) / detail)));
+            const auto line = [&](double y) { return static_cast<long long>(std::floor((y - b.top) / detail)); };
+            first = std::max(first, b.first + across * line(clip.top()));
+            last = std::min(last, b.first + across * (line(clip.bottom()) + 1) - 1);
         }
-        const double width = unitsToLayoutX(contentWidth(d));
+        const double width = across > 1 ? slot : unitsToLayoutX(contentWidth(d));
         for (long long row = first; row <= last; ++row) {
-            const double y = b.top + double(row - b.first) * detail;
+            const double y = b.top + double((row - b.first) / across) * detail;
+            const double rowX = x + double((row - b.first) % across) * slot;
             const PageContext ctx(store, row, pageNumber(), count());
             if (const QColor c = colourOf(d.rowColor, ctx); c.isValid()) {
                 PageItem fill;
                 fill.kind = PageItem::Fill;
-                fill.rect = QRectF(x, y, width, detail);
+                fill.rect = QRectF(rowX, y, width, detail);
                 fill.background = c;
                 fill.report = report;
                 fill.row = row;
                 out.append(fill);
             }
             for (int c = 0; c < d.columns.size(); ++c)
-                cell(report, store, c, row, row == b.first, QPointF(x, y), detail, ctx);
-            objects(store, Band::Detail, QPointF(x, y), report, row);
+                cell(report, store, c, row, row == b.first, QPointF(rowX, y), detail, ctx);
+            objects(store, Band::Detail, QPointF(rowX, y), report, row);
         }
     }
 
@@ -227,9 +235,15 @@ struct Maker {
             const DataStore& store = *form.reportAt(b.report).store;
             const double x = area.left() + unitsToLayoutX(form.reportAt(b.report).x);
             switch (b.part) {
-            case PageBlock::Header:
+            case PageBlock::Header: {
+                const Definition& d = store.definition();
+                const double slot = unitsToLayoutX(slotWidth(d));
                 objects(store, Band::Header, QPointF(x, b.top), b.report, rowOnPage(b.report, false));
+                for (int k = 1; k < rowsAcross(d); ++k)
+                    objects(store, Band::Header, QPointF(x + k * slot, b.top), b.report, rowOnPage(b.report, false),
+                            slotWidth(d));
                 break;
+            }
             case PageBlock::Rows: rows(b.report, b, x); break;
             case PageBlock::Summary: objects(store, Band::Summary, QPointF(x, b.top), b.report, 0); break;
             case PageBlock::Footer:
@@ -241,6 +255,8 @@ struct Maker {
         }
     }
 };
+
+}  // namespace
 
 // Pictures are read once per file and kept while the file stays as it is.
 QImage picture(const QString& name) {
@@ -262,6 +278,8 @@ QImage picture(const QString& name) {
     cache.insert(path, {info.lastModified(), image});
     return image;
 }
+
+namespace {
 
 void drawCheckBox(QPainter& p, const PageItem& it) {
     const double side = std::min({it.rect.width(), it.rect.height(), 10.0});
@@ -348,8 +366,19 @@ PrintHit hitTest(const PrintForm& form, const PrintLayout& layout, int page, con
         hit.object = r.name;
         hit.report = b.report;
         if (b.part == PageBlock::Rows) {
-            const double detail = unitsToLayoutY(r.store->definition().bandHeight[int(Band::Detail)]);
-            hit.row = detail > 0 ? std::min(b.last, b.first + static_cast<long long>((point.y() - b.top) / detail)) : b.first;
+            const Definition& d = r.store->definition();
+            const double detail = unitsToLayoutY(d.bandHeight[int(Band::Detail)]);
+            const long long across = rowsAcross(d);
+            const double slot = unitsToLayoutX(slotWidth(d));
+            if (across == 1) {
+                hit.row = detail > 0 ? std::min(b.last, b.first + static_cast<long long>((point.y() - b.top) / detail)) : b.first;
+            } else {
+                const long long line = detail > 0 ? static_cast<long long>((point.y() - b.top) / detail) : 0;
+                const long long k = slot > 0 ? std::min(across - 1, static_cast<long long>((point.x() - x) / slot)) : 0;
+                hit.row = b.first + line * across + k;
+                if (hit.row > b.last)
+                    hit.row = 0;  // an empty slot of the last line
+            }
         }
         break;
     }

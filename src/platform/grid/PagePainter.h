@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -33,6 +34,10 @@ struct PageItem {
 // ("'共'+pageCount()+'页第'+page()+'页'") reads the final count. With a clip only the rows that
 // meet it are made, so the long screen view stays cheap.
 QList<PageItem> pageItems(const PrintForm& form, const PrintLayout& layout, int page, const QRectF& clip = QRectF());
+
+// The picture a bitmap names, resolved below the installation folder; null when the file is
+// missing or unreadable. The screen bands draw with it too.
+QImage picture(const QString& name);
 
 // Paints items onto a painter whose units are layout pixels.
 void paintItems(QPainter& painter, const QList<PageItem>& items);

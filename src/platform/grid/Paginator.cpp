@@ -22,6 +22,18 @@ int contentWidth(const Definition& d) {
     for (const GridObject& o : d.objects)
         if (o.visible && o.kind != GridObject::Report)
             right = std::max(right, o.x + o.width);
+    if (rowsAcross(d) > 1)
+        right = std::max(right, rowsAcross(d) * slotWidth(d));
+    return right;
+}
+
+int rowsAcross(const Definition& d) { return std::max(1, d.nUp); }
+
+int slotWidth(const Definition& d) {
+    int right = 0;
+    for (const Column& c : d.columns)
+        if (c.visible && c.width > 0)
+            right = std::max(right, c.x + c.width);
     return right;
 }
 
@@ -101,25 +113,29 @@ private:
         const double summary = band(d, Band::Summary);
         const double footer = band(d, Band::Footer);
         const long long rows = form_.reportAt(r).store->rowCount();
+        // Pages are filled line by line; a block of rows always starts at the first slot of a line.
+        const long long across = rowsAcross(d);
+        const long long lines = (rows + across - 1) / across;
 
         if (bodyOnPage_ && y_ + header + (rows > 0 ? detail : summary) + footer > bottom_)
             newPage();
         if (rows == 0 && header > 0)
             add(PageBlock::Header, r, header);
         long long next = 1;
-        while (next <= rows) {
+        while (next <= lines) {
             if (header > 0)
                 add(PageBlock::Header, r, header);
-            long long fit = rows;
+            long long fit = lines;
             if (detail > 0 && !out_.continuous) {
                 const double room = bottom_ - footer - y_;
                 fit = room >= detail ? static_cast<long long>(std::floor(room / detail)) : 0;
             }
             // At least one row a page, or a band taller than the sheet would never end.
-            const long long take = std::min(std::max<long long>(fit, 1), rows - next + 1);
-            add(PageBlock::Rows, r, double(take) * detail, next, next + take - 1);
+            const long long take = std::min(std::max<long long>(fit, 1), lines - next + 1);
+            add(PageBlock::Rows, r, double(take) * detail, (next - 1) * across + 1,
+                std::min(rows, (next + take - 1) * across));
             next += take;
-            if (next <= rows) {
+            if (next <= lines) {
                 if (footer > 0)
                     add(PageBlock::Footer, r, footer);
                 newPage();

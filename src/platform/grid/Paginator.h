@@ -58,9 +58,15 @@ PrintLayout paginate(const PrintForm& form);
 PrintLayout continuousLayout(const PrintForm& form);
 
 // The width of a nested report or of the form: the right edge of its rightmost visible column or
-// object, in definition units.
+// object, in definition units; with several rows to a line, at least all their slots.
 class Definition;
 int contentWidth(const Definition& definition);
+
+// Rows to a line: the definition's nUp, at least 1. Row k (from 1) stands in line (k-1)/n, slot
+// (k-1)%n; the detail band repeats for each slot, shifted by slotWidth.
+int rowsAcross(const Definition& definition);
+// The width of one slot in definition units: the right edge of the rightmost visible column.
+int slotWidth(const Definition& definition);
 
 // A page range as the print window takes it: page numbers and ranges "a-b" separated by ",",
 // blanks allowed around them ("1-3, 5"). An empty text is every page. Pages beyond pageCount are
