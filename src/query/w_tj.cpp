@@ -22,10 +22,6 @@
 
 namespace {
 
-QRect unitsRect(int x, int y, int width, int height) {
-    return QRect(ui::unitsToPixelsX(x), ui::unitsToPixelsY(y), ui::unitsToPixelsX(width), ui::unitsToPixelsY(height));
-}
-
 void setColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     QPalette p = w->palette();
     p.setColor(role, colour);
@@ -247,37 +243,37 @@ void w_tj::createControls() {
 
     cbx_1 = new QCheckBox(QStringLiteral("非"), this);
     cbx_1->setObjectName(QStringLiteral("cbx_1"));
-    cbx_1->setGeometry(unitsRect(722, 28, 160, 76));
+    cbx_1->setGeometry(ui::unitsRect(722, 28, 160, 76));
     cbx_1->setFocusPolicy(Qt::ClickFocus);
     setColour(cbx_1, QPalette::WindowText, Qt::red);
     connect(cbx_1, &QCheckBox::clicked, this, &w_tj::cbx_1_clicked);
 
     sle_3 = new QLineEdit(this);
     sle_3->setObjectName(QStringLiteral("sle_3"));
-    sle_3->setGeometry(unitsRect(27, 928, 1513, 84));
+    sle_3->setGeometry(ui::unitsRect(27, 928, 1513, 84));
     sle_3->setReadOnly(true);
     setColour(sle_3, QPalette::Base, QColor(255, 255, 0));
 
-    rb_3 = radio(QStringLiteral("rb_3"), QStringLiteral("男女"), unitsRect(1189, 616, 247, 76));
+    rb_3 = radio(QStringLiteral("rb_3"), QStringLiteral("男女"), ui::unitsRect(1189, 616, 247, 76));
     rb_3->setChecked(true);
-    rb_2 = radio(QStringLiteral("rb_2"), QStringLiteral("女"), unitsRect(951, 616, 174, 76));
+    rb_2 = radio(QStringLiteral("rb_2"), QStringLiteral("女"), ui::unitsRect(951, 616, 174, 76));
     connect(rb_2, &QRadioButton::clicked, this, &w_tj::rb_2_clicked);
 
-    st_4 = label(QStringLiteral("st_4"), QStringLiteral("none"), unitsRect(617, 636, 722, 76));
+    st_4 = label(QStringLiteral("st_4"), QStringLiteral("none"), ui::unitsRect(617, 636, 722, 76));
     st_4->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     st_4->setWordWrap(true);
     st_4->setVisible(false);
 
-    cb_2 = button(QStringLiteral("cb_2"), QStringLiteral("关闭"), unitsRect(1312, 20, 210, 88));
+    cb_2 = button(QStringLiteral("cb_2"), QStringLiteral("关闭"), ui::unitsRect(1312, 20, 210, 88));
     connect(cb_2, &QPushButton::clicked, this, &w_tj::cb_2_clicked);
-    cb_1 = button(QStringLiteral("cb_1"), QStringLiteral("查询"), unitsRect(1079, 20, 210, 88));
+    cb_1 = button(QStringLiteral("cb_1"), QStringLiteral("查询"), ui::unitsRect(1079, 20, 210, 88));
     connect(cb_1, &QPushButton::clicked, this, &w_tj::cb_1_clicked);
 
-    st_3 = label(QStringLiteral("st_3"), QStringLiteral("至"), unitsRect(549, 836, 59, 72));
+    st_3 = label(QStringLiteral("st_3"), QStringLiteral("至"), ui::unitsRect(549, 836, 59, 72));
     st_3->setVisible(false);
-    st_2 = label(QStringLiteral("st_2"), QStringLiteral("从"), unitsRect(549, 732, 59, 72));
+    st_2 = label(QStringLiteral("st_2"), QStringLiteral("从"), ui::unitsRect(549, 732, 59, 72));
     st_2->setVisible(false);
-    st_1 = label(QStringLiteral("st_1"), QStringLiteral("万能查询器"), unitsRect(82, 28, 398, 72));
+    st_1 = label(QStringLiteral("st_1"), QStringLiteral("万能查询器"), ui::unitsRect(82, 28, 398, 72));
     QFont heading = font();
     heading.setPointSize(11);
     heading.setBold(true);
@@ -286,22 +282,22 @@ void w_tj::createControls() {
     dw_1 = new grid::DataStore(this);
     dw_1->setObjectName(QStringLiteral("dw_1"));
     dw_1->setDefinition(QStringLiteral("dw_tjn"));
-    dw_1_frame_ = titledGrid(this, QStringLiteral("条件名称"), dw_1_view, unitsRect(23, 124, 494, 780));
+    dw_1_frame_ = titledGrid(this, QStringLiteral("条件名称"), dw_1_view, ui::unitsRect(23, 124, 494, 780));
     dw_1_view->setObjectName(QStringLiteral("dw_1"));
     dw_1_view->setDataStore(dw_1);
     dw_1_view->setReadOnly(true);
     dw1Events_ = new Dw1Events(*this);
     dw_1_view->setEvents(dw1Events_);
 
-    sle_1 = edit(QStringLiteral("sle_1"), unitsRect(617, 716, 905, 84));
-    sle_2 = edit(QStringLiteral("sle_2"), unitsRect(617, 820, 905, 84));
+    sle_1 = edit(QStringLiteral("sle_1"), ui::unitsRect(617, 716, 905, 84));
+    sle_2 = edit(QStringLiteral("sle_2"), ui::unitsRect(617, 820, 905, 84));
 
-    rb_1 = radio(QStringLiteral("rb_1"), QStringLiteral("男"), unitsRect(713, 616, 174, 76));
+    rb_1 = radio(QStringLiteral("rb_1"), QStringLiteral("男"), ui::unitsRect(713, 616, 174, 76));
     connect(rb_1, &QRadioButton::clicked, this, &w_tj::rb_1_clicked);
 
     mle_1 = new QPlainTextEdit(this);
     mle_1->setObjectName(QStringLiteral("mle_1"));
-    mle_1->setGeometry(unitsRect(681, 216, 658, 688));
+    mle_1->setGeometry(ui::unitsRect(681, 216, 658, 688));
     mle_1->setTabChangesFocus(true);
     mle_1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setColour(mle_1, QPalette::Base, Qt::white);
@@ -309,7 +305,7 @@ void w_tj::createControls() {
 
     dw_2 = new grid::DataStore(this);
     dw_2->setObjectName(QStringLiteral("dw_2"));
-    dw_2_frame_ = titledGrid(this, QStringLiteral("条件值"), dw_2_view, unitsRect(526, 124, 997, 780));
+    dw_2_frame_ = titledGrid(this, QStringLiteral("条件值"), dw_2_view, ui::unitsRect(526, 124, 997, 780));
     dw_2_view->setObjectName(QStringLiteral("dw_2"));
     dw_2_view->setDataStore(dw_2);
     dw2Events_ = new Dw2Events(*this);

@@ -22,10 +22,6 @@ namespace {
 
 const QString kFuzzyHint = QStringLiteral("请输入模糊查找串");
 
-QRect unitsRect(int x, int y, int width, int height) {
-    return QRect(ui::unitsToPixelsX(x), ui::unitsToPixelsY(y), ui::unitsToPixelsX(width), ui::unitsToPixelsY(height));
-}
-
 }  // namespace
 
 Field w_tj::field() const {
@@ -70,7 +66,7 @@ void w_tj::showNotice(const QString& text) {
     st_4->setPalette(p);
     // The hint line stands right above the box; a longer notice grows upwards into the picker's
     // place, which is free while the boxes or the list are shown.
-    st_4->setGeometry(editor == Editor::List ? unitsRect(681, 124, 658, 88) : unitsRect(617, 216, 905, 492));
+    st_4->setGeometry(editor == Editor::List ? ui::unitsRect(681, 124, 658, 88) : ui::unitsRect(617, 216, 905, 492));
     if (!text.isEmpty()) {
         st_4->setText(text);
         st_4->setVisible(true);

@@ -27,7 +27,7 @@ constexpr int kFrontEndPost = 7;
 constexpr int kCustomisationPost = 254;
 
 void place(QWidget* w, int x, int y, int width, int height) {
-    w->setGeometry(ui::unitsToPixelsX(x), ui::unitsToPixelsY(y), ui::unitsToPixelsX(width), ui::unitsToPixelsY(height));
+    w->setGeometry(ui::unitsRect(x, y, width, height));
 }
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {

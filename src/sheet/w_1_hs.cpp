@@ -38,10 +38,6 @@ long systemCode(const grid::DbError& e) {
 int unitsX(const QPoint& p) { return ui::pixelsToUnitsX(p.x()); }
 int unitsY(const QPoint& p) { return ui::pixelsToUnitsY(p.y()); }
 
-QRect unitsRect(int x, int y, int width, int height) {
-    return QRect(ui::unitsToPixelsX(x), ui::unitsToPixelsY(y), ui::unitsToPixelsX(width), ui::unitsToPixelsY(height));
-}
-
 }  // namespace
 
 // Hands the events of dw_1, data side and view, to the sheet's dw_1_ members.
@@ -122,13 +118,13 @@ void w_1_hs::createControls() {
     dw_dpl_view->setObjectName(QStringLiteral("dw_dpl_view"));
     dw_dpl_view->setDataStore(dw_dpl);
     dw_dpl_view->setEvents(dplEvents_);
-    dw_dpl_view->setGeometry(unitsRect(2176, 1544, 1481, 172));
+    dw_dpl_view->setGeometry(ui::unitsRect(2176, 1544, 1481, 172));
     dw_dpl_view->setEnabled(false);
     dw_dpl_view->setVisible(false);
 
     st_help = new QLabel(this);
     st_help->setObjectName(QStringLiteral("st_help"));
-    st_help->setGeometry(unitsRect(626, 304, 453, 56));
+    st_help->setGeometry(ui::unitsRect(626, 304, 453, 56));
     st_help->setFrameShape(QFrame::Box);
     st_help->setAutoFillBackground(true);
     QPalette help = st_help->palette();
@@ -147,7 +143,7 @@ void w_1_hs::createControls() {
     dw_1_view->setObjectName(QStringLiteral("dw_1_view"));
     dw_1_view->setDataStore(dw_1);
     dw_1_view->setEvents(dw1Events_);
-    dw_1_view->setGeometry(unitsRect(0, 0, 3168, 1968));
+    dw_1_view->setGeometry(ui::unitsRect(0, 0, 3168, 1968));
 
     setTabOrder(dw_1_view, dw_dpl_view);
     dw_1_view->setFocus();

@@ -9,14 +9,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 
-namespace {
-
-QRect unitsRect(int x, int y, int width, int height) {
-    return QRect(ui::unitsToPixelsX(x), ui::unitsToPixelsY(y), ui::unitsToPixelsX(width), ui::unitsToPixelsY(height));
-}
-
-}  // namespace
-
 // dw_2 has no error event of its own: a refused retrieval is told as the database put it.
 class w_xxxxds::Dw2Events : public grid::GridEvents, public grid::ViewEvents {
 public:
@@ -39,7 +31,7 @@ private:
 w_xxxxds::w_xxxxds(QWidget* parent) : w_1_hs(parent) {
     dw2Events_ = new Dw2Events(*this);
     QWidget::resize(ui::unitsToPixelsX(3429), height());
-    dw_1_view->setGeometry(unitsRect(0, 172, 2871, 1208));
+    dw_1_view->setGeometry(ui::unitsRect(0, 172, 2871, 1208));
 
     dw_2 = new grid::DataStore(this);
     dw_2->setObjectName(QStringLiteral("dw_2"));
@@ -48,12 +40,12 @@ w_xxxxds::w_xxxxds(QWidget* parent) : w_1_hs(parent) {
     dw_2_view->setObjectName(QStringLiteral("dw_2_view"));
     dw_2_view->setDataStore(dw_2);
     dw_2_view->setEvents(dw2Events_);
-    dw_2_view->setGeometry(unitsRect(0, 0, 2871, 168));
+    dw_2_view->setGeometry(ui::unitsRect(0, 0, 2871, 168));
     dw_2_view->QWidget::raise();
 
     st_hel = new QLabel(this);
     st_hel->setObjectName(QStringLiteral("st_hel"));
-    st_hel->setGeometry(unitsRect(599, 56, 453, 56));
+    st_hel->setGeometry(ui::unitsRect(599, 56, 453, 56));
     st_hel->setVisible(false);
 }
 

@@ -15,10 +15,6 @@ namespace {
 const QString kKindsAndPeriods = QStringLiteral("帐类帐期");
 const QString kMethods = QStringLiteral("出入方式");
 
-QRect unitsRect(int x, int y, int width, int height) {
-    return {ui::unitsToPixelsX(x), ui::unitsToPixelsY(y), ui::unitsToPixelsX(width), ui::unitsToPixelsY(height)};
-}
-
 }  // namespace
 
 w_10_fs::w_10_fs(QWidget* parent) : w_1_hs(parent) {
@@ -28,12 +24,12 @@ w_10_fs::w_10_fs(QWidget* parent) : w_1_hs(parent) {
     ddlb_1->setObjectName(QStringLiteral("ddlb_1"));
     ddlb_1->addItems({kKindsAndPeriods, kMethods});
     ddlb_1->setCurrentIndex(-1);
-    ddlb_1->setGeometry(unitsRect(2300, 28, 480, 300));
+    ddlb_1->setGeometry(ui::unitsRect(2300, 28, 480, 300));
     connect(ddlb_1, &QComboBox::activated, this, [this] { ddlb_1_modified(); });
 
     st_1 = new QLabel(QStringLiteral("方式类别："), this);
     st_1->setObjectName(QStringLiteral("st_1"));
-    st_1->setGeometry(unitsRect(1950, 40, 340, 64));
+    st_1->setGeometry(ui::unitsRect(1950, 40, 340, 64));
     st_1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

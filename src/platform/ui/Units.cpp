@@ -30,4 +30,8 @@ int pixelsToUnitsY(int pixels) {
     return nearest(pixels * kUnitsPerPixelY);
 }
 
+QRect unitsRect(int x, int y, int width, int height) {
+    return {unitsToPixelsX(x), unitsToPixelsY(y), unitsToPixelsX(width), unitsToPixelsY(height)};
+}
+
 }  // namespace ui

@@ -1,4 +1,5 @@
 #pragma once
+#include <QRect>
 
 // Window geometry is given in the toolkit's window units. A unit is a quarter of the dialog font's
 // average character width across and an eighth of its height down; at 96 dpi that is 32 units to
@@ -11,5 +12,7 @@ int unitsToPixelsX(int units);
 int unitsToPixelsY(int units);
 int pixelsToUnitsX(int pixels);
 int pixelsToUnitsY(int pixels);
+// A rectangle given in window units (position and size), in pixels.
+QRect unitsRect(int x, int y, int width, int height);
 
 }  // namespace ui
