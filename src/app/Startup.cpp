@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/InstallPath.h"
 #include "shared/Connections.h"
@@ -11,12 +12,12 @@
 QString demoDatabasePath() { return QDir(text::installFolder()).filePath(QStringLiteral("demo.db")); }
 
 bool loadDemoData(QString& error) {
-    QFile f(QStringLiteral(":/db/demo.sql"));
-    if (!f.open(QIODevice::ReadOnly)) {
+    const QString script = db::Schema::demoScript();
+    if (script.isEmpty()) {
         error = QStringLiteral("演示数据缺失");
         return false;
     }
-    if (!db::sqlca().runScript(QString::fromUtf8(f.readAll()))) {
+    if (!db::sqlca().runScript(script)) {
         error = QStringLiteral("演示数据无法装入：") + db::sqlca().sqlerrtext;
         return false;
     }

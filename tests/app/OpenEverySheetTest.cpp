@@ -1,6 +1,7 @@
 // Every sheet the application registers opens on the demo database: its grid definition loads,
 // it retrieves, its activation runs and its print form loads, with no message for the user.
 #include "app/AppWindows.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/grid/PrintForm.h"
@@ -12,7 +13,6 @@
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -22,10 +22,7 @@ class OpenEverySheetTest : public ::testing::TestWithParam<db::Backend> {
 protected:
     void SetUp() override {
         BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
-        QFile demo(QStringLiteral(":/db/demo.sql"));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(db::sqlca().runScript(QString::fromUtf8(demo.readAll()))) << db::sqlca().sqlerrtext.toStdString();
-        db::sqlca().commit();
+        ASSERT_TRUE(db::sqlca().runScript(db::Schema::demoScript())) << db::sqlca().sqlerrtext.toStdString();
         clearLaunchEntries();
         app::registerWindows();
         g().g_yxh = 1;

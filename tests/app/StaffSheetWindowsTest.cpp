@@ -1,6 +1,7 @@
 // The staff sheet's query and print commands reach the application's real condition and print
 // windows, with the records that those windows expect.
 #include "app/AppWindows.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/grid/PrintForm.h"
@@ -16,7 +17,6 @@
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -26,10 +26,7 @@ class StaffSheetWindowsTest : public ::testing::TestWithParam<db::Backend> {
 protected:
     void SetUp() override {
         BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
-        QFile demo(QStringLiteral(":/db/demo.sql"));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(db::sqlca().runScript(QString::fromUtf8(demo.readAll()))) << db::sqlca().sqlerrtext.toStdString();
-        db::sqlca().commit();
+        ASSERT_TRUE(db::sqlca().runScript(db::Schema::demoScript())) << db::sqlca().sqlerrtext.toStdString();
         clearLaunchEntries();
         app::registerWindows();
         g().g_yxh = 1;

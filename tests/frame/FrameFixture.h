@@ -33,33 +33,9 @@ protected:
         QSqlQuery q(t().database());
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
     }
-    // Makes the database refuse every insert into the table.
-    void refuseInserts(const QString& table) {
-        if (GetParam() == db::Backend::SQLite) {
-            raw(QStringLiteral(
-                    "create trigger refuse_%1 before insert on %1 begin select raise(abort, '拒绝写入'); end")
-                    .arg(table));
-        } else {
-            raw(
-                QStringLiteral("create function refuse() returns trigger as $$ begin raise exception '拒绝写入'; end "
-                               "$$ language plpgsql"));
-            raw(QStringLiteral("create trigger refuse_%1 before insert on %1 for each row execute function refuse()")
-                    .arg(table));
-        }
-    }
-    void refuseUpdates(const QString& table) {
-        if (GetParam() == db::Backend::SQLite) {
-            raw(QStringLiteral(
-                    "create trigger refuse_%1 before update on %1 begin select raise(abort, '拒绝写入'); end")
-                    .arg(table));
-        } else {
-            raw(
-                QStringLiteral("create function refuse() returns trigger as $$ begin raise exception '拒绝写入'; end "
-                               "$$ language plpgsql"));
-            raw(QStringLiteral("create trigger refuse_%1 before update on %1 for each row execute function refuse()")
-                    .arg(table));
-        }
-    }
+    // Makes the database refuse every insert into (update of) the table.
+    void refuseInserts(const QString& table) { refuse(QStringLiteral("insert"), table, QStringLiteral("拒绝写入")); }
+    void refuseUpdates(const QString& table) { refuse(QStringLiteral("update"), table, QStringLiteral("拒绝写入")); }
     QList<ui::MessageBox> boxes() { return ui->boxes(); }
     QStringList boxTexts() {
         QStringList out;

@@ -1,13 +1,13 @@
 // The base sheet driven through the frame's menu on the demo database.
 #include "FrameFixture.h"
 #include "frame/m_menu.h"
+#include "platform/db/Schema.h"
 #include "platform/grid/DataStore.h"
 #include "sheet/w_1_hs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QFile>
 #include <QMdiArea>
 
 namespace {
@@ -25,9 +25,7 @@ protected:
         FrameFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        QFile demo(QStringLiteral(":/db/demo.sql"));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(t().runScript(QString::fromUtf8(demo.readAll()))) << t().sqlerrtext.toStdString();
+        ASSERT_TRUE(t().runScript(db::Schema::demoScript())) << t().sqlerrtext.toStdString();
         g().g_yxh = 1;
         g().g_jh = 1;
     }

@@ -1,4 +1,5 @@
 #include "QueryFixture.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "query/QueryWindows.h"
 #include "sheet/w_1_hs.h"
@@ -7,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -36,10 +36,7 @@ class QuerySheetTest : public ::testing::TestWithParam<db::Backend> {
 protected:
     void SetUp() override {
         BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
-        QFile demo(QStringLiteral(":/db/demo.sql"));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(db::sqlca().runScript(QString::fromUtf8(demo.readAll()))) << db::sqlca().sqlerrtext.toStdString();
-        db::sqlca().commit();
+        ASSERT_TRUE(db::sqlca().runScript(db::Schema::demoScript())) << db::sqlca().sqlerrtext.toStdString();
         g().g_jfm = QStringLiteral("示范超市");
         query::registerWindows();
     }

@@ -1,7 +1,6 @@
 #include "sheet/LayoutStore.h"
 #include "sheet/SheetFixture.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -117,18 +116,7 @@ protected:
               {"msr", msr ? QVariant(QString::fromLatin1(msr)) : QVariant()}, {"stn", stn}, {"abc", abc}});
     }
     // The database refuses every new row of the table from now on.
-    void refuseInserts() {
-        QSqlQuery q(t().database());
-        if (GetParam() == db::Backend::SQLite) {
-            ASSERT_TRUE(q.exec(QStringLiteral(
-                "create trigger refuse before insert on i_dzbgj begin select raise(abort, 'refused'); end")));
-        } else {
-            ASSERT_TRUE(q.exec(QStringLiteral("create function refuse() returns trigger as $$ "
-                                              "begin raise exception 'refused'; end $$ language plpgsql")));
-            ASSERT_TRUE(q.exec(QStringLiteral(
-                "create trigger refuse before insert on i_dzbgj for each row execute function refuse()")));
-        }
-    }
+    void refuseInserts() { refuse(QStringLiteral("insert"), QStringLiteral("i_dzbgj"), QStringLiteral("refused")); }
 };
 
 TEST_P(LayoutStoreTest, GeometryIsReplacedAndHiddenNamesAppended) {

@@ -1,7 +1,7 @@
 #include "sheet/GoodsFixture.h"
+#include "platform/db/Schema.h"
 #include "shared/SharedWindows.h"
 
-#include <QFile>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -212,9 +212,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         writeGrid("t_hs_codes", sheetgrids::kCodes);
-        QFile demo(QStringLiteral(":/db/demo.sql"));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(t().runScript(QString::fromUtf8(demo.readAll()))) << t().sqlerrtext.toStdString();
+        ASSERT_TRUE(t().runScript(db::Schema::demoScript())) << t().sqlerrtext.toStdString();
     }
 };
 

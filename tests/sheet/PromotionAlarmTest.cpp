@@ -1,6 +1,5 @@
 #include "sheet/SheetFixture.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -80,16 +79,7 @@ TEST_P(PromotionAlarmTest, NothingUsedUpSendsNothing) {
 
 TEST_P(PromotionAlarmTest, MessagesThatCannotBeWrittenKeepThePromotions) {
     promotion(1001, 3, 1, 0, 5);
-    QSqlQuery q(t().database());
-    if (GetParam() == db::Backend::SQLite) {
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "create trigger refuse before insert on tzygb when new.tzy = 5 begin select raise(abort, '拒绝'); end")));
-    } else {
-        ASSERT_TRUE(q.exec(QStringLiteral("create function refuse() returns trigger as $$ begin "
-                                          "if new.tzy = 5 then raise exception '拒绝'; end if; return new; end $$ "
-                                          "language plpgsql")));
-        ASSERT_TRUE(q.exec(QStringLiteral("create trigger refuse before insert on tzygb for each row execute function refuse()")));
-    }
+    refuse(QStringLiteral("insert"), QStringLiteral("tzygb"), QStringLiteral("拒绝"), QStringLiteral("new.tzy = 5"));
     auto sheet = openSheet();
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(promotions(), QStringList{"1001/3"});

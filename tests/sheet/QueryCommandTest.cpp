@@ -2,7 +2,6 @@
 #include "sheet/SheetFixture.h"
 #include "shared/f_new.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -73,17 +72,7 @@ const Pending kPending[] = {
 
 TEST_P(QueryCommandTest, PendingChangesAndTheSaveQuestion) {
     // The database refuses the name "拒绝".
-    QSqlQuery q(t().database());
-    if (GetParam() == db::Backend::SQLite) {
-        ASSERT_TRUE(q.exec(QStringLiteral("create trigger refuse before update on jygtab when new.xm = '拒绝' "
-                                          "begin select raise(abort, '拒绝修改'); end")));
-    } else {
-        ASSERT_TRUE(q.exec(QStringLiteral("create function refuse() returns trigger as $$ begin "
-                                          "if new.xm = '拒绝' then raise exception '拒绝修改'; end if; return new; "
-                                          "end $$ language plpgsql")));
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "create trigger refuse before update on jygtab for each row execute function refuse()")));
-    }
+    refuse(QStringLiteral("update"), QStringLiteral("jygtab"), QStringLiteral("拒绝修改"), QStringLiteral("new.xm = '拒绝'"));
     for (const Pending& c : kPending) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("update jygtab set xm = '张三' where yx# = 1"));

@@ -2,7 +2,6 @@
 #include "sheet/SheetFixture.h"
 #include "shared/f_new.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -46,18 +45,7 @@ protected:
             .toString();
     }
     // Makes the database refuse every update of jygtab with its own message.
-    void refuseUpdates() {
-        QSqlQuery q(t().database());
-        if (GetParam() == db::Backend::SQLite) {
-            ASSERT_TRUE(q.exec(QStringLiteral(
-                "create trigger refuse before update on jygtab begin select raise(abort, '拒绝修改'); end")));
-        } else {
-            ASSERT_TRUE(q.exec(QStringLiteral("create function refuse() returns trigger as $$ "
-                                              "begin raise exception '拒绝修改'; end $$ language plpgsql")));
-            ASSERT_TRUE(q.exec(QStringLiteral(
-                "create trigger refuse before update on jygtab for each row execute function refuse()")));
-        }
-    }
+    void refuseUpdates() { refuse(QStringLiteral("update"), QStringLiteral("jygtab"), QStringLiteral("拒绝修改")); }
 };
 
 TEST_P(SheetCommandsTest, InsertUnderTheLockAndTheRight) {

@@ -2,6 +2,7 @@
 // name changed and saved with F1.
 #include "frame/FrameFixture.h"
 #include "frame/m_menu.h"
+#include "platform/db/Schema.h"
 #include "platform/grid/DataStore.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
@@ -9,7 +10,6 @@
 #include "staffdata/StaffDataWindows.h"
 #include "staffdata/w_6_yg.h"
 
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -22,9 +22,7 @@ protected:
         FrameFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        QFile demo(QStringLiteral(":/db/demo.sql"));
-        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(t().runScript(QString::fromUtf8(demo.readAll()))) << t().sqlerrtext.toStdString();
+        ASSERT_TRUE(t().runScript(db::Schema::demoScript())) << t().sqlerrtext.toStdString();
         ASSERT_TRUE(db::sqlc2().connect(main.target(), false)) << db::sqlc2().sqlerrtext.toStdString();
         staffdata::registerWindows();
         g().g_yxh = 1;

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/db/Transaction.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,6 +44,27 @@ protected:
         t().selectValue(sql, p, v);
         t().commit();
         return v;
+    }
+    // From now on the database refuses `verb` ("insert" or "update") on the table with `message`:
+    // every row, or the new rows meeting `condition` ("new.xm = '拒绝'", the same on both backends).
+    void refuse(const QString& verb, const QString& table, const QString& message, const QString& condition = {}) {
+        const QString name = QStringLiteral("refuse_%1_%2").arg(table, verb);
+        QStringList statements;
+        if (GetParam() == db::Backend::SQLite) {
+            statements << QStringLiteral("create trigger %1 before %2 on %3 %4 begin select raise(abort, '%5'); end")
+                              .arg(name, verb, table, condition.isEmpty() ? QString() : QStringLiteral("when ") + condition,
+                                   message);
+        } else {
+            statements << QStringLiteral("create function %1() returns trigger as $$ begin if %2 then raise exception "
+                                         "'%3'; end if; return new; end $$ language plpgsql")
+                              .arg(name, condition.isEmpty() ? QStringLiteral("true") : condition, message)
+                       << QStringLiteral("create trigger %1 before %2 on %3 for each row execute function %1()")
+                              .arg(name, verb, table);
+        }
+        for (const QString& sql : statements) {
+            QSqlQuery q(t().database());
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        }
     }
 };
 

@@ -85,12 +85,20 @@ Schema Schema::parse(const QString& ddl) {
     return s;
 }
 
-QString Schema::builtinScript() {
-    QFile f(QStringLiteral(":/db/schema.sql"));
+namespace {
+
+QString resourceText(const QString& path) {
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
 }
+
+}  // namespace
+
+QString Schema::builtinScript() { return resourceText(QStringLiteral(":/db/schema.sql")); }
+
+QString Schema::demoScript() { return resourceText(QStringLiteral(":/db/demo.sql")); }
 
 const Schema& Schema::builtin() {
     static const Schema s = parse(builtinScript());

@@ -29,6 +29,8 @@ public:
     // The schema compiled into the program.
     static const Schema& builtin();
     static QString builtinScript();
+    // The demo store's data compiled into the program (db/demo.sql).
+    static QString demoScript();
 
     const Table* table(const QString& name) const;
     const Column* column(const QString& table, const QString& column) const;
