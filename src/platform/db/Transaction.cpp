@@ -340,8 +340,12 @@ bool Transaction::runPrepared(QSqlQuery& query, const Statement& st, const Param
         fail(QString(), sqlstate.toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
         return false;
     }
-    for (const QString& name : st.inputs)
-        query.addBindValue(toDb(params.value(name)));
+    return runAgain(query, st, params);
+}
+
+bool Transaction::runAgain(QSqlQuery& query, const Statement& st, const Params& params) {
+    for (int i = 0; i < st.inputs.size(); ++i)
+        query.bindValue(i, toDb(params.value(st.inputs[i])));
     if (!query.exec()) {
         const QSqlError e = query.lastError();
         const QString state = e.nativeErrorCode();

@@ -70,6 +70,9 @@ public:
     // with the state set on failure.
     bool run(QSqlQuery& query, const QString& sql, const Params& params, const Statement** translated = nullptr);
     bool runPrepared(QSqlQuery& query, const Statement& st, const Params& params);
+    // Runs a query that runPrepared has prepared once more, with new values: repeated writes
+    // are prepared only once.
+    bool runAgain(QSqlQuery& query, const Statement& st, const Params& params);
     const Statement& prepareText(const QString& sql);
 
     // Values as they are bound: times as "yyyy-MM-dd HH:mm:ss.zzz" text, so that SQLite stores

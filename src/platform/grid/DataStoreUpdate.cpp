@@ -4,7 +4,6 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <map>
 #include <memory>
@@ -53,25 +52,7 @@ struct DataStore::Pending {
             prepared.emplace(sql, std::make_pair(std::move(q), st));
             return ok;
         }
-        QSqlQuery& q = *it->second.first;
-        const db::Statement& st = *it->second.second;
-        for (int i = 0; i < st.inputs.size(); ++i)
-            q.bindValue(i, db::Transaction::toDb(params.value(st.inputs[i])));
-        if (!q.exec()) {
-            const QSqlError e = q.lastError();
-            tx.sqlcode = db::Transaction::Error;
-            tx.sqlstate = e.nativeErrorCode();
-            tx.sqldbcode = tx.sqlstate.toInt();
-            tx.sqlerrtext = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-            tx.sqlnrows = 0;
-            return false;
-        }
-        tx.sqlcode = db::Transaction::Success;
-        tx.sqldbcode = 0;
-        tx.sqlstate.clear();
-        tx.sqlerrtext.clear();
-        tx.sqlnrows = q.numRowsAffected();
-        return true;
+        return tx.runAgain(*it->second.first, *it->second.second, params);
     }
 };
 
