@@ -1,7 +1,7 @@
 #include "query/NameLookup.h"
 
 #include "platform/db/Transaction.h"
-#include "platform/ui/Service.h"
+#include "sheet/PickList.h"
 
 namespace query {
 namespace {
@@ -54,13 +54,9 @@ std::optional<qint64> lookUpName(const QString& column, const QString& typed, db
     if (count.toLongLong() < 1)
         return 0;
 
-    const QString answer = ui::openWithParm(QString::fromLatin1("w_m1"), QString::fromLatin1(names->pickList) + pattern, parent)
-                               .stringparm;
-    const qsizetype comma = answer.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return std::nullopt;
+    const sheet::Pick picked = sheet::pick(QString::fromLatin1(names->pickList) + pattern, parent);
     bool ok = false;
-    const qint64 code = answer.left(comma).trimmed().toLongLong(&ok);
+    const qint64 code = picked.code.toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return code;
