@@ -49,7 +49,21 @@ QWidget* w_m_mdi::activeSheet() const {
 
 void w_m_mdi::arrangeSheets(Arrange how) {
     switch (how) {
-    case Arrange::Cascade: mdi_1_->cascadeSubWindows(); break;
+    case Arrange::Cascade: {
+        // The toolkit cascades each sheet at the size the sheet asks for, which for a sheet that
+        // has only been shown maximised is a bare title bar: every sheet gets two thirds of the
+        // client area instead, as far as its place in the cascade leaves room.
+        mdi_1_->cascadeSubWindows();
+        const QSize area = mdi_1_->viewport()->size();
+        const QSize wanted = area * 2 / 3;
+        for (QMdiSubWindow* sub : mdi_1_->subWindowList()) {
+            if (sub->isMinimized())
+                continue;
+            const QSize room(area.width() - sub->x(), area.height() - sub->y());
+            sub->resize(wanted.boundedTo(room).expandedTo(sub->minimumSizeHint()));
+        }
+        break;
+    }
     case Arrange::Tile: mdi_1_->tileSubWindows(); break;
     case Arrange::Layer: {
         // Every sheet fills the client area, the active one on top.
@@ -84,6 +98,41 @@ bool w_m_mdi::closeSheets() {
             return false;
     }
     return true;
+}
+
+bool w_m_mdi::event(QEvent* event) {
+    // Runs before the toolkit hands the focus back to the frame, so that it lands in the sheet.
+    if (event->type() == QEvent::WindowActivate)
+        keepSheetFocus();
+    return QMainWindow::event(event);
+}
+
+namespace {
+
+QWidget* firstFocusable(QWidget* root) {
+    for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
+        if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// A modal window takes the activation from the frame. When a command goes on after its answer
+// (a deleted row, a new retrieval), the widget that had the focus may be gone by the time the
+// window system gives the frame the activation back, and the toolkit would then focus the first
+// widget of the frame, which makes the menu sheet the active sheet and puts the maximised one
+// behind it. The focus goes back into the sheet that is active instead.
+void w_m_mdi::keepSheetFocus() {
+    QMdiSubWindow* sub = activeSubWindow();
+    if (!sub)
+        return;
+    QWidget* focus = focusWidget();
+    if (focus && focus->isVisible() && (sub->isAncestorOf(focus) || !mdi_1_->isAncestorOf(focus)))
+        return;
+    QWidget* target = sub->widget() ? firstFocusable(sub->widget()) : nullptr;
+    (target ? target : sub)->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void w_m_mdi::closeEvent(QCloseEvent* event) {

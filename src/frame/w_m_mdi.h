@@ -38,10 +38,12 @@ public slots:
     void ue_bjjhsz();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     bool closeSheets();
+    void keepSheetFocus();
 
     QString head_;
     QMdiArea* mdi_1_;

@@ -219,8 +219,17 @@ TEST_F(MenuTest, ArrangementWorksWithOrWithoutAnActiveSheet) {
     click("m_wpl");
     const auto subs = frame.mdi_1()->subWindowList();
     EXPECT_FALSE(subs[0]->geometry().intersects(subs[1]->geometry()));
+    // Cascading sheets that have only been shown maximised gives each one a usable size.
+    for (QMdiSubWindow* sub : subs)
+        sub->showMaximized();
     click("m_wcd");
     EXPECT_NE(subs[0]->geometry().topLeft(), subs[1]->geometry().topLeft());
+    for (QMdiSubWindow* sub : subs) {
+        EXPECT_FALSE(sub->isMaximized());
+        EXPECT_TRUE(area.contains(sub->geometry()));
+        EXPECT_GE(sub->width(), area.width() / 2);
+        EXPECT_GE(sub->height(), area.height() / 2);
+    }
 }
 
 TEST_F(MenuTest, AboutShowsOneNeutralBox) {

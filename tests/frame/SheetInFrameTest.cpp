@@ -3,12 +3,19 @@
 #include "frame/m_menu.h"
 #include "platform/db/Schema.h"
 #include "platform/grid/DataStore.h"
+#include "platform/grid/GridView.h"
 #include "sheet/w_1_hs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -79,6 +86,96 @@ TEST_P(SheetInFrameTest, RetrievesInsertsSavesDeletesAndClosesFromTheMenuAndEsc)
     EXPECT_TRUE(frame->mdi_1()->subWindowList().isEmpty());
     EXPECT_EQ(value(QStringLiteral("select xm from jygtab where yx# = :n"), {{"n", first}}).toString(), name);
     EXPECT_EQ(boxTexts(), (QStringList{"删除确认/你真要删除吗？", "确认/数据已有改变，确认是否存盘？"}));
+}
+
+// Shows every message box and modal window as a window of its own and answers from the queue.
+// The window stays up until hide(): as under a window manager, the frame gets the activation back
+// only after the command that asked has gone on.
+class WindowedAnswers : public ui::ScriptedService {
+public:
+    int messageBox(const ui::MessageBox& box) override {
+        show();
+        return ScriptedService::messageBox(box);
+    }
+    ui::Message openWithParm(const QString& window, const ui::Message& parm, QWidget* parent) override {
+        show();
+        return ScriptedService::openWithParm(window, parm, parent);
+    }
+    void hide() { shown_.reset(); }
+
+private:
+    void show() {
+        shown_.reset();
+        shown_ = std::make_unique<QDialog>(QApplication::activeWindow());
+        shown_->setWindowModality(Qt::ApplicationModal);
+        shown_->show();
+        shown_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == shown_.get(); }));
+    }
+    std::unique_ptr<QDialog> shown_;
+};
+
+// Stands for the menu sheet: the first sheet of the frame, with a widget that takes the focus.
+class MenuSheetStandIn : public QWidget {
+public:
+    MenuSheetStandIn() { (new QVBoxLayout(this))->addWidget(new QTreeWidget(this)); }
+};
+
+TEST_P(SheetInFrameTest, TheActiveSheetStaysInFrontWithTheFocusAfterAModalAnswer) {
+    frame->resize(1000, 700);
+    frame->show();
+    frame->mdi_1()->addSubWindow(new MenuSheetStandIn)->show();
+    auto* sheet = new w_demo_hs;
+    s_w0 parm;
+    parm.q1 = true;
+    sheet::open(sheet, parm);
+    QMdiSubWindow* sub = frame->mdi_1()->activeSubWindow();
+    ASSERT_EQ(sub->widget(), sheet);
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    grid::DataStore& dw = *sheet->dw_1;
+
+    // Both commands drop the grid's open editor, the widget with the focus, while the frame waits
+    // for the activation.
+    const auto confirmDelete = [](WindowedAnswers& ui) { ui.answer(1); };
+    const auto queryAll = [sheet](WindowedAnswers& ui) {
+        s_j answer = sheet->i_j;
+        answer.r.clear();
+        ui::Message m;
+        m.powerobjectparm = answer;
+        ui.answerWindow(m);
+        ui.answer(2);  // the deletion before is not saved
+    };
+    const struct {
+        const char* item;
+        std::function<void(WindowedAnswers&)> answer;
+    } commands[] = {{"m_d", confirmDelete}, {"m_query", queryAll}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.item);
+        const long long rows = dw.rowCount();
+        dw.setRow(rows);
+        dw.setColumn(QStringLiteral("xm"));
+        dw.selectRow(rows, true);
+        sheet->dw_1_view->setFocus();
+        ASSERT_TRUE(sheet->dw_1_view->editor());
+        ASSERT_TRUE(sheet->dw_1_view->editor()->hasFocus());
+
+        auto windowed = std::make_unique<WindowedAnswers>();
+        WindowedAnswers& answers = *windowed;
+        auto scripted = ui::install(std::move(windowed));
+        command.answer(answers);
+        frame->menu()->item(QString::fromLatin1(command.item))->trigger();
+        EXPECT_FALSE(answers.pending());
+        answers.hide();
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        ui::install(std::move(scripted));
+
+        EXPECT_EQ(frame->mdi_1()->activeSubWindow(), sub);
+        EXPECT_TRUE(sub->isMaximized());
+        EXPECT_TRUE(sheet->isAncestorOf(QApplication::focusWidget()));
+    }
+    EXPECT_EQ(dw.rowCount(), staffCount());
 }
 
 BACKOFFICE_BOTH_BACKENDS(SheetInFrameTest);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -43,10 +44,43 @@ QMessageBox::Icon iconOf(Icon i) {
     return QMessageBox::NoIcon;
 }
 
+// The window that a dialog belongs to: the active one, else the modal window in front, else the
+// program's main window. A box without an owner is a window of its own that the window manager
+// may put anywhere and that gives the activation back to nobody.
+QWidget* ownerWindow() {
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Lives as long as one modal interaction. When the modal window is gone and no window of the
+// program holds the activation, it is handed back to the window that held it before: under a
+// window manager the activation may otherwise stay with a window that is already hidden, and
+// the keys of the user reach nothing.
+class ModalScope {
+public:
+    explicit ModalScope(QWidget* owner) : owner_(owner) {}
+    ~ModalScope() {
+        if (owner_ && owner_->isVisible() && !QApplication::activeWindow())
+            owner_->activateWindow();
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    QPointer<QWidget> owner_;
+};
+
 }  // namespace
 
 int QtService::messageBox(const MessageBox& box) {
-    QMessageBox mb(iconOf(box.icon), box.title, box.text, QMessageBox::NoButton, QApplication::activeWindow());
+    ModalScope scope(ownerWindow());
+    QMessageBox mb(iconOf(box.icon), box.title, box.text, QMessageBox::NoButton, ownerWindow());
     QList<QPushButton*> buttons;
     for (const auto& spec : buttonsOf(box.buttons))
         buttons << mb.addButton(QString::fromUtf8(spec.text), spec.role);
@@ -61,7 +95,8 @@ int QtService::messageBox(const MessageBox& box) {
 
 Message QtService::openWithParm(const QString& window, const Message& parm, QWidget* parent) {
     Message m = parm;
-    QPointer<QWidget> w = createWindow(window, m, parent ? parent : QApplication::activeWindow());
+    ModalScope scope(ownerWindow());
+    QPointer<QWidget> w = createWindow(window, m, parent ? parent : ownerWindow());
     if (!w)
         return m;
     if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
@@ -84,18 +119,20 @@ static QString withExtension(QString path, const QString& ext) {
 }
 
 QString QtService::openFile(const FileDialog& d) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), d.title, d.directory, d.filter);
+    ModalScope scope(ownerWindow());
+    return QFileDialog::getOpenFileName(ownerWindow(), d.title, d.directory, d.filter);
 }
 
 QString QtService::saveFile(const FileDialog& d) {
-    return withExtension(QFileDialog::getSaveFileName(QApplication::activeWindow(), d.title, d.directory, d.filter),
-                         d.extension);
+    ModalScope scope(ownerWindow());
+    return withExtension(QFileDialog::getSaveFileName(ownerWindow(), d.title, d.directory, d.filter), d.extension);
 }
 
 bool QtService::printerSetup() {
+    ModalScope scope(ownerWindow());
     QPrinter printer;
     applyPrinter(currentPrinter(), printer);
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, ownerWindow());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     // The choice holds for the rest of the session, as the system's printer set-up did.
