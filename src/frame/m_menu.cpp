@@ -173,7 +173,7 @@ void m_menu::m_exit_clicked() {
     QMdiSubWindow* sub = frame_->activeSubWindow();
     if (!sub || !sub->widget())
         return;
-    if (ui::className(sub->widget()) == QLatin1String("w_menu"))
+    if (w_m_mdi::isMenuSheet(sub->widget()))
         frame_->close();
     else
         sub->close();
@@ -181,7 +181,7 @@ void m_menu::m_exit_clicked() {
 
 void m_menu::m_zc_clicked() {
     QWidget* sheet = frame_->activeSheet();
-    if (!sheet || ui::className(sheet) != QLatin1String("w_menu"))
+    if (!w_m_mdi::isMenuSheet(sheet))
         return;
     QAction* zc = item(QStringLiteral("m_zc"));
     if (g().g_zc) {

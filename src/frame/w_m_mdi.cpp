@@ -4,6 +4,7 @@
 #include "frame/StationCommand.h"
 #include "frame/StockIcons.h"
 #include "frame/m_menu.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Service.h"
 #include "shared/FrameTitle.h"
 #include "shared/Globals.h"
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <algorithm>
 
 w_m_mdi::w_m_mdi(const QString& head, QWidget* parent) : QMainWindow(parent), head_(head) {
     setObjectName(QStringLiteral("w_m_mdi"));
@@ -92,10 +94,18 @@ bool w_m_mdi::closequery() {
     return false;
 }
 
+bool w_m_mdi::isMenuSheet(const QWidget* sheet) { return sheet && ui::className(sheet) == QLatin1String("w_menu"); }
+
 bool w_m_mdi::closeSheets() {
-    for (QMdiSubWindow* sub : mdi_1_->subWindowList()) {
-        if (!sub->close())
+    // The menu sheet goes last: when a sheet stays open, the exit stops with the menu sheet still
+    // there, so that sheets can be opened and the exit tried again.
+    QList<QMdiSubWindow*> order = mdi_1_->subWindowList();
+    std::stable_partition(order.begin(), order.end(), [](QMdiSubWindow* sub) { return !isMenuSheet(sub->widget()); });
+    for (QMdiSubWindow* sub : order) {
+        if (!sub->close()) {
+            mdi_1_->setActiveSubWindow(sub);
             return false;
+        }
     }
     return true;
 }

@@ -28,6 +28,9 @@ public:
     // The exit confirmation: true keeps the frame open.
     bool closequery();
 
+    // The application's menu sheet, known by its class name.
+    static bool isMenuSheet(const QWidget* sheet);
+
     int i_tjs = 5;
 
 public slots:

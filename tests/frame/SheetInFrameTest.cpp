@@ -1,5 +1,6 @@
 // The base sheet driven through the frame's menu on the demo database.
 #include "FrameFixture.h"
+#include "RecordingSheet.h"
 #include "frame/m_menu.h"
 #include "platform/db/Schema.h"
 #include "platform/grid/DataStore.h"
@@ -176,6 +177,50 @@ TEST_P(SheetInFrameTest, TheActiveSheetStaysInFrontWithTheFocusAfterAModalAnswer
         EXPECT_TRUE(sheet->isAncestorOf(QApplication::focusWidget()));
     }
     EXPECT_EQ(dw.rowCount(), staffCount());
+}
+
+TEST_P(SheetInFrameTest, AnExitThatASheetStopsLeavesTheMenuSheetAndTheSheetOpen) {
+    exec(QStringLiteral("update tzygb set tzb = 1"));
+    exec(QStringLiteral("update jjwtab set uig = 1 where j# = 1"));
+    refuse(QStringLiteral("update"), QStringLiteral("jygtab"), QStringLiteral("拒绝写入"), QStringLiteral("new.xm = '拒绝'"));
+    frame->show();
+    auto* menuSheet = new w_menu;
+    QMdiSubWindow* menuSub = frame->mdi_1()->addSubWindow(menuSheet);
+    menuSub->setAttribute(Qt::WA_DeleteOnClose);
+    menuSub->show();
+    auto* sheet = new w_demo_hs;
+    s_w0 parm;
+    parm.q1 = true;
+    sheet::open(sheet, parm);
+    QMdiSubWindow* sheetSub = frame->mdi_1()->activeSubWindow();
+    grid::DataStore& dw = *sheet->dw_1;
+    const QVariant first = dw.item(1, QStringLiteral("yx_"));
+    dw.setItem(1, QStringLiteral("xm"), QStringLiteral("拒绝"));
+
+    // Exit from the menu sheet; the sheet's save is refused and it stays open.
+    frame->mdi_1()->setActiveSubWindow(menuSub);
+    ui->answer(1);  // 真要退出系统吗？
+    ui->answer(1);  // 数据已有改变，确认是否存盘？
+    click("m_exit");
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(menuSheet->closes, 0);
+    EXPECT_EQ(frame->mdi_1()->subWindowList(), (QList<QMdiSubWindow*>{menuSub, sheetSub}));
+    EXPECT_EQ(frame->mdi_1()->activeSubWindow(), sheetSub);
+    EXPECT_EQ(dw.item(1, QStringLiteral("xm")).toString(), QStringLiteral("拒绝"));
+    EXPECT_TRUE(sheet->hasChanges());
+    EXPECT_TRUE(boxTexts().last().contains(QStringLiteral("拒绝写入")));
+    EXPECT_EQ(value(QStringLiteral("select uig from jjwtab where j# = 1")).toInt(), 1);
+
+    // With an acceptable value the next exit saves it and closes everything.
+    dw.setItem(1, QStringLiteral("xm"), QStringLiteral("王大"));
+    frame->mdi_1()->setActiveSubWindow(menuSub);
+    ui->answer(1);
+    ui->answer(1);
+    click("m_exit");
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(menuSheet->closes, 1);
+    EXPECT_EQ(value(QStringLiteral("select xm from jygtab where yx# = :n"), {{"n", first}}).toString(), QStringLiteral("王大"));
+    EXPECT_EQ(value(QStringLiteral("select uig from jjwtab where j# = 1")).toInt(), 0);
 }
 
 BACKOFFICE_BOTH_BACKENDS(SheetInFrameTest);
