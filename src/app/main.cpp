@@ -4,6 +4,7 @@
 #include "app/Options.h"
 #include "app/Startup.h"
 #include "frame/w_m_mdi.h"
+#include "platform/ui/Chinese.h"
 #include "platform/ui/Service.h"
 #include "shared/OpenSheet.h"
 
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("backoffice"));
     QApplication::setOrganizationName(QStringLiteral("backoffice"));
+    // Without the toolkit's translations its own dialogs stay in English; the program still runs.
+    ui::useChinese();
 
     QString error;
     if (!connectServers(options, error) || !installDeliveredSettings(error)) {
