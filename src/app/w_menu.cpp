@@ -3,6 +3,7 @@
 #include "platform/ui/Events.h"
 #include "shared/Globals.h"
 #include "shared/Launcher.h"
+#include "sheet/Help.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -77,6 +78,8 @@ QStringList w_menu::captions() const {
 }
 
 void w_menu::ue_open() { itemActivated(tv_1_->currentItem()); }
+
+void w_menu::ue_help() { sheet::showHelp(0, this); }
 
 void w_menu::itemActivated(QTreeWidgetItem* item) {
     if (!item || !item->parent())

@@ -23,6 +23,8 @@ public slots:
     void refresh();
     // Opens the entry of the current item.
     void ue_open();
+    // The menu's help item: the contents page.
+    void ue_help();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -196,7 +196,7 @@ void m_menu::m_zc_clicked() {
 void m_menu::m_about_clicked() {
     ui::messageBox(QStringLiteral("关于"),
                    QStringLiteral("商店后台管理\n\n员工、商品与供货商资料的维护，查询、打印、权限设置与员工短信。"),
-                   ui::Icon::Exclamation, ui::Buttons::OK);
+                   ui::Icon::Information, ui::Buttons::OK);
 }
 
 void m_menu::m_jsq_clicked() {

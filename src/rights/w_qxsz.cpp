@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -112,6 +113,9 @@ void w_qxsz::createControls() {
     cbx_1->setObjectName(QStringLiteral("cbx_1"));
     cbx_1->setLayoutDirection(Qt::RightToLeft);
     place(cbx_1, 649, 1500, 155, 76);
+    // The designed width holds "OK" and its box only in the original face; wider faces grow it to
+    // the right, where there is room, instead of drawing the text under the edit on its left.
+    cbx_1->resize(std::max(cbx_1->width(), cbx_1->sizeHint().width()), cbx_1->height());
     sle_2 = new QLineEdit(this);
     sle_2->setObjectName(QStringLiteral("sle_2"));
     place(sle_2, 475, 1492, 174, 84);

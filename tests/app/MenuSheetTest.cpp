@@ -1,5 +1,6 @@
 #include "app/AppWindows.h"
 #include "app/w_menu.h"
+#include "frame/m_menu.h"
 #include "frame/w_m_mdi.h"
 #include "platform/ui/Events.h"
 #include "shared/Globals.h"
@@ -9,8 +10,9 @@
 #include "support/ScriptedUi.h"
 #include "support/TestSettings.h"
 
-#include <QKeyEvent>
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
@@ -91,6 +93,15 @@ TEST_F(MenuSheetTest, OpensWhatIsChosen) {
     choose(QStringLiteral("员工初始密码"));
     ASSERT_EQ(ui->boxes().size(), 1);
     EXPECT_EQ(ui->boxes()[0].text, QStringLiteral("员工初始密码只能由总管或1号岗位的员工设置。"));
+}
+
+TEST_F(MenuSheetTest, HelpOnTheMenuSheetShowsTheContents) {
+    openSheet(QStringLiteral("w_menu"));
+    ui->answerWindow(ui::Message{});
+    frame->menu()->item(QStringLiteral("m_h"))->trigger();
+    ASSERT_EQ(ui->count(Kind::Window), 1);
+    EXPECT_EQ(ui->calls()[0].name, QStringLiteral("w_help"));
+    EXPECT_EQ(ui->calls()[0].parm.longparm, 0);
 }
 
 TEST_F(MenuSheetTest, EscOnTheMenuSheetAsksToLeaveTheProgram) {

@@ -236,7 +236,7 @@ TEST_F(MenuTest, AboutShowsOneNeutralBox) {
     click("m_关于");
     ASSERT_EQ(ui->boxes().size(), 1);
     EXPECT_EQ(ui->boxes()[0].title, QStringLiteral("关于"));
-    EXPECT_EQ(ui->boxes()[0].icon, ui::Icon::Exclamation);
+    EXPECT_EQ(ui->boxes()[0].icon, ui::Icon::Information);
     EXPECT_EQ(ui->boxes()[0].buttons, ui::Buttons::OK);
 }
 

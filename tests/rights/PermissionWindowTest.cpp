@@ -20,6 +20,10 @@ TEST_P(PermissionWindowTest, OpensWithTheRunningSystemsItemsUnticked) {
     EXPECT_EQ(w.sle_1->text(), QString());
     EXPECT_EQ(w.sle_2->text(), QStringLiteral("0"));
     EXPECT_FALSE(w.cbx_1->isChecked());
+    // The mark's "OK" shows whole beside the edit on its left.
+    EXPECT_GE(w.cbx_1->width(), w.cbx_1->sizeHint().width());
+    EXPECT_FALSE(w.cbx_1->geometry().intersects(w.sle_2->geometry()));
+    EXPECT_FALSE(w.cbx_1->geometry().intersects(w.st_5->geometry()));
 }
 
 TEST_P(PermissionWindowTest, ChoosingAPostLoadsItsWordsAndActsAsIt) {
