@@ -38,6 +38,15 @@ const QString kRestore = QStringLiteral(
 
 }  // namespace
 
+// Emptying and restoring write the goods tables at once, and the menu sheet opens the bin for
+// everybody: only a holder of the sheet's edit right may do either.
+bool w_spt0::mayWrite() {
+    if (i_w0.q1)
+        return true;
+    ui::messageBox(QStringLiteral("权限"), QStringLiteral("不好意思，你无此权限。"));
+    return false;
+}
+
 w_spt0::w_spt0(QWidget* parent) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("d_spt0")); }
 
 void w_spt0::activate() {
@@ -66,6 +75,8 @@ void w_spt0::fillQueryFields() {
 }
 
 void w_spt0::ue_delete() {
+    if (!mayWrite())
+        return;
     if (ui::messageBox(QStringLiteral("清空确认"), QStringLiteral("你真要清空回收站吗？"), ui::Icon::Question,
                        ui::Buttons::YesNo, 2) != 1)
         return;
@@ -82,6 +93,8 @@ void w_spt0::ue_delete() {
 }
 
 void w_spt0::ue_resign() {
+    if (!mayWrite())
+        return;
     const long long row = dw_1->currentRow();
     if (row < 1 || !dw_1->isSelected(row)) {
         dw_1->selectRow(0, false);

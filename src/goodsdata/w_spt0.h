@@ -19,6 +19,8 @@ public slots:
 
 private:
     void fillQueryFields();
+    // The edit right; without it says so.
+    bool mayWrite();
     // Moves the bin's row back into jsptab; false, with both tables untouched, when the database
     // refuses (the goods number is in jsptab again, for one).
     bool restore(long goods);

@@ -55,6 +55,8 @@ void launch(const LaunchEntry& entry) {
     case LaunchEntry::Kind::Sheet: {
         s_w0 parm = entry.parm;
         parm.q1 = parm.q2 = holdsRight(entry.rightWord, entry.rightBit);
+        if (entry.ask && !entry.ask(parm))
+            break;
         openSheet(entry.window, parm);
         break;
     }

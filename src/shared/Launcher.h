@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // What the menu sheet offers: every window and command of the module that exists. Each
 // subsystem adds its entries when it registers its windows.
@@ -23,6 +24,9 @@ struct LaunchEntry {
     // them to everybody.
     int rightWord = -1;
     int rightBit = 0;
+    // Asks the user for what the sheet's opener would pass (a supplier, a document line) and puts
+    // it into the parameter; false opens nothing (a cancel, or a wrong value it has said so of).
+    std::function<bool(s_w0& parm)> ask;
 };
 
 // A sheet entry: the sheet opens with sheet number `tbh` (its opening adds 1, so layouts and help

@@ -24,7 +24,7 @@ protected:
              {{"sx", goods}, {"tm", QString::fromLatin1(barcode)}, {"lsj", price}});
     }
     static s_w0 mode(int b) {
-        s_w0 parm;
+        s_w0 parm = editor();
         parm.b = b;
         return parm;
     }
@@ -152,6 +152,23 @@ TEST_P(RecycleBinSheetTest, ARefusedRestoreKeepsTheBinRow) {
     EXPECT_EQ(count("jspt0", 888), 1);
     EXPECT_EQ(value("select na from jsptab where sx# = 888").toString(), QStringLiteral("现有"));
     EXPECT_EQ(dw.rowCount(), 3);
+}
+
+TEST_P(RecycleBinSheetTest, WithoutTheEditRightTheBinIsNeitherEmptiedNorRestored) {
+    s_w0 reader = mode(0);
+    reader.q1 = false;
+    auto sheet = open<w_spt0>(reader);
+    sheet->dw_1->setRow(rowOf(*sheet, 888));
+    sheet->dw_1->selectRow(rowOf(*sheet, 888), true);
+    for (const char* command : {"ue_delete", "ue_resign"}) {
+        SCOPED_TRACE(command);
+        ui->clear();
+        ui::triggerEvent(sheet.get(), command);
+        EXPECT_EQ(boxes(), QStringList{QStringLiteral("权限/不好意思，你无此权限。")});
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jspt0")).toInt(), 3);
+        EXPECT_EQ(count("jsptab", 888), 0);
+        EXPECT_EQ(sheet->dw_1->rowCount(), 3);
+    }
 }
 
 TEST_P(RecycleBinSheetTest, InsertAndSignDoNothing) {
