@@ -51,8 +51,8 @@ bool askDocumentLine(s_w0& parm) {
     }
     db::Transaction& t = db::sqlca();
     QVariant found;
-    const int read =
-        t.selectValue(QStringLiteral("select count(*) into :n from jsptab where sx# = :hh"), {{QStringLiteral("hh"), value[3]}}, found);
+    const int read = t.selectValue(QStringLiteral("select count(*) into :n from jsptab where sx# = :hh"),
+                                   {{QStringLiteral("hh"), value[3]}}, found);
     t.commit();
     if (read != db::Transaction::Success || found.toLongLong() < 1) {
         wrong(QStringLiteral("没有货号为 %1 的货品。").arg(value[3]));

@@ -219,7 +219,8 @@ TEST_P(SheetInFrameTest, AnExitThatASheetStopsLeavesTheMenuSheetAndTheSheetOpen)
     click("m_exit");
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(menuSheet->closes, 1);
-    EXPECT_EQ(value(QStringLiteral("select xm from jygtab where yx# = :n"), {{"n", first}}).toString(), QStringLiteral("王大"));
+    EXPECT_EQ(value(QStringLiteral("select xm from jygtab where yx# = :n"), {{"n", first}}).toString(),
+              QStringLiteral("王大"));
     EXPECT_EQ(value(QStringLiteral("select uig from jjwtab where j# = 1")).toInt(), 0);
 }
 

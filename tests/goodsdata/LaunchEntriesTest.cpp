@@ -122,7 +122,9 @@ TEST_P(LaunchEntriesTest, ACancelOpensNothingAndAWrongValueSaysSo) {
         ui->answerWindow(QString::fromUtf8(c.answer));
         launchCaption(QString::fromUtf8(c.caption));
         EXPECT_TRUE(area->subWindowList().isEmpty());
-        EXPECT_EQ(boxes(), c.message ? QStringList{QStringLiteral("错误信息/") + QString::fromUtf8(c.message)} : QStringList{});
+        const QStringList said =
+            c.message ? QStringList{QStringLiteral("错误信息/") + QString::fromUtf8(c.message)} : QStringList{};
+        EXPECT_EQ(boxes(), said);
     }
 }
 
