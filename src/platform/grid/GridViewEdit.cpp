@@ -17,7 +17,7 @@ namespace grid {
 
 // Shows the data side's current cell, opens its editor while the grid has the focus and tells
 // the window when the row or the cell changed.
-void GridView::syncCurrent() {
+void GridView::syncCurrent(bool scroll) {
     if (!store_)
         return;
     const long long row = store_->currentRow();
@@ -40,7 +40,7 @@ void GridView::syncCurrent() {
         table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         syncing_ = false;
     }
-    if (index.isValid())
+    if (index.isValid() && scroll)
         ensureVisible(row, mc);
     if (focusInside_)
         openEditor();
