@@ -203,7 +203,8 @@ void GridView::moveTab(int direction) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cols[a - 1].tabOrder < cols[b - 1].tabOrder; });
     const int at = int(order.indexOf(store_->currentColumn()));
     const int next = at < 0 ? (direction > 0 ? 0 : int(order.size()) - 1) : at + direction;
-    if (next < 0 || next >= order.size() || !leaveCell())
+    // With no column to go to the typed text is still taken, so a refused one is told of.
+    if (!leaveCell() || next < 0 || next >= order.size())
         return;
     store_->setColumn(order[next]);
 }
