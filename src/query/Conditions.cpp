@@ -273,9 +273,10 @@ Condition barcodeList(const Field& f, const QStringList& barcodes, bool negated)
     QStringList literals;
     for (const QString& b : barcodes)
         literals << pairQuoted(b);
-    return {f.column + (negated ? QStringLiteral(" not in (") : QStringLiteral(" in (")) + literals.join(QLatin1Char(',')) +
-                QLatin1Char(')'),
-            f.caption + op(negated) + barcodes.join(QLatin1Char(','))};
+    // The description shows the list as the term holds it, between its outer quoting pairs.
+    const QString quoted = literals.join(QLatin1Char(','));
+    return {f.column + (negated ? QStringLiteral(" not in (") : QStringLiteral(" in (")) + quoted + QLatin1Char(')'),
+            f.caption + op(negated) + quoted.mid(2, quoted.size() - 4)};
 }
 
 Condition codeList(const Field& f, const QList<qint64>& codes, bool negated) {

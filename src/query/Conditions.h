@@ -90,7 +90,8 @@ Condition choice(const Field& field, int value);
 // Kind 21: the numbers typed one a line (or separated by ","). Entries that are not numbers are
 // left out and listed in `dropped`; without a number there is no condition.
 Condition numberList(const Field& field, const QString& text, bool negated, QStringList* dropped = nullptr);
-// Kind 22: the resolved barcodes as literals.
+// Kind 22: the resolved barcodes as literals; the description joins them by "`',`'" as the
+// term does.
 Condition barcodeList(const Field& field, const QStringList& barcodes, bool negated);
 // The picker's codes.
 Condition codeList(const Field& field, const QList<qint64>& codes, bool negated);

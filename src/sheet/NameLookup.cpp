@@ -1,6 +1,6 @@
 // The value-refused event of the sheet's grid: a name, or part of one, typed into a code column
-// is looked up in its master table and replaced by the code; every other refused value is
-// refused without the grid's own message.
+// is looked up in its master table and replaced by the code; every other refused value gets the
+// grid's own message, which names the column and what the value lacks.
 #include "sheet/w_1_hs.h"
 
 #include "platform/db/Transaction.h"
@@ -14,6 +14,7 @@
 namespace {
 
 // Answers of the event.
+constexpr int kRefuseWithMessage = 0;
 constexpr int kRefuse = 1;
 constexpr int kTakeAsTyped = 2;
 
@@ -87,7 +88,7 @@ int w_1_hs::dw_1_itemerror(long row, const QString& dwo, const QString& data) {
         return kTakeAsTyped;
     const CodeColumn* kind = codeColumn(dwo);
     if (!kind)
-        return kRefuse;
+        return kRefuseWithMessage;
 
     const Search search = searchOf(data);
     const QString pattern = QLatin1Char('%') + search.text + QLatin1Char('%');

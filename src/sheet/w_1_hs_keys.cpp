@@ -14,30 +14,32 @@
 
 namespace {
 
-// Makes the column current when it takes the cursor, after the typed text of the cell it leaves
-// has been taken. Without rows there is no cell to go to, so Enter adds the first row.
-bool moveTo(grid::DataStore& d, int column) {
-    if (d.currentRow() < 1 || !d.canTakeCursor(d.currentRow(), column))
-        return false;
-    if (column != d.currentColumn() && d.acceptText() == -1)
+// Takes the typed text of the current cell; false when the grid refused it and it stays in its
+// cell, with the cursor. A name looked up into a code counts as taken, though the grid's answer
+// to the typed name itself was a refusal.
+bool taken(grid::DataStore& d) {
+    d.acceptText();
+    return !d.textPending();
+}
+
+// The first column after `from` in the direction `step` that takes the cursor, 0 when none.
+// Every column is tried, however many the grid has, so the last column that takes input is found
+// on wide grids as well. Without rows there is no cell to go to, so Enter adds the first row.
+int nextColumn(const grid::DataStore& d, int from, int step) {
+    if (d.currentRow() < 1)
+        return 0;
+    for (int c = std::min(from, d.columnCount() + 1) + step; c >= 1 && c <= d.columnCount(); c += step)
+        if (d.canTakeCursor(d.currentRow(), c))
+            return c;
+    return 0;
+}
+
+// Moves to that column after the typed text of the cell it leaves has been taken, once.
+bool moveBy(grid::DataStore& d, int from, int step) {
+    const int column = nextColumn(d, from, step);
+    if (column == 0 || (column != d.currentColumn() && !taken(d)))
         return false;
     return d.setColumn(column) && d.currentColumn() == column;
-}
-
-// Every column in the direction is tried, however many the grid has, so the last column that
-// takes input is found on wide grids as well.
-bool moveRight(grid::DataStore& d, int from) {
-    for (int c = from + 1; c <= d.columnCount(); ++c)
-        if (moveTo(d, c))
-            return true;
-    return false;
-}
-
-bool moveLeft(grid::DataStore& d, int from) {
-    for (int c = std::min(from, d.columnCount() + 1) - 1; c >= 1; --c)
-        if (moveTo(d, c))
-            return true;
-    return false;
 }
 
 }  // namespace
@@ -47,27 +49,31 @@ int w_1_hs::dw_1_ue_key(int keyCode, unsigned long keyflags) {
     switch (keyCode) {
     case ui::keys::Enter:
         // A typed value refused with the focus kept in its cell keeps the cursor there too.
-        if (d.acceptText() != -1 && !moveRight(d, d.currentColumn())) {
+        if (taken(d) && !moveBy(d, d.currentColumn(), 1)) {
             ui::triggerEvent(this, "ue_insert");
-            moveRight(d, 0);
+            moveBy(d, 0, 1);
         }
         break;
     case ui::keys::Right: {
         const int p = dw_1_view->selectedStart();
         if (p > text::byteLength(dw_1_view->editText()) || p < 0)
-            moveRight(d, d.currentColumn());
+            moveBy(d, d.currentColumn(), 1);
         break;
     }
     case ui::keys::Left: {
         const int p = dw_1_view->selectedStart();
         if (p == 1 || p < 0)
-            moveLeft(d, d.currentColumn());
+            moveBy(d, d.currentColumn(), -1);
         break;
     }
     case ui::keys::Esc:
-        // Closing may end the sheet: nothing of it is touched afterwards.
+        // Typing in the cell is undone by the grid first; only Esc on an untouched cell closes.
+        if (d.textPending())
+            return 0;
+        // Closing may end the sheet: nothing of it is touched afterwards, and the grid passes
+        // nothing on for a second close.
         key(keyCode, keyflags);
-        return 0;
+        return 1;
     default:
         break;
     }

@@ -182,7 +182,8 @@ TEST(Conditions, ListsChoicesAndCodes) {
     const Field tm{QStringLiteral("条码"), QStringLiteral("tm")};
     Condition c = barcodeList(tm, {QStringLiteral("690"), QStringLiteral("a'b"), QString()}, false);
     EXPECT_EQ(c.term, QStringLiteral("tm in (`'690`',`'a''b`',`'`')"));
-    EXPECT_EQ(c.description, QStringLiteral("条码=690,a'b,"));
+    EXPECT_EQ(c.description, QStringLiteral("条码=690`',`'a''b`',`'"));
+    EXPECT_EQ(barcodeList(tm, {QStringLiteral("690")}, true).description, QStringLiteral("条码!=690"));
     EXPECT_EQ(barcodeList(tm, {QStringLiteral("690")}, true).term, QStringLiteral("tm not in (`'690`')"));
     EXPECT_TRUE(barcodeList(tm, {}, false).isEmpty());
 

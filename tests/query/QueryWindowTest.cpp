@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
 
 using querytest::click;
 using querytest::clickBelowRows;
@@ -274,24 +276,80 @@ TEST_F(QueryWindowTest, AQueryWithoutConditionsAsksFirst) {
     EXPECT_EQ(win.answer().s, QString());
 }
 
+// 关闭, or Esc wherever the focus is: in an editor's box, in the field list, in the picker grid
+// (where a first Esc only undoes what was typed into the cell).
 TEST_F(QueryWindowTest, CloseAndEscapeAnswerACancel) {
-    for (const bool escape : {false, true}) {
-        SCOPED_TRACE(escape ? "Esc" : "关闭");
-        s_j fields = record({{"姓名", "xm", 2}});
+    const struct {
+        const char* name;
+        int kind;
+        const char* typed;
+        bool inFieldList;
+        int escapes;  // 0: 关闭
+    } cases[] = {
+        {"关闭", 2, "abc", false, 0},
+        {"Esc in the box", 2, "abc", false, 1},
+        {"Esc in the field list", 2, "abc", true, 1},
+        {"Esc in the picker", 5, "", false, 1},
+        {"Esc in the picker after typing", 5, "12", false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_j fields = record({{"姓名", "xm", c.kind}});
         fields.s = QStringLiteral(":before");
         Window win(fields);
         w_tj& w = *win.w;
         clickRow(w.dw_1_view, 1);
-        type(QStringLiteral("abc"));
-        if (escape)
-            press(Qt::Key_Escape);
-        else
+        type(QString::fromUtf8(c.typed));
+        if (c.inFieldList) {
+            clickBelowRows(w.dw_1_view);
+            ASSERT_EQ(QApplication::focusWidget(), w.dw_1_view->table());
+        }
+        if (c.kind == 5) {
+            ASSERT_NE(w.dw_2_view->editor(), nullptr);
+            ASSERT_EQ(QApplication::focusWidget(), w.dw_2_view->editor());
+        }
+        if (c.escapes == 0)
             click(w.cb_2);
+        for (int i = 0; i < c.escapes; ++i) {
+            EXPECT_FALSE(win.closed()) << i;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
         ASSERT_TRUE(win.closed());
         EXPECT_EQ(win.answer().r, QStringLiteral("-"));
         EXPECT_EQ(win.answer().s, QStringLiteral(":before"));
         EXPECT_EQ(win.answer().m, fields.m);
+        if (c.kind == 5) {
+            EXPECT_TRUE(w.dw_2->item(1, 1).isNull());
+        }
     }
+}
+
+// The field list scrolled away from the current field: a click on a field far down chooses that
+// field, and the condition typed for the one before stays.
+TEST_F(QueryWindowTest, AClickOnTheScrolledFieldListChoosesTheFieldUnderThePointer) {
+    s_j fields;
+    for (int k = 1; k <= 60; ++k) {
+        fields.m << QStringLiteral("字段%1").arg(k);
+        fields.c << QStringLiteral("c%1").arg(k);
+        fields.g << 2;
+    }
+    Window win(fields);
+    w_tj& w = *win.w;
+    clickRow(w.dw_1_view, 2);
+    ASSERT_TRUE(w.sle_1->hasFocus());
+    type(QStringLiteral("abc"));
+    QScrollBar* bar = w.dw_1_view->table()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    const QRect r = w.dw_1_view->objectRect(QStringLiteral("tjn"), 55);
+    ASSERT_FALSE(r.isEmpty());
+    QWidget* viewport = w.dw_1_view->table()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->mapFrom(w.dw_1_view, r.center()));
+    EXPECT_EQ(w.i_r, 55);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(w.sle_1->hasFocus());
+    EXPECT_EQ(w.i_s.value(1), QStringLiteral("c2 like `'%abc%`'"));
+    EXPECT_EQ(w.sle_3->text(), QStringLiteral("字段2=abc,"));
 }
 
 TEST_F(QueryWindowTest, AFieldWithoutEditorShowsNoEditorAndNoDescription) {

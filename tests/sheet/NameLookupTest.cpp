@@ -1,8 +1,10 @@
 #include "sheet/GoodsFixture.h"
+#include "sheet/GridInput.h"
 #include "platform/db/Schema.h"
 #include "shared/SharedWindows.h"
 
 #include <QSqlQuery>
+#include <QTest>
 #include <algorithm>
 
 namespace {
@@ -58,8 +60,6 @@ const Lookup kLookups[] = {
     {"xln", "纯牛奶", 0, kNoPick, nullptr, 10010101, {"itemchanged 1 xln 10010101"}},
     {"xln", "牛奶", 0, "d_m1fl%牛奶%", "1001,乳制品", 1001, {"itemchanged 1 xln 1001"}},
     {"xln", "乳", 0, kNoPick, nullptr, kUnchanged, {}},
-    // Refused text in another number column is refused silently.
-    {"sl", "乳", 0, kNoPick, nullptr, kUnchanged, {}},
 };
 
 class NameLookupTest : public GoodsFixture {
@@ -120,8 +120,50 @@ TEST_P(NameLookupTest, BarcodesAndEmptyTextAreTakenAsTyped) {
     EXPECT_EQ(sheet->dw_1_itemerror(1, QStringLiteral("tm"), QStringLiteral("69a")), 2);
     for (const char* column : {"hh", "hs_", "kh", "xln", "sl"})
         EXPECT_EQ(sheet->dw_1_itemerror(1, QString::fromLatin1(column), QString()), 2) << column;
-    EXPECT_EQ(sheet->dw_1_itemerror(1, QStringLiteral("HH"), QStringLiteral("纯牛奶")), 1);
+    // Any other column leaves the refusal to the grid, with its message.
+    EXPECT_EQ(sheet->dw_1_itemerror(1, QStringLiteral("HH"), QStringLiteral("纯牛奶")), 0);
+    EXPECT_EQ(sheet->dw_1_itemerror(1, QStringLiteral("sl"), QStringLiteral("乳")), 0);
     EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), 0);
+}
+
+// Keys pressed in the cell's editor after typing "=12", which lists the goods of supplier 12:
+// each key asks the pick list once, whether it was closed without a choice or a goods item was
+// picked, and a picked code lets the key go on to the next column.
+TEST_P(NameLookupTest, OneKeyPressOpensThePickListOnce) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        const char* pickAnswer;
+        const char* column;  // current afterwards
+        QVariant cell;
+    } cases[] = {
+        {"Enter, closed", Qt::Key_Return, "", "hh", kUnchanged},
+        {"Right at the end, closed", Qt::Key_Right, "", "hh", kUnchanged},
+        {"Tab, closed", Qt::Key_Tab, "", "hh", kUnchanged},
+        {"Enter, picked", Qt::Key_Return, "20002,纯牛奶1L", "hs_", 20002},
+        {"Right at the end, picked", Qt::Key_Right, "20002,纯牛奶1L", "hs_", 20002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = openCodes();
+        grid::DataStore& dw = *s->dw_1;
+        ASSERT_EQ(dw.insertRow(0), 1);
+        dw.setItem(1, QStringLiteral("hh"), kUnchanged);
+        gridinput::show(*s);
+        ASSERT_TRUE(dw.setColumn(QStringLiteral("hh")));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(s->dw_1_view->editor());
+        QTest::keyClick(s->dw_1_view->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(s->dw_1_view->editor(), QStringLiteral("=12"));
+        ASSERT_EQ(s->dw_1_view->editText(), QStringLiteral("=12"));
+        ui->clear();
+        ui->answerWindow(QString::fromUtf8(c.pickAnswer));
+        QTest::keyClick(s->dw_1_view->editor(), c.key);
+        EXPECT_EQ(pickRequests(), QStringList{QStringLiteral("d_m1sp00000012032000%----%")});
+        EXPECT_EQ(dw.columnName(dw.currentColumn()), QString::fromLatin1(c.column));
+        EXPECT_EQ(dw.item(1, QStringLiteral("hh")), c.cell);
+        EXPECT_TRUE(boxes().isEmpty());
+    }
 }
 
 TEST_P(NameLookupTest, AFailedSearchRefusesQuietly) {

@@ -82,8 +82,13 @@ TEST_P(SheetCloseTest, ClosingMatrix) {
         }
         if (c.unread)
             ui->answerWindow(QString());
+        // The grid says why it refuses a mistyped value, and says it again when the save meets it.
+        if (c.change == Mistyped)
+            ui->answer(1);
         if (c.answer)
             ui->answer(c.answer);
+        if (c.change == Mistyped && c.answer == 1)
+            ui->answer(1);
 
         EXPECT_EQ(sheet->closequery(), c.result);
         EXPECT_FALSE(ui->pending());

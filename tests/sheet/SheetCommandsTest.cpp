@@ -180,14 +180,18 @@ TEST_P(SheetCommandsTest, ATypedValueTheGridRefusesStopsTheWrite) {
     dw.setColumn(QStringLiteral("gw_"));
     dw.setText(QStringLiteral("abc"));
 
+    ui->answer(1);
     sheet->ue_insert();
     EXPECT_FALSE(sheet->i_xb);
     EXPECT_EQ(dw.rowCount(), 1);
     EXPECT_EQ(sheet->log, QStringList{"ue_insert_0 xb=0 row=0"});
+    ui->answer(1);
     sheet->ue_save();
     EXPECT_EQ(staffRows(), QStringList{"1:张三"});
     EXPECT_EQ(dw.modifiedCount(), 1);
-    EXPECT_TRUE(ui->boxes().isEmpty());  // the sheet refuses a mistyped value without a message
+    // Each command that meets the mistyped value says why it stops.
+    const QString refused = QStringLiteral("输入错误/“岗位”列不能放入“abc”：不是整数。");
+    EXPECT_EQ(boxes(), QStringList({refused, refused}));
     EXPECT_TRUE(dw.textPending());
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QVariantList>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -112,6 +113,12 @@ public:
     bool textPending() const { return editPending_; }
     int acceptText();
     int acceptText(long long row, int column, const QString& text);
+    // While the view handles one key press, a typed text goes through the item events once: a
+    // text refused with the focus kept answers each further acceptText() of that key press as it
+    // did the first time, so a handler that tries one column after another opens no pick list
+    // and shows no message twice.
+    void beginKeyPress() { ++keyPresses_; }
+    void endKeyPress();
 
     // Writes deleted, changed and new rows in one transaction (DELETE, UPDATE of the changed
     // columns by the key as retrieved, INSERT of the columns with values). 1 on success (the
@@ -181,6 +188,13 @@ private:
     long long eventRow_ = 0;
     int eventColumn_ = 0;
     bool eventCellSet_ = false;
+    int keyPresses_ = 0;  // a modal window opened by a key may nest another
+    struct Refusal {
+        long long row = 0;
+        int column = 0;
+        QString text;
+    };
+    std::optional<Refusal> refused_;  // the refusal of the key press under way
 };
 
 }  // namespace grid

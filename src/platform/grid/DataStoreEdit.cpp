@@ -1,5 +1,6 @@
 // Typed text: the pending edit of the current cell and its way through itemerror and itemchanged.
 #include "platform/grid/DataStore.h"
+#include "platform/grid/Transfer.h"
 
 #include "platform/ui/Service.h"
 
@@ -33,6 +34,14 @@ private:
     bool& flag_;
 };
 
+// The column by its header text and the rule that the typed text breaks; a long text is quoted
+// by its beginning only.
+QString refusedMessage(const QString& column, const QString& typed, const QString& why) {
+    constexpr int kQuoted = 40;
+    const QString quoted = typed.size() > kQuoted ? typed.left(kQuoted) + QStringLiteral("…") : typed;
+    return QStringLiteral("“%1”列不能放入“%2”：%3。").arg(column, quoted, why);
+}
+
 }  // namespace
 
 void DataStore::setText(const QString& text) {
@@ -48,9 +57,16 @@ int DataStore::acceptText() {
     return acceptText(editRow_, editColumn_, editText_);
 }
 
+void DataStore::endKeyPress() {
+    if (keyPresses_ > 0 && --keyPresses_ == 0)
+        refused_.reset();
+}
+
 int DataStore::acceptText(long long row, int column, const QString& typed) {
     if (inEvent_)
         return 1;
+    if (refused_ && refused_->row == row && refused_->column == column && refused_->text == typed)
+        return -1;
     std::uint32_t slot = 0;
     if (column < 1 || column > columnCount() || !slotOf(row, Buffer::Primary, slot)) {
         lastError_ = QStringLiteral("没有第 %1 行第 %2 列").arg(row).arg(column);
@@ -73,6 +89,12 @@ int DataStore::acceptText(long long row, int column, const QString& typed) {
     const ItemEvent event{row, column, c.name, typed};
     eventRow_ = row;
     eventColumn_ = column;
+    // Refused with the focus kept: the same text is refused at once for the rest of the key press.
+    auto refuse = [&] {
+        if (keyPresses_ > 0 && editPending_ && row == editRow_ && column == editColumn_ && typed == editText_)
+            refused_ = Refusal{row, column, typed};
+        return -1;
+    };
 
     QVariant value;
     QString why;
@@ -83,16 +105,16 @@ int DataStore::acceptText(long long row, int column, const QString& typed) {
             answer = events_->itemError(*this, event);
         }
         switch (answer) {
-        case 1: return -1;
+        case 1: return refuse();
         case 2:
             storeValue(row, slot, column - 1, c.type.fromTextLenient(typed));
             settle();
             return 1;
         case 3: settle(); return -2;
         default:
-            lastError_ = QStringLiteral("“%1”不能放入这一列：%2。").arg(typed, why);
+            lastError_ = refusedMessage(headerText(*this, column), typed, why);
             ui::messageBox(QStringLiteral("输入错误"), lastError_, ui::Icon::Exclamation);
-            return -1;
+            return refuse();
         }
     }
     if (sameValue(c.type, store_.value(slot, column - 1), value)) {
@@ -109,7 +131,7 @@ int DataStore::acceptText(long long row, int column, const QString& typed) {
     std::uint32_t now = 0;
     const bool rowStill = slotOf(row, Buffer::Primary, now) && now == slot;
     switch (answer) {
-    case 1: return -1;
+    case 1: return refuse();
     case 2: settle(); return -2;
     default:
         if (rowStill && !eventCellSet_)

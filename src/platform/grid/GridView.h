@@ -38,9 +38,11 @@ class NUpModel;
 // While the grid has the focus, the current cell's editor is open when the cell takes typed text.
 // Every key goes to the window's key event first; unless it answers 1 (or moves the cursor
 // itself) the grid then does its own part: Enter accepts the typed text, Esc puts the cell's value
-// back, Up, Down, PageUp and PageDown move the row, Tab and Shift+Tab the column in tab order,
+// back (with nothing typed it goes on to the widget holding the grid, so that it closes a
+// dialog), Up, Down, PageUp and PageDown move the row, Tab and Shift+Tab the column in tab order,
 // Left, Right, Home and End move the caret in a text editor and the column elsewhere, Ctrl+Home
-// and Ctrl+End go to the first and the last row, Space ticks a check box.
+// and Ctrl+End go to the first and the last row, Space ticks a check box. However often the
+// window and the grid accept the typed text during one key press, it is judged once.
 class GridView : public QWidget {
     Q_OBJECT
 public:
@@ -135,7 +137,7 @@ private:
     int columnOf(int section) const;
 
     // current cell and editor (GridViewEdit.cpp)
-    void syncCurrent();
+    void syncCurrent(bool scroll = true);
     void ensureVisible(long long row, int modelColumn);
     void openEditor();
     void closeEditor();
@@ -160,6 +162,8 @@ private:
     // True when the window handled the key or destroyed the view.
     bool raiseKey(QKeyEvent* event);
     bool defaultKey(QKeyEvent* event, QWidget* editor);
+    // A key the grid leaves to the window: it goes on to the widget that holds the grid.
+    void passOn(const QKeyEvent* event);
     bool viewportMouse(QTableView* table, QMouseEvent* event);
     bool headerMouse(QHeaderView* header, QMouseEvent* event);
     bool bandMouse(GridBand* band, QMouseEvent* event);
@@ -190,6 +194,7 @@ private:
     int lastColumn_ = 0;
     PointerEvent pointer_;
     bool focusInside_ = false;
+    bool focusByPress_ = false;  // the table's focus came from a mouse press
     bool layoutBusy_ = false;
     bool syncing_ = false;
     bool modelBusy_ = false;

@@ -17,7 +17,7 @@ namespace grid {
 
 // Shows the data side's current cell, opens its editor while the grid has the focus and tells
 // the window when the row or the cell changed.
-void GridView::syncCurrent() {
+void GridView::syncCurrent(bool scroll) {
     if (!store_)
         return;
     const long long row = store_->currentRow();
@@ -40,7 +40,7 @@ void GridView::syncCurrent() {
         table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         syncing_ = false;
     }
-    if (index.isValid())
+    if (index.isValid() && scroll)
         ensureVisible(row, mc);
     if (focusInside_)
         openEditor();
@@ -203,7 +203,8 @@ void GridView::moveTab(int direction) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cols[a - 1].tabOrder < cols[b - 1].tabOrder; });
     const int at = int(order.indexOf(store_->currentColumn()));
     const int next = at < 0 ? (direction > 0 ? 0 : int(order.size()) - 1) : at + direction;
-    if (next < 0 || next >= order.size() || !leaveCell())
+    // With no column to go to the typed text is still taken, so a refused one is told of.
+    if (!leaveCell() || next < 0 || next >= order.size())
         return;
     store_->setColumn(order[next]);
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
+#include <utility>
 
 namespace grid {
 
@@ -32,6 +33,7 @@ bool GridView::contains(const QWidget* w) const {
 
 void GridView::onFocusChanged(QWidget* old, QWidget* now) {
     (void)old;
+    const bool byPress = std::exchange(focusByPress_, false);
     const bool inside = contains(now);
     if (inside != focusInside_) {
         focusInside_ = inside;
@@ -39,9 +41,10 @@ void GridView::onFocusChanged(QWidget* old, QWidget* now) {
             return;
     }
     // The table itself took the focus (a click, the window's setFocus): the current cell's editor
-    // gets it, unless the view is just changing editors.
+    // gets it, unless the view is just changing editors. A press takes the focus before it lands,
+    // so then the rows stay where they are: the press goes to the row under the pointer.
     if (inside && !syncing_ && !modelBusy_ && (now == table_ || (frozen_ && now == frozen_)))
-        syncCurrent();
+        syncCurrent(!byPress);
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
@@ -52,6 +55,8 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
         if (!t)
             continue;
         if (watched == t) {
+            if (type == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                focusByPress_ = true;
             if (type == QEvent::KeyPress) {
                 // A key that the focused editor left unused comes up to the table: it was
                 // raised already and must not move the table's own cursor.
@@ -89,9 +94,33 @@ bool GridView::raiseKey(QKeyEvent* event) {
     return !alive || answer == 1;
 }
 
+namespace {
+
+// One key press on the data side (DataStore::beginKeyPress), however the view and the window
+// handle it.
+class KeyPress {
+public:
+    explicit KeyPress(DataStore* store) : store_(store) {
+        if (store_)
+            store_->beginKeyPress();
+    }
+    ~KeyPress() {
+        if (store_)
+            store_->endKeyPress();
+    }
+    KeyPress(const KeyPress&) = delete;
+    KeyPress& operator=(const KeyPress&) = delete;
+
+private:
+    QPointer<DataStore> store_;
+};
+
+}  // namespace
+
 bool GridView::editorKey(QWidget* editor, QKeyEvent* event) {
     if (forwarding_)
         return false;
+    const KeyPress once(store_);
     const long long row = store_ ? store_->currentRow() : 0;
     const int column = store_ ? store_->currentColumn() : 0;
     if (raiseKey(event))
@@ -103,6 +132,7 @@ bool GridView::editorKey(QWidget* editor, QKeyEvent* event) {
 }
 
 bool GridView::tableKey(QKeyEvent* event) {
+    const KeyPress once(store_);
     const long long row = store_ ? store_->currentRow() : 0;
     const int column = store_ ? store_->currentColumn() : 0;
     if (raiseKey(event))
@@ -122,7 +152,11 @@ bool GridView::defaultKey(QKeyEvent* event, QWidget* editor) {
             store_->acceptText();
         return true;
     case Qt::Key_Escape:
-        revertText();
+        // Esc undoes the typing; with nothing typed it is the window's (a dialog closes).
+        if (store_ && store_->textPending())
+            revertText();
+        else
+            passOn(event);
         return true;
     case Qt::Key_Up: moveRow(-1); return true;
     case Qt::Key_Down: moveRow(1); return true;
@@ -170,6 +204,15 @@ bool GridView::defaultKey(QKeyEvent* event, QWidget* editor) {
         }
     }
     return true;
+}
+
+void GridView::passOn(const QKeyEvent* event) {
+    QWidget* up = parentWidget();
+    if (!up)
+        return;
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                   ushort(event->count()));
+    QCoreApplication::sendEvent(up, &copy);
 }
 
 // --- the pointer --------------------------------------------------------------------------------

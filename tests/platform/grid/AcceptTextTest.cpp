@@ -85,6 +85,67 @@ TEST_F(AcceptTextTest, EachItemErrorAnswer) {
     }
 }
 
+TEST(AcceptTextMessage, TheGridsOwnMessageNamesTheColumnAndTheRule) {
+    testui::Scripted ui;
+    DataStore g;
+    g.setDefinition(define(R"j({"select": "SELECT hl, q, qm, rq, sj, zt FROM t", "columns": [
+      {"name": "hl", "type": "decimal(3)", "header": "汇率", "x": 9, "width": 100, "tab": 10},
+      {"name": "q_", "type": "int", "header": "编码", "x": 110, "width": 100, "tab": 20},
+      {"name": "qm", "type": "char(10)", "header": "岗位", "x": 220, "width": 100, "tab": 30},
+      {"name": "rq", "type": "date", "header": "日期", "x": 330, "width": 100, "tab": 40},
+      {"name": "sj", "type": "time", "header": "时间", "x": 440, "width": 100, "tab": 50},
+      {"name": "zt", "type": "long", "x": 550, "width": 100, "tab": 60}]})j"));
+    ASSERT_EQ(g.insertRow(0), 1);
+    const QString forty = QStringLiteral("abcdefghij").repeated(4);
+    const struct {
+        const char* column;
+        QString typed;
+        QString message;
+    } cases[] = {
+        {"hl", QStringLiteral("abc"), QStringLiteral("“汇率”列不能放入“abc”：不是数字。")},
+        {"q_", QStringLiteral("1.5"), QStringLiteral("“编码”列不能放入“1.5”：不是整数。")},
+        {"q_", QStringLiteral("40000"), QStringLiteral("“编码”列不能放入“40000”：超出范围。")},
+        {"qm", forty, QStringLiteral("“岗位”列不能放入“") + forty + QStringLiteral("”：超过 10 个字节。")},
+        {"qm", QStringLiteral("岗位名称很长"), QStringLiteral("“岗位”列不能放入“岗位名称很长”：超过 10 个字节。")},
+        {"rq", QStringLiteral("24-13-01"), QStringLiteral("“日期”列不能放入“24-13-01”：不是日期。")},
+        {"sj", QStringLiteral("25:00"), QStringLiteral("“时间”列不能放入“25:00”：不是时间。")},
+        // Without a header text the column goes by its name; a long text is quoted by its start.
+        {"zt", forty + QStringLiteral("x"), QStringLiteral("“zt”列不能放入“") + forty + QStringLiteral("…”：不是整数。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ui->clear();
+        ui->answer(1);
+        ASSERT_TRUE(g.setColumn(QString::fromLatin1(c.column)));
+        g.setText(c.typed);
+        EXPECT_EQ(g.acceptText(), -1);
+        ASSERT_EQ(ui->boxes().size(), 1);
+        EXPECT_EQ(ui->boxes()[0].title, QStringLiteral("输入错误"));
+        EXPECT_EQ(ui->boxes()[0].text, c.message);
+        EXPECT_EQ(g.lastError(), c.message);
+        EXPECT_TRUE(g.textPending());
+    }
+}
+
+TEST_F(AcceptTextTest, OneKeyPressJudgesATypedTextOnce) {
+    events.errorAnswer = 1;
+    g.beginKeyPress();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(type("tc", QStringLiteral("abc")), -1);
+    EXPECT_EQ(events.errors.size(), 1);
+    // What the handler types anew is judged anew.
+    EXPECT_EQ(type("tc", QStringLiteral("abd")), -1);
+    EXPECT_EQ(events.errors.size(), 2);
+    g.endKeyPress();
+    // The next key press judges the same text again, and a text taken is taken.
+    EXPECT_EQ(type("tc", QStringLiteral("abd")), -1);
+    EXPECT_EQ(events.errors.size(), 3);
+    g.beginKeyPress();
+    EXPECT_EQ(type("tc", QStringLiteral("9")), 1);
+    EXPECT_EQ(g.item(1, "tc").toInt(), 9);
+    g.endKeyPress();
+}
+
 TEST_F(AcceptTextTest, EachItemChangedAnswer) {
     const struct {
         const char* name;

@@ -1,0 +1,99 @@
+// A value the grid refuses, typed into real sheets: the grid says which column and why, on
+// leaving the cell and again on saving; Esc then undoes the typing, and only the next Esc closes.
+#include "OrgFixture.h"
+
+#include "sheet/GridInput.h"
+#include "staffdata/w_11_hl.h"
+#include "staffdata/w_7_gw.h"
+
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// Stands for the frame's menu: the sheets reach its exit item by name.
+class ExitItem : public QObject {
+    Q_OBJECT
+public:
+    int clicks = 0;
+public slots:
+    void m_exit_clicked() { ++clicks; }
+};
+
+class RefusedValueTest : public OrgFixture {
+protected:
+    void SetUp() override {
+        OrgFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(QStringLiteral("insert into jhltab (bz, bn, hl, ss, bjf) values (3, '港币', 0.9, 0, 0)"));
+        exec(QStringLiteral("insert into jqxtab (q#, qm, st) values (6, '店长', 0)"));
+        g().m_menu = &menu;
+    }
+    void TearDown() override { g().m_menu = nullptr; }
+    ExitItem menu;
+};
+
+TEST_P(RefusedValueTest, TheGridSaysWhichColumnAndWhyUntilTheTypingIsUndone) {
+    const QString forty(40, QLatin1Char('a'));
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<w_1_hs>()> open;
+        const char* column;
+        QString typed;
+        const char* stored;  // the cell's value in the database, before and after
+        QString message;
+    } cases[] = {
+        {"letters in a rate", [this]() -> std::unique_ptr<w_1_hs> { return open<w_11_hl>(10); },
+         "hl", QStringLiteral("abc"), "select hl from jhltab where bz = 3",
+         QStringLiteral("输入错误/“汇率”列不能放入“abc”：不是数字。")},
+        {"a post name too long", [this]() -> std::unique_ptr<w_1_hs> { return open<w_7_gw>(6); },
+         "qm", forty, "select qm from jqxtab where q# = 6",
+         QStringLiteral("输入错误/“岗位”列不能放入“") + forty + QStringLiteral("”：超过 10 个字节。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->clear();
+        menu.clicks = 0;
+        const QVariant before = value(QString::fromLatin1(c.stored));
+        auto sheet = c.open();
+        grid::DataStore& dw = *sheet->dw_1;
+        ASSERT_EQ(dw.rowCount(), 1);
+        gridinput::show(*sheet);
+        ASSERT_TRUE(dw.setColumn(QString::fromLatin1(c.column)));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(sheet->dw_1_view->editor());
+        QTest::keyClick(sheet->dw_1_view->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(sheet->dw_1_view->editor(), c.typed);
+
+        // Tab: the value stays in its cell, with the cursor, and the grid says why.
+        ui->answer(1);
+        QTest::keyClick(sheet->dw_1_view->editor(), Qt::Key_Tab);
+        EXPECT_EQ(dw.columnName(dw.currentColumn()), QString::fromLatin1(c.column));
+        EXPECT_EQ(boxes(), QStringList{c.message});
+
+        // F1 with the value pending says so again and writes nothing.
+        ui->answer(1);
+        sheet->ue_save();
+        EXPECT_EQ(boxes(), QStringList({c.message, c.message}));
+        EXPECT_EQ(value(QString::fromLatin1(c.stored)), before);
+        EXPECT_TRUE(dw.textPending());
+
+        // Esc undoes the typing; the next Esc closes the sheet through the menu's exit item.
+        ASSERT_TRUE(sheet->dw_1_view->editor());
+        QTest::keyClick(sheet->dw_1_view->editor(), Qt::Key_Escape);
+        EXPECT_FALSE(dw.textPending());
+        EXPECT_EQ(sheet->dw_1_view->editText(), dw.itemText(1, dw.currentColumn()));
+        EXPECT_EQ(menu.clicks, 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(menu.clicks, 1);
+        EXPECT_EQ(ui->boxes().size(), 2);
+        EXPECT_FALSE(sheet->hasChanges());
+    }
+}
+
+BACKOFFICE_BOTH_BACKENDS(RefusedValueTest);
+
+}  // namespace
+
+#include "RefusedValueTest.moc"
