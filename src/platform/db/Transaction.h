@@ -82,12 +82,15 @@ public:
     // Runs a script of statements separated by ";" at line ends (the demo data); stops at the
     // first failure.
     bool runScript(const QString& script);
-    // Creates every table of the built-in schema that the database lacks.
+    // Creates every table of the built-in schema that the database lacks, and the indexes and
+    // (PostgreSQL) routines that an existing database lacks; widens a PostgreSQL column that the
+    // schema now declares as text.
     bool setUpSchema();
     bool hasTable(const QString& table);
 
 private:
     bool begin();
+    void widenLongTexts();
     bool openSqlite(const QString& path, bool create);
     bool openPostgres(const QString& uri);
     void fail(const QString& what, int dbcode, const QString& text);
