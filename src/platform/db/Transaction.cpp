@@ -84,6 +84,7 @@ bool Transaction::connect(const QString& target, bool create) {
         fail(QString(), -1, QStringLiteral("数据库 %1 无法建立表结构：%2").arg(displayName(target), reason));
         return false;
     }
+    bringUpToDate();
     succeed(0);
     return true;
 }
@@ -201,8 +202,61 @@ bool Transaction::hasTable(const QString& table) {
     return q.exec() && q.next();
 }
 
+bool Transaction::setUpSchema() {
+    const QString script = Schema::builtinScript();
+    static const QRegularExpression createRe(QStringLiteral(R"(^\s*create\s+table\s+(\w+))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression indexRe(QStringLiteral(R"(^\s*create\s+(?:unique\s+)?index\s+\w+\s+on\s+(\w+))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList created;
+    QSqlDatabase db = database();
+    bool began = false;
+    for (const QString& raw : script.split(QRegularExpression(QStringLiteral(";\\s*(\\n|$)")))) {
+        QStringList lines;
+        for (const QString& l : raw.split('\n'))
+            if (!l.trimmed().startsWith(QLatin1String("--")))
+                lines << l;
+        const QString st = lines.join('\n').trimmed();
+        if (st.isEmpty())
+            continue;
+        QString table;
+        if (auto m = createRe.match(st); m.hasMatch()) {
+            table = m.captured(1).toLower();
+            if (hasTable(table))
+                continue;
+            created << table;
+        } else if (auto m2 = indexRe.match(st); m2.hasMatch()) {
+            if (!created.contains(m2.captured(1).toLower()))
+                continue;
+        } else {
+            continue;
+        }
+        if (!began)
+            began = db.transaction();
+        QSqlQuery q(db);
+        if (!q.exec(st)) {
+            fail(QString(), -1, q.lastError().text());
+            if (began)
+                db.rollback();
+            return false;
+        }
+    }
+    if (began && !db.commit()) {
+        fail(QString(), -1, db.lastError().text());
+        return false;
+    }
+    return true;
+}
+
 bool Transaction::runScript(const QString& script) {
-    for (const QString& st : Schema::statements(script)) {
+    for (const QString& raw : script.split(QRegularExpression(QStringLiteral(";\\s*(\\n|$)")))) {
+        QStringList lines;
+        for (const QString& l : raw.split('\n'))
+            if (!l.trimmed().startsWith(QLatin1String("--")))
+                lines << l;
+        const QString st = lines.join('\n').trimmed();
+        if (st.isEmpty())
+            continue;
         if (!begin())
             return false;
         QSqlQuery q(database());

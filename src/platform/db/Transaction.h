@@ -82,19 +82,21 @@ public:
     // Runs a script of statements separated by ";" at line ends (the demo data); stops at the
     // first failure.
     bool runScript(const QString& script);
-    // Creates every table of the built-in schema that the database lacks, and the indexes and
-    // (PostgreSQL) routines that an existing database lacks; widens a PostgreSQL column that the
-    // schema now declares as text.
+    // Creates every table of the built-in schema that the database lacks.
     bool setUpSchema();
     bool hasTable(const QString& table);
 
 private:
     bool begin();
-    void widenLongTexts();
     bool openSqlite(const QString& path, bool create);
     bool openPostgres(const QString& uri);
     void fail(const QString& what, int dbcode, const QString& text);
     void succeed(long long rows);
+    // What the schema has gained since an older version set up the database: indexes of
+    // existing tables, long texts on PostgreSQL, and the routines of the schema. Whatever the
+    // database does not allow now is left for a later connection; connecting goes on.
+    void bringUpToDate();
+    void widenLongTexts();
 
     QString name_;
     QString target_;

@@ -1,6 +1,5 @@
-// Setting up the store's tables on a database: whatever the built-in schema has and the database
-// lacks is created; what an older version of the program left behind is brought up to date
-// where that cannot lose or block anything.
+// Bringing a database that an older version of the program set up up to date with the built-in
+// schema, where that can neither lose nor block anything.
 #include "platform/db/Transaction.h"
 
 #include "platform/db/Maintenance.h"
@@ -16,14 +15,7 @@
 namespace db {
 namespace {
 
-// "create table T" gives T; "create [unique] index I on T" gives I and T.
-QString createdTable(const QString& statement) {
-    static const QRegularExpression re(QStringLiteral(R"(^\s*create\s+table\s+(\w+))"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(statement);
-    return m.hasMatch() ? m.captured(1).toLower() : QString();
-}
-
+// "create [unique] index I on T" gives I and T.
 bool indexOf(const QString& statement, QString& index, QString& table) {
     static const QRegularExpression re(QStringLiteral(R"(^\s*create\s+(?:unique\s+)?index\s+(\w+)\s+on\s+(\w+))"),
                                        QRegularExpression::CaseInsensitiveOption);
@@ -44,7 +36,8 @@ QSet<QString> names(QSqlDatabase db, const QString& sql) {
     return out;
 }
 
-// A statement on its own: a failure leaves nothing behind and is not an error of the set-up.
+// Statements in a transaction of their own: a failure leaves nothing behind and does not stop
+// the connection.
 bool tryAlone(QSqlDatabase db, const QStringList& statements) {
     if (!db.transaction())
         return false;
@@ -63,40 +56,12 @@ bool tryAlone(QSqlDatabase db, const QStringList& statements) {
 
 }  // namespace
 
-bool Transaction::setUpSchema() {
+void Transaction::bringUpToDate() {
     const QStringList statements = Schema::statements(Schema::builtinScript());
     QSqlDatabase db = database();
 
-    // Missing tables with their indexes, all or none.
-    QSet<QString> created;
-    bool began = false;
-    for (const QString& st : statements) {
-        QString table = createdTable(st);
-        QString index;
-        if (!table.isEmpty()) {
-            if (hasTable(table))
-                continue;
-            created.insert(table);
-        } else if (!indexOf(st, index, table) || !created.contains(table)) {
-            continue;
-        }
-        if (!began)
-            began = db.transaction();
-        QSqlQuery q(db);
-        if (!q.exec(st)) {
-            fail(QString(), -1, q.lastError().text());
-            if (began)
-                db.rollback();
-            return false;
-        }
-    }
-    if (began && !db.commit()) {
-        fail(QString(), -1, db.lastError().text());
-        return false;
-    }
-
-    // An index added to a table that the database already has. Rows stored before it may not
-    // allow it (a unique index over repeated values); the database then goes on without it.
+    // An index added to a table the database already had. Rows stored before it may not allow
+    // it (a unique index over repeated values); the database then goes on without it.
     const QSet<QString> indexes =
         names(db, backend_ == Backend::SQLite
                       ? QStringLiteral("select name from sqlite_master where type = 'index'")
@@ -104,7 +69,7 @@ bool Transaction::setUpSchema() {
     for (const QString& st : statements) {
         QString index;
         QString table;
-        if (indexOf(st, index, table) && !created.contains(table) && !indexes.contains(index) && hasTable(table))
+        if (indexOf(st, index, table) && !indexes.contains(index) && hasTable(table))
             tryAlone(db, {st});
     }
 
@@ -112,7 +77,6 @@ bool Transaction::setUpSchema() {
         widenLongTexts();
         installMaintenance(*this);
     }
-    return true;
 }
 
 // A column the schema declares "text" that an older version created as a varchar of limited
