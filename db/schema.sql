@@ -266,7 +266,7 @@ create table tzygb (
   "tzy" int not null,
   "tzb" int default 0,
   "tzt" timestamp(3) not null,
-  "tz" varchar(32767), -- long message text
+  "tz" text, -- long message text, any length
   "fxr" int,
   "fd0" int
 );
@@ -364,6 +364,8 @@ create table c_hsfyb (
   "cbl" int default 0,
   primary key ("chs", "cx#", "cdh")
 );
+-- A fee's number is unique per supplier, also when two stations add fees at the same time.
+create unique index c_hsfyb_chs_cx on c_hsfyb ("chs", "cx#");
 
 -- Partner scales (supplier deduction and rebate, customer commission), rates in thousandths.
 create table hsdkb (

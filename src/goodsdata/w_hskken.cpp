@@ -8,12 +8,20 @@
 #include "shared/Globals.h"
 
 #include <QDate>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
 constexpr int kAccept = 0;
 constexpr int kReject = 2;
 constexpr int kRemarkBytes = 50;
+
+bool isNew(grid::RowStatus status) {
+    return status == grid::RowStatus::New || status == grid::RowStatus::NewModified;
+}
 
 }  // namespace
 
@@ -27,6 +35,8 @@ void w_hskken::activate() {
 
 void w_hskken::ue_insert() {
     // The supplier's window decides who reaches this sheet, so no station number is needed.
+    // Inserting stores the rows added before.
+    renumberNewFees();
     ue_insert_1();
     if (!i_xb)
         return;
@@ -44,6 +54,47 @@ long w_hskken::nextSequence() {
                   {{QStringLiteral("hs"), qlonglong(i_w0.lsh)}}, next);
     t.commit();
     return long(next.toLongLong());
+}
+
+void w_hskken::ue_save_0() { renumberNewFees(); }
+
+// The number a new fee got when it was inserted is not reserved: another station may have
+// stored a fee of the same supplier with it since. Such a fee takes the number after the
+// highest one stored or on screen. Two saves meeting at the same moment are kept apart by the
+// table's unique index: the second is refused, nothing of it is written, and saving again
+// renumbers.
+void w_hskken::renumberNewFees() {
+    const int cx = dw_1->column(QStringLiteral("cx_"));
+    const int chs = dw_1->column(QStringLiteral("chs"));
+    std::map<long, QSet<long>> taken;  // per supplier
+    auto numbersOf = [&](long supplier) -> QSet<long>& {
+        auto it = taken.find(supplier);
+        if (it != taken.end())
+            return it->second;
+        QSet<long>& numbers = taken[supplier];
+        QList<db::Row> rows;
+        db::Transaction& t = db::sqlca();
+        t.selectRows(QStringLiteral("select cx# from c_hsfyb where chs = :hs"), {{QStringLiteral("hs"), qlonglong(supplier)}},
+                     rows);
+        t.commit();
+        for (const db::Row& r : rows)
+            numbers.insert(long(r.value(0).toLongLong()));
+        for (long long row = 1; row <= dw_1->rowCount(); ++row)
+            if (long(dw_1->item(row, chs).toLongLong()) == supplier && !isNew(dw_1->rowStatus(row)))
+                numbers.insert(long(dw_1->item(row, cx).toLongLong()));
+        return numbers;
+    };
+    for (long long row = 1; row <= dw_1->rowCount(); ++row) {
+        if (!isNew(dw_1->rowStatus(row)))
+            continue;
+        QSet<long>& numbers = numbersOf(long(dw_1->item(row, chs).toLongLong()));
+        long number = long(dw_1->item(row, cx).toLongLong());
+        if (numbers.contains(number)) {
+            number = *std::max_element(numbers.begin(), numbers.end()) + 1;
+            dw_1->setItem(row, cx, qlonglong(number));
+        }
+        numbers.insert(number);
+    }
 }
 
 void w_hskken::ue_delete_0() {

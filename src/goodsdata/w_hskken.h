@@ -3,7 +3,8 @@
 
 // The fees charged to one supplier (c_hsfyb). A new fee takes the next sequence number of the
 // supplier; the count and the basis of a fee live packed in the hidden cbl, shown as c_5 and
-// c_6; a settled fee (cdh above 0) stays; an unsettled one can be collected in cash.
+// c_6; a settled fee (cdh above 0) stays; an unsettled one can be collected in cash. A new fee
+// whose number another station has stored in the meantime takes the next free one when saved.
 class w_hskken : public ws_sp1_1 {
     Q_OBJECT
 public:
@@ -19,8 +20,10 @@ public:
 public slots:
     void ue_insert() override;
     void ue_delete_0() override;
+    void ue_save_0() override;
 
 private:
     long nextSequence();
+    void renumberNewFees();
     void collectInCash(long row);
 };

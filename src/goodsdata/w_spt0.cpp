@@ -16,12 +16,14 @@ struct QueryField {
     int kind;
 };
 
+// A goods item without a retail price has no deduction percentage, rather than making the
+// server refuse the whole query.
 const QueryField kFields[] = {
     {"零售价", "lsj", 1},     {"属部", "xg/100", 5},         {"属柜", "xg", 6},       {"货商", "hs", 17},
     {"散货号", "sx#", 21},    {"全条码", "tm", 22},          {"内部码", "z0", 22},    {"品名规格", "na+gg", 2},
     {"产地", "cd", 2},        {"大类", "dl/1000000", 13},    {"中类", "dl/10000", 15}, {"小类", "dl/100", 7},
     {"子类", "dl", 14},       {"审核", "ry", 12},            {"货位码", "wh", 4},      {"修改日", "xgt", 19},
-    {"连货号", "sx#", 1},     {"模条码", "tm", 2},           {"扣%", "htj*100/lsj", 1}, {"出版社", "cd", 2},
+    {"连货号", "sx#", 1},     {"模条码", "tm", 2},           {"扣%", "htj*100/nullif(lsj,0)", 1}, {"出版社", "cd", 2},
 };
 // The lists of the other modes are searched by their own date column.
 constexpr int kDateField = 15;

@@ -19,7 +19,7 @@
 
 namespace {
 
-// A file of this length or more is not loaded: the message column holds less.
+// A file of this length or more is not loaded.
 constexpr qint64 kLongestFile = 32767;
 
 const QString kInsert = QStringLiteral("insert into tzygb (tzy, tzb, tzt, tz, fxr, fd0) ");
@@ -208,5 +208,7 @@ void ws_httk::sle_1_rbuttondown() {
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
-    mle_1->setPlainText(text::decode(bytes, text::detectEncoding(bytes)));
+    // Message files are written in code page 936; one whose bytes happen to be valid UTF-8 too
+    // is still read as code page 936.
+    mle_1->setPlainText(text::fromGbk(bytes));
 }

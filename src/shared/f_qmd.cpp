@@ -67,9 +67,10 @@ long nextPostNumber() {
 
 // A typed department-and-counter code is kept when it is free; a taken one gives the next free
 // counter of the same department, so that the row is not refused at saving. A department with
-// no counter left keeps the typed code and the save reports the repeat.
-long departmentCode(long typed) {
-    if (typed < 100 || typed > 9999)
+// no counter left keeps the typed code and the save reports the repeat. The code the row itself
+// has stored counts as free: typing it back keeps it.
+long departmentCode(long typed, long own) {
+    if (typed < 100 || typed > 9999 || typed == own)
         return typed;
     const auto taken = readNumber(QStringLiteral("select count(*) into :n from jmgtab where gz = :typed"),
                                   {{QStringLiteral("typed"), qlonglong(typed)}});
@@ -77,9 +78,10 @@ long departmentCode(long typed) {
         return typed;
     const auto next = readNumber(QStringLiteral("select min(a.gz + 1) into :n from jmgtab a where a.gz >= :typed "
                                                 "and a.gz < :last and not exists (select 1 from jmgtab b where "
-                                                "b.gz = a.gz + 1)"),
+                                                "b.gz = a.gz + 1 and b.gz <> :own)"),
                                  {{QStringLiteral("typed"), qlonglong(typed)},
-                                  {QStringLiteral("last"), qlonglong(typed / 100 * 100 + 99)}});
+                                  {QStringLiteral("last"), qlonglong(typed / 100 * 100 + 99)},
+                                  {QStringLiteral("own"), qlonglong(own)}});
     return next && *next > typed ? *next : typed;
 }
 
@@ -107,14 +109,14 @@ long freeCodeOffset(long list, long base, long span) {
 
 }  // namespace
 
-long f_qmd(int kind, long base, long span) {
+long f_qmd(int kind, long base, long span, long own) {
     switch (kind) {
     case 3: return nextStaffNumber();
     case 6: return freeCodeOffset(1, base, span);
     // A list of nature codes is a block of fifty; its first code (n * 50) is none.
     case 8: return freeCodeOffset(0, base * 50, 49);
     case 4: return nextPostNumber();
-    case 15: return departmentCode(base);
+    case 15: return departmentCode(base, own);
     default: return 0;
     }
 }

@@ -3,11 +3,21 @@
 #include "sheet/w_1_hs.h"
 
 #include "platform/db/Transaction.h"
+#include "platform/ui/Service.h"
 #include "shared/Globals.h"
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// Nothing of a refused announcement is kept, so the promotions stay to be announced at a later
+// opening; the user hears why, or the same refusal would repeat unseen at every opening.
+void refused(db::Transaction& t) {
+    const QString why = t.sqlerrtext;
+    t.rollback();
+    ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("限量促销结束的短信没有发出，下次打开时再发：") + why,
+                   ui::Icon::Exclamation);
+}
 
 }  // namespace
 
@@ -33,7 +43,7 @@ void w_1_hs::promotionAlarm() {
         const int removed =
             t.execute(QStringLiteral("delete from xltjb where xx# = :xx and fd = :fd and ") + usedUp, key);
         if (removed == db::Transaction::Error) {
-            t.rollback();
+            refused(t);
             return;
         }
         if (removed == db::Transaction::NotFound)
@@ -51,7 +61,7 @@ void w_1_hs::promotionAlarm() {
     QList<db::Row> recipients;
     if (t.selectRows(QStringLiteral("select yx# from jygtab where yx# > 0 and yx# < 10000 and gw# <> 7 order by yx#"), {},
                      recipients) == db::Transaction::Error) {
-        t.rollback();
+        refused(t);
         return;
     }
     const QDateTime sent = t.now();
@@ -63,9 +73,10 @@ void w_1_hs::promotionAlarm() {
                        {QStringLiteral("tz"), text},
                        {QStringLiteral("fxr"), v.g_yxh},
                        {QStringLiteral("fd0"), v.g_sn}}) == db::Transaction::Error) {
-            t.rollback();
+            refused(t);
             return;
         }
     }
-    t.commit();
+    if (t.commit() != db::Transaction::Success)
+        refused(t);
 }

@@ -71,7 +71,11 @@ int w_8_bmgz::dw_1_itemchanged(long row, const QString& dwo, const QString& data
 int w_8_bmgz::changeCode(long row, long code) {
     if (code < 100 || code > 9999)
         return kReject;
-    dw_1->setItem(row, QStringLiteral("gz"), qlonglong(f_qmd(15, code, 0)));
+    // The code this row holds in the table is free for it: typing it back keeps it.
+    const grid::RowStatus status = dw_1->rowStatus(row);
+    const bool retrieved = status == grid::RowStatus::NotModified || status == grid::RowStatus::DataModified;
+    const long own = retrieved ? long(dw_1->originalItem(row, dw_1->column(QStringLiteral("gz"))).toLongLong()) : 0;
+    dw_1->setItem(row, QStringLiteral("gz"), qlonglong(f_qmd(15, code, 0, own)));
     return kAccept;
 }
 

@@ -57,7 +57,7 @@ TEST_P(RecycleBinSheetTest, NameAndDateFieldFollowTheMode) {
         ASSERT_EQ(j.g.size(), 20);
         EXPECT_EQ(j.m[15] + '/' + j.c[15] + '/' + QString::number(j.g[15]), QString::fromUtf8(c.field16));
         EXPECT_EQ(j.m[0] + '/' + j.c[0], QStringLiteral("零售价/lsj"));
-        EXPECT_EQ(j.m[18] + '/' + j.c[18] + '/' + QString::number(j.g[18]), QStringLiteral("扣%/htj*100/lsj/1"));
+        EXPECT_EQ(j.m[18] + '/' + j.c[18] + '/' + QString::number(j.g[18]), QStringLiteral("扣%/htj*100/nullif(lsj,0)/1"));
         EXPECT_EQ(g().g_ori, sheet->orii);
     }
 }
@@ -169,6 +169,23 @@ TEST_P(RecycleBinSheetTest, WithoutTheEditRightTheBinIsNeitherEmptiedNorRestored
         EXPECT_EQ(count("jsptab", 888), 0);
         EXPECT_EQ(sheet->dw_1->rowCount(), 3);
     }
+}
+
+TEST_P(RecycleBinSheetTest, DeductionQueryPassesOverAGoodsItemWithoutAPrice) {
+    binned(555, "6901000000555", 0);
+    for (const auto& [goods, htj] : {std::pair{888, 1.4}, {777, 0.9}, {666, 2.0}, {555, 1.0}})
+        exec(QStringLiteral("update jspt0 set htj = :htj where sx# = :sx"), {{"sx", goods}, {"htj", htj}});
+    auto sheet = open<w_spt0>(mode(0));
+    grid::DataStore& dw = *sheet->dw_1;
+    ASSERT_EQ(dw.rowCount(), 4);
+
+    g().g_nsql = QStringLiteral(" and ") + sheet->i_j.c[18] + QStringLiteral(">=30");
+    sheet->ue_retrieve();
+
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(dw.rowCount(), 2);
+    EXPECT_GT(rowOf(*sheet, 888), 0);
+    EXPECT_GT(rowOf(*sheet, 777), 0);
 }
 
 TEST_P(RecycleBinSheetTest, InsertAndSignDoNothing) {

@@ -55,6 +55,51 @@ TEST_P(SupplierFeeSheetTest, NewFeesAreNumberedPerSupplier) {
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// Station A is the sheet on sqlca; station B has a connection of its own to the same database.
+TEST_P(SupplierFeeSheetTest, TwoStationsNeverShareAFeeNumber) {
+    fee(25, 5, 1024);
+    db::Transaction b(QStringLiteral("station-b"));
+    ASSERT_TRUE(b.connect(fresh.target(), false)) << b.sqlerrtext.toStdString();
+    const auto storeOnB = [&b](int seq, int cdh) {
+        const int code = b.execute(QStringLiteral("insert into c_hsfyb (chs, cx#, cdh, czy) values (25, :cx, :cdh, 'B')"),
+                                   {{"cx", seq}, {"cdh", cdh}});
+        if (code == db::Transaction::Success)
+            b.commit();
+        else
+            b.rollback();
+        return code;
+    };
+    auto sheet = open<w_hskken>(supplier(25));
+    grid::DataStore& dw = *sheet->dw_1;
+
+    // Both stations number a new fee 6; B stores it first. A collects its fee in cash, so the
+    // table's key (which holds the settlement) would take both.
+    sheet->ue_insert();
+    const long long row = dw.currentRow();
+    ASSERT_EQ(dw.item(row, "cx_").toInt(), 6);
+    ASSERT_EQ(storeOnB(6, 0), db::Transaction::Success);
+    ui->answer(1);
+    sheet->dw_1_doubleclicked(0, 0, row, QStringLiteral("cdh"));
+    sheet->ue_save();
+    EXPECT_EQ(dw.item(row, "cx_").toInt(), 7);
+    EXPECT_EQ(dw.modifiedCount(), 0);
+    EXPECT_EQ(value("select cdh from c_hsfyb where chs = 25 and cx# = 7").toInt(), 999999999);
+
+    // The next insert stores the fee added before it, renumbered the same way.
+    sheet->ue_insert();
+    ASSERT_EQ(dw.item(dw.currentRow(), "cx_").toInt(), 8);
+    ASSERT_EQ(storeOnB(8, 0), db::Transaction::Success);
+    sheet->ue_insert();
+    EXPECT_EQ(value("select count(*) from c_hsfyb where chs = 25 and cx# = 9 and czy <> 'B'").toInt(), 1);
+    EXPECT_EQ(dw.item(dw.currentRow(), "cx_").toInt(), 10);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("确认/该行费用要收现金吗?")});
+
+    // Two saves meeting at the same moment: the database takes only the first, whatever the
+    // settlement of the second.
+    EXPECT_EQ(storeOnB(7, 0), db::Transaction::Error);
+    EXPECT_EQ(value("select count(*) from c_hsfyb where chs = 25").toInt(), 5);
+}
+
 TEST_P(SupplierFeeSheetTest, CountAndBasisEditsRewriteThePackedColumn) {
     const struct {
         const char* name;

@@ -201,6 +201,8 @@ TEST(MessageWindowFile, RightPressLoadsATextFileThatFits) {
     const QString fits = file("fits.txt", QByteArray(32766, 'a'));
     const QString tooLong = file("long.txt", QByteArray(32767, 'b'));
     const QString gbk = file("gbk.txt", text::toGbk(QStringLiteral("促销通知")));
+    // These code page 936 bytes are valid UTF-8 as well ("ֻҪ֪ͨȫԱ").
+    const QString alsoUtf8 = file("also-utf8.txt", text::toGbk(QStringLiteral("只要通知全员")));
     const QString empty = file("empty.txt", {});
 
     ui::Message parm;
@@ -230,10 +232,14 @@ TEST(MessageWindowFile, RightPressLoadsATextFileThatFits) {
     press();
     EXPECT_EQ(w.mle_1->toPlainText(), QStringLiteral("促销通知"));
 
+    ui->answerFile(alsoUtf8);
+    press();
+    EXPECT_EQ(w.mle_1->toPlainText(), QStringLiteral("只要通知全员"));
+
     ui->answerFile(empty);
     press();
     EXPECT_EQ(w.mle_1->toPlainText(), QString());
-    ASSERT_EQ(ui->count(ui::ScriptedService::Kind::OpenFile), 5);
+    ASSERT_EQ(ui->count(ui::ScriptedService::Kind::OpenFile), 6);
     EXPECT_EQ(ui->calls()[0].dialog.title, QStringLiteral("选择文件"));
 
     // In the read mode the file box takes no press.

@@ -60,21 +60,25 @@ TEST_P(FQmdCodesTest, DepartmentCodeKeepsAFreeCodeAndMovesATakenOne) {
     struct Case {
         const char* name;
         long typed;
+        long own;  // the edited row's stored code
         long stored;
     };
     fill(QStringLiteral("jmgtab"), QStringLiteral("insert into jmgtab (gz, ms) values (:n, 'x')"),
          {100, 305, 306, 310, 398, 399, 500});
     const Case cases[] = {
-        {"free", 304, 304},
-        {"free department", 700, 700},
-        {"taken: next free counter", 305, 307},
-        {"taken department code", 100, 101},
-        {"taken, no counter left above", 399, 399},
-        {"taken, the counters above taken", 398, 398},
+        {"free", 304, 0, 304},
+        {"free department", 700, 0, 700},
+        {"taken: next free counter", 305, 0, 307},
+        {"taken department code", 100, 0, 101},
+        {"taken, no counter left above", 399, 0, 399},
+        {"taken, the counters above taken", 398, 0, 398},
+        {"the row's own code typed back", 305, 305, 305},
+        {"taken by another, the row's own code is the next", 305, 306, 306},
+        {"taken by another, the row's own code elsewhere", 305, 500, 307},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(f_qmd(15, c.typed, 0), c.stored);
+        EXPECT_EQ(f_qmd(15, c.typed, 0, c.own), c.stored);
     }
 }
 

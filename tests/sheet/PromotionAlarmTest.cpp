@@ -77,7 +77,7 @@ TEST_P(PromotionAlarmTest, NothingUsedUpSendsNothing) {
     EXPECT_EQ(promotions(), QStringList{"3003/1"});
 }
 
-TEST_P(PromotionAlarmTest, MessagesThatCannotBeWrittenKeepThePromotions) {
+TEST_P(PromotionAlarmTest, MessagesThatCannotBeWrittenKeepThePromotionsAndSaySo) {
     promotion(1001, 3, 1, 0, 5);
     refuse(QStringLiteral("insert"), QStringLiteral("tzygb"), QStringLiteral("拒绝"), QStringLiteral("new.tzy = 5"));
     auto sheet = openSheet();
@@ -85,6 +85,25 @@ TEST_P(PromotionAlarmTest, MessagesThatCannotBeWrittenKeepThePromotions) {
     EXPECT_EQ(promotions(), QStringList{"1001/3"});
     EXPECT_FALSE(t().inTransaction());
     EXPECT_EQ(sheet->dw_1->rowCount(), 5);
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_TRUE(ui->boxes().first().text.startsWith(QStringLiteral("限量促销结束的短信没有发出，下次打开时再发：")));
+    EXPECT_TRUE(ui->boxes().first().text.contains(QStringLiteral("拒绝"))) << ui->boxes().first().text.toStdString();
+}
+
+// Well over a thousand promotions run out at once: the one message lists them all.
+TEST_P(PromotionAlarmTest, AMessageOfAnyLengthIsSent) {
+    for (int xx = 10001; xx <= 11500; ++xx)
+        t().execute(QStringLiteral("insert into xltjb (xx#, fd, up1, xs1, bs1) values (:xx, 1, 1, 0, 0)"), {{"xx", xx}});
+    t().commit();
+    openSheet();
+    const QList<db::Row> sent = messages();
+    ASSERT_EQ(sent.size(), 2);
+    const QString text = sent[0].value(3).toString();
+    EXPECT_GT(text.size(), 40000);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("货号11500,分店1,已无促销限量,请做相应的工作。\r\n")));
+    EXPECT_EQ(text.count(QStringLiteral("\r\n")), 1501);
+    EXPECT_TRUE(promotions().isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 BACKOFFICE_BOTH_BACKENDS(PromotionAlarmTest);

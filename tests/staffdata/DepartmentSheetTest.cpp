@@ -119,6 +119,25 @@ TEST_P(DepartmentSheetTest, ListsCodesFrom100AndSavesThePackedColumns) {
     EXPECT_FALSE(sheet->hasChanges());
 }
 
+TEST_P(DepartmentSheetTest, TypingBackTheStoredCodeKeepsIt) {
+    auto sheet = openSheet();
+    grid::DataStore& dw = *sheet->dw_1;
+    const long long row = rowOf(*sheet, 305);
+    const int gz = dw.column(QStringLiteral("gz"));
+    ASSERT_EQ(dw.acceptText(row, gz, QStringLiteral("500")), 1);
+    EXPECT_EQ(dw.item(row, gz).toInt(), 500);
+    ASSERT_EQ(dw.acceptText(row, gz, QStringLiteral("305")), 1);
+    EXPECT_EQ(dw.item(row, gz).toInt(), 305);
+    // Another row typing that code still moves on to a free counter.
+    const long long other = rowOf(*sheet, 410);
+    ASSERT_EQ(dw.acceptText(other, gz, QStringLiteral("305")), 1);
+    EXPECT_EQ(dw.item(other, gz).toInt(), 307);
+
+    sheet->ue_save();
+    EXPECT_EQ(value(QStringLiteral("select ms from jmgtab where gz = 305")).toString(), QStringLiteral("熟食柜"));
+    EXPECT_EQ(value(QStringLiteral("select ms from jmgtab where gz = 307")).toString(), QStringLiteral("家电柜"));
+}
+
 TEST_P(DepartmentSheetTest, InsertAddsAnUnnumberedRowAlsoWithoutStationNumber) {
     g().g_jh = 0;
     auto sheet = openSheet();

@@ -64,7 +64,8 @@ struct Item {
     QString word;  // lower-case keyword or symbol
     Type type = Type::Unknown;
     bool literal = false;
-    bool now = false;  // getdate()
+    bool now = false;       // getdate()
+    bool valuesRow = false;  // one row of an INSERT's VALUES list
 };
 using Items = std::vector<Item>;
 
@@ -140,6 +141,7 @@ private:
         bool uniform = false;
         bool assign = false;
         bool root = false;
+        bool valuesRow = false;
     };
 
     void readVerb(const QList<SqlToken>& tokens, Statement& st) {
@@ -309,7 +311,9 @@ private:
         for (size_t i = 0; i < nodes.size();) {
             const Node& n = nodes[i];
             if (n.group) {
-                items.push_back(groupItem(n, groupContext(items, ctx)));
+                const Context inner = groupContext(items, ctx);
+                items.push_back(groupItem(n, inner));
+                items.back().valuesRow = inner.valuesRow;
                 ++i;
             } else if (n.token.kind == Kind::Name || n.token.kind == Kind::QuotedName) {
                 items.push_back(nameItem(nodes, i));
@@ -377,12 +381,23 @@ private:
     Context groupContext(const Items& items, const Context& outer) const {
         Context ctx;
         const int p = prevSignificant(items, int(items.size()));
+        // Every row of "values (...), (...)" stands for the same columns as the first.
+        if (p >= 0 && items[size_t(p)].word == ",") {
+            const int row = prevSignificant(items, p);
+            if (row >= 0 && items[size_t(row)].valuesRow) {
+                ctx.entries = insertTypes_;
+                ctx.assign = true;
+                ctx.valuesRow = true;
+            }
+            return ctx;
+        }
         if (p < 0 || items[size_t(p)].role != Item::Role::Keyword)
             return ctx;
         const QString& w = items[size_t(p)].word;
         if (w == "values" && outer.root && verb_ == Verb::Insert) {
             ctx.entries = insertTypes_;
             ctx.assign = true;
+            ctx.valuesRow = true;
         } else if (w == "in") {
             int q = prevSignificant(items, p);
             if (q >= 0 && items[size_t(q)].word == "not")

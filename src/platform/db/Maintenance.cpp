@@ -8,13 +8,17 @@
 namespace db {
 namespace {
 
-const char* const kProcedure = R"sql(create or replace procedure dumptran() language plpgsql as $$
+// The search path of the creating session is kept with the procedure, so that it works on the
+// schema it was created in whoever calls it; catalogue names are qualified, so nothing a caller
+// can create shadows them.
+const char* const kProcedure = R"sql(create or replace procedure dumptran()
+language plpgsql security definer set search_path from current as $$
 declare
   t record;
 begin
-  for t in select tablename from pg_tables where schemaname = current_schema() loop
-    execute format('reindex table %I.%I', current_schema(), t.tablename);
-    execute format('analyze %I.%I', current_schema(), t.tablename);
+  for t in select tablename from pg_catalog.pg_tables where schemaname = pg_catalog.current_schema() loop
+    execute pg_catalog.format('reindex table %I.%I', pg_catalog.current_schema(), t.tablename);
+    execute pg_catalog.format('analyze %I.%I', pg_catalog.current_schema(), t.tablename);
   end loop;
 end
 $$)sql";
@@ -32,13 +36,6 @@ bool run(Transaction& t, const QString& sql) {
     return false;
 }
 
-bool hasProcedure(Transaction& t) {
-    QSqlQuery q(t.database());
-    q.prepare(QStringLiteral("select 1 from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-                             "where n.nspname = current_schema() and p.proname = 'dumptran'"));
-    return q.exec() && q.next();
-}
-
 }  // namespace
 
 int maintain(Transaction& t) {
@@ -53,7 +50,7 @@ int maintain(Transaction& t) {
     if (t.backend() == Backend::SQLite) {
         ok = run(t, QStringLiteral("reindex")) && run(t, QStringLiteral("analyze"));
     } else {
-        ok = (hasProcedure(t) || run(t, QString::fromUtf8(kProcedure))) && run(t, QStringLiteral("call dumptran()"));
+        ok = run(t, QStringLiteral("call dumptran()"));
     }
     if (ok) {
         t.sqlcode = Transaction::Success;
@@ -63,6 +60,25 @@ int maintain(Transaction& t) {
         t.sqlnrows = 0;
     }
     return t.sqlcode;
+}
+
+bool installMaintenance(Transaction& t) {
+    QSqlDatabase db = t.database();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select p.prosecdef from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on "
+                               "n.oid = p.pronamespace where n.nspname = pg_catalog.current_schema() and "
+                               "p.proname = 'dumptran'")))
+        return false;
+    if (q.next() && q.value(0).toBool())
+        return true;
+    q.finish();
+    if (!db.transaction())
+        return false;
+    if (q.exec(QString::fromUtf8(kProcedure)) && q.exec(QStringLiteral("revoke execute on procedure dumptran() from public")) &&
+        db.commit())
+        return true;
+    db.rollback();
+    return false;
 }
 
 }  // namespace db

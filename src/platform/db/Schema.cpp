@@ -100,6 +100,21 @@ QString Schema::builtinScript() { return resourceText(QStringLiteral(":/db/schem
 
 QString Schema::demoScript() { return resourceText(QStringLiteral(":/db/demo.sql")); }
 
+QStringList Schema::statements(const QString& script) {
+    static const QRegularExpression end(QStringLiteral(";\\s*(\\n|$)"));
+    QStringList out;
+    for (const QString& raw : script.split(end)) {
+        QStringList lines;
+        for (const QString& l : raw.split('\n'))
+            if (!l.trimmed().startsWith(QLatin1String("--")))
+                lines << l;
+        const QString st = lines.join('\n').trimmed();
+        if (!st.isEmpty())
+            out << st;
+    }
+    return out;
+}
+
 const Schema& Schema::builtin() {
     static const Schema s = parse(builtinScript());
     return s;

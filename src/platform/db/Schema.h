@@ -31,6 +31,8 @@ public:
     static QString builtinScript();
     // The demo store's data compiled into the program (db/demo.sql).
     static QString demoScript();
+    // The statements of a script: separated by ";" at a line end, comment lines left out.
+    static QStringList statements(const QString& script);
 
     const Table* table(const QString& name) const;
     const Column* column(const QString& table, const QString& column) const;

@@ -84,6 +84,7 @@ bool Transaction::connect(const QString& target, bool create) {
         fail(QString(), -1, QStringLiteral("数据库 %1 无法建立表结构：%2").arg(displayName(target), reason));
         return false;
     }
+    bringUpToDate();
     succeed(0);
     return true;
 }

@@ -92,6 +92,11 @@ private:
     bool openPostgres(const QString& uri);
     void fail(const QString& what, int dbcode, const QString& text);
     void succeed(long long rows);
+    // What the schema has gained since an older version set up the database: indexes of
+    // existing tables, long texts on PostgreSQL, and the routines of the schema. Whatever the
+    // database does not allow now is left for a later connection; connecting goes on.
+    void bringUpToDate();
+    void widenLongTexts();
 
     QString name_;
     QString target_;

@@ -209,6 +209,13 @@ TEST(Dialect, DateLiteralsTakeTheBackendsForm) {
          "'07:15:00')",
          "insert into jspt0 values (2, 't', 'n', 1, 2.5, '2024-01-05', cast(statement_timestamp() as timestamp(3)), "
          "'07:15:00')"},
+        // Every row of a VALUES list, not only the first.
+        {"insert into jspt0 (sx#, zjt, xgt) values (1, '20240105', '20240105 08:00'),(2, getdate(), '20240106') , "
+         "(3, '20240107', null)",
+         R"(insert into jspt0 ("sx#", zjt, xgt) values (1, '2024-01-05', '2024-01-05 08:00:00.000'),(2, )"
+         R"(date('now','localtime'), '2024-01-06 00:00:00.000') , (3, '2024-01-07', null))",
+         R"(insert into jspt0 ("sx#", zjt, xgt) values (1, '2024-01-05', timestamp '2024-01-05 08:00:00.000'),(2, )"
+         R"(cast(statement_timestamp() as date), timestamp '2024-01-06 00:00:00.000') , (3, '2024-01-07', null))"},
         {"update jspt0 set zjt = getdate()", "update jspt0 set zjt = date('now','localtime')",
          "update jspt0 set zjt = cast(statement_timestamp() as date)"},
         // Not dates, or not compared with a date column: unchanged.
@@ -364,6 +371,14 @@ TEST_P(DialectRun, DateLiteralsCompareAndStoreLikeBoundValues) {
     EXPECT_EQ(value("select count(*) from jspt0 where xgt = :t and zjt = :d", {{"t", moment}, {"d", day}}).toInt(), 1);
     EXPECT_EQ(exec("update jspt0 set zjt = '20240107 23:00' where sx# = 1"), 1);
     EXPECT_EQ(db::toDate(value("select zjt from jspt0")), QDate(2024, 1, 7));
+}
+
+TEST_P(DialectRun, EveryRowOfAValuesListIsFoundByItsMoment) {
+    ASSERT_EQ(exec("insert into jspt0 (sx#, zjt, xgt) values (2, '20240201', '20240201 9:00'), (3, '20240201', "
+                   "'20240201 9:00'), (4, '20240202', '20240201 9:00')"),
+              3);
+    EXPECT_EQ(value("select count(*) from jspt0 where xgt = '20240201 9:00'").toInt(), 3);
+    EXPECT_EQ(value("select count(*) from jspt0 where zjt = '20240201'").toInt(), 2);
 }
 
 TEST_P(DialectRun, GetdateIsTheCurrentTimeInTimestampForm) {

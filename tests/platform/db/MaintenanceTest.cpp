@@ -39,6 +39,40 @@ TEST_P(MaintenanceTest, RebuildsIndexesInsideTheOpenTransactionAndKeepsTheRows) 
     }
 }
 
+// The procedure comes with the schema: a login that may not create anything, only run it, does
+// the upkeep; one without that right gets the database's reason.
+TEST_P(MaintenanceTest, PostgresUpkeepNeedsOnlyTheRightToRunIt) {
+    if (GetParam() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "logins and their rights are PostgreSQL's";
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    QSqlQuery q(t.database());
+    ASSERT_TRUE(q.exec(QStringLiteral("select current_schema()")) && q.next());
+    const QString schema = q.value(0).toString();
+    const QString role = QStringLiteral("clerk_") + schema;
+    const auto plain = [&q](const QString& sql) { ASSERT_TRUE(q.exec(sql)) << sql.toStdString(); };
+    plain(QStringLiteral("create role ") + role);
+    struct DropRole {
+        QSqlQuery& q;
+        QString role;
+        ~DropRole() {
+            q.exec(QStringLiteral("reset role"));
+            q.exec(QStringLiteral("drop owned by ") + role);
+            q.exec(QStringLiteral("drop role ") + role);
+        }
+    } dropRole{q, role};
+    plain(QStringLiteral("grant usage on schema %1 to %2").arg(schema, role));
+
+    plain(QStringLiteral("set role ") + role);
+    EXPECT_EQ(db::maintain(t), Transaction::Error);
+    EXPECT_TRUE(t.sqlerrtext.contains(QStringLiteral("dumptran"))) << t.sqlerrtext.toStdString();
+    plain(QStringLiteral("reset role"));
+
+    plain(QStringLiteral("grant execute on procedure dumptran() to ") + role);
+    plain(QStringLiteral("set role ") + role);
+    EXPECT_EQ(db::maintain(t), Transaction::Success) << t.sqlerrtext.toStdString();
+    ASSERT_FALSE(q.exec(QStringLiteral("create table upkeep_probe (a int)")));
+}
+
 TEST(Maintenance, ReportsAConnectionThatIsNotThere) {
     Transaction t{QStringLiteral("maintenance-none")};
     EXPECT_EQ(db::maintain(t), Transaction::Error);

@@ -112,6 +112,51 @@ TEST_P(TransactionTest, ReaderIsNotBlockedByAnOpenWrite) {
     EXPECT_EQ(n.toInt(), 1);
 }
 
+// A database that an older version set up lacks what the schema has since gained; connecting
+// adds it where the stored rows allow and never refuses the connection for it.
+TEST_P(TransactionTest, ConnectingBringsAnOlderDatabaseUpToDate) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    const bool pg = GetParam() == db::Backend::PostgreSQL;
+    const auto plain = [this](const QString& sql) {
+        QSqlQuery q(t.database());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    };
+    plain(QStringLiteral("drop index c_hsfyb_chs_cx"));
+    if (pg) {
+        plain(QStringLiteral("alter table tzygb alter column tz type varchar(32767)"));
+        plain(QStringLiteral("drop procedure dumptran()"));
+        plain(QStringLiteral("create procedure dumptran() language plpgsql as $$ begin end $$"));
+    }
+    const QString fee = QStringLiteral("insert into c_hsfyb (chs, cx#, cdh) values (3, 6, :cdh)");
+    ASSERT_EQ(t.execute(fee, {{"cdh", 0}}), Transaction::Success);
+    ASSERT_EQ(t.execute(fee, {{"cdh", 999999999}}), Transaction::Success);
+    t.commit();
+    const QString target = fresh.target();
+
+    // Repeated fee numbers do not allow the unique index yet.
+    Transaction again(QStringLiteral("again"));
+    ASSERT_TRUE(again.connect(target, false)) << again.sqlerrtext.toStdString();
+    ASSERT_EQ(again.execute(QStringLiteral("delete c_hsfyb where cdh = 0")), Transaction::Success);
+    again.commit();
+    ASSERT_TRUE(again.connect(target, false)) << again.sqlerrtext.toStdString();
+    EXPECT_EQ(again.execute(fee, {{"cdh", 5}}), Transaction::Error);
+    again.rollback();
+
+    const QString longText(40000, QChar(u'货'));
+    addMessage(1, 0, "2026-01-01 00:00:00.000", longText);
+    ASSERT_EQ(t.commit(), Transaction::Success) << t.sqlerrtext.toStdString();
+    QVariant stored;
+    again.selectValue(QStringLiteral("select tz into :tz from tzygb where tzy = 1"), {}, stored);
+    EXPECT_EQ(stored.toString(), longText);
+    if (pg) {
+        QVariant definer;
+        again.selectValue(QStringLiteral("select prosecdef into :d from pg_proc where proname = 'dumptran' and "
+                                         "pronamespace = current_schema()::regnamespace"),
+                          {}, definer);
+        EXPECT_TRUE(definer.toBool());
+    }
+}
+
 BACKOFFICE_BOTH_BACKENDS(TransactionTest);
 
 TEST(TransactionConnect, BadServersGiveAClearMessageAndTouchNothing) {
