@@ -3,9 +3,12 @@
 #include "platform/grid/FaceScale.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "platform/grid/PagePainter.h"
+#include "platform/grid/PrintForm.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
@@ -16,15 +19,16 @@ using namespace grid;
 
 namespace {
 
-// What the delivered grids were laid out to hold shows whole on the grid's own face, whatever
-// that face is: each value is shown through the view's model, so its format is the screen's.
-TEST(ColumnWidth, DeliveredColumnsShowWhatTheyWereLaidOutToHold) {
+struct Case {
+    const char* grid;
+    const char* column;
+    QVariant value;
+};
+
+// Values as long as the delivered grids' columns were laid out to hold.
+QList<Case> cases() {
     const QDateTime changed(QDate(2024, 6, 12), QTime(10, 30));
-    const struct {
-        const char* grid;
-        const char* column;
-        QVariant value;
-    } cases[] = {
+    return {
         {"d_gfdjg", "tm", QStringLiteral("6950001010012")},  // 13-digit barcode
         {"d_gfdjg", "z0", QStringLiteral("6950001010012")},
         {"d_gfdjg", "frq", changed},                         // yy-mm-dd hh:mm
@@ -35,7 +39,12 @@ TEST(ColumnWidth, DeliveredColumnsShowWhatTheyWereLaidOutToHold) {
         {"dw_15_zd", "htt", changed},
         {"dw_15_zd", "ms", QStringLiteral("前台收款五号")},   // char(10): five Chinese characters
     };
-    for (const auto& c : cases) {
+}
+
+// What the delivered grids were laid out to hold shows whole on the grid's own face, whatever
+// that face is: each value is shown through the view's model, so its format is the screen's.
+TEST(ColumnWidth, DeliveredColumnsShowWhatTheyWereLaidOutToHold) {
+    for (const Case& c : cases()) {
         SCOPED_TRACE(std::string(c.grid) + "." + c.column);
         DataStore store;
         ASSERT_TRUE(store.setDefinition(QString::fromLatin1(c.grid)));
@@ -52,6 +61,27 @@ TEST(ColumnWidth, DeliveredColumnsShowWhatTheyWereLaidOutToHold) {
         const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
         const int room = table->horizontalHeader()->sectionSize(mc) - 2 * margin;
         EXPECT_LE(QFontMetrics(table->font()).horizontalAdvance(shown), room) << shown.toStdString();
+    }
+}
+
+// The same on paper, on the face that prints the cells: a cell's text stands one pixel inside
+// each of its edges.
+TEST(ColumnWidth, PrintedColumnsShowWhatTheyWereLaidOutToHold) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(std::string(c.grid) + "." + c.column);
+        PrintForm printout;
+        ASSERT_TRUE(printout.setForm(QString::fromLatin1(c.grid) + QStringLiteral("_c")));
+        DataStore* rows = printout.report(QStringLiteral("aaa"));
+        ASSERT_TRUE(rows);
+        ASSERT_TRUE(rows->setItem(rows->insertRow(), QString::fromLatin1(c.column), c.value));
+        bool found = false;
+        for (const PageItem& it : pageItems(printout, printout.layout(), 0)) {
+            if (it.object != QLatin1String(c.column) || it.row != 1)
+                continue;
+            found = true;
+            EXPECT_LE(QFontMetricsF(it.font).horizontalAdvance(it.text), it.rect.width() - 2) << it.text.toStdString();
+        }
+        EXPECT_TRUE(found);
     }
 }
 
