@@ -31,7 +31,10 @@ struct s_j {
     QString s;  // description
 };
 
-// Print record: what a sheet hands to the print window.
+// Print record: what a sheet hands to the print window. The members after `dw` were added here
+// (the application's other libraries know the record without them and leave them empty): the
+// goods number, the seventh retrieval value of a sheet, and the SELECT of the sheet's grid with
+// its current query, which the print window applies to the sheet's rows instead of g_new.
 struct s_coln01 {
     QStringList coln;
     QString unused2;
@@ -49,4 +52,6 @@ struct s_coln01 {
     int hs = 0;
     int tbh = 0;
     QString dw;
+    long hh = 0;
+    QString sel;
 };
