@@ -2,6 +2,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/grid/Definition.h"
+#include "platform/grid/PagePainter.h"
 #include "platform/grid/PrintForm.h"
 #include "support/Pdf.h"
 #include "support/QtPrinters.h"
@@ -127,6 +128,20 @@ TEST_P(DeliveredFormsTest, EveryFormKeepsAllItsColumnsOnThePaper) {
         const QString text = testpdf::text(pdf(), 1).remove(blanks);
         for (const QString& e : expected)
             EXPECT_TRUE(text.contains(QString(e).remove(blanks))) << e.toStdString() << "\n" << text.toStdString();
+        if (!w->dw_b)
+            continue;
+        // The label stands clear of every other text, so it can be read.
+        QRectF label;
+        QList<grid::PageItem> others;
+        for (const grid::PageItem& it : grid::pageItems(*w->printout, w->printout->layout(), 0)) {
+            if (it.object == QLatin1String("st_dfsm"))
+                label = it.rect;
+            else if (it.kind == grid::PageItem::Text && !it.text.isEmpty())
+                others << it;
+        }
+        ASSERT_FALSE(label.isEmpty());
+        for (const grid::PageItem& it : others)
+            EXPECT_FALSE(it.rect.intersects(label)) << it.object.toStdString() << " " << it.text.toStdString();
     }
 }
 
