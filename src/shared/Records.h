@@ -31,10 +31,10 @@ struct s_j {
     QString s;  // description
 };
 
-// Print record: what a sheet hands to the print window. The members after `dw` were added here
-// (the application's other libraries know the record without them and leave them empty): the
-// goods number, the seventh retrieval value of a sheet, and the SELECT of the sheet's grid with
-// its current query, which the print window applies to the sheet's rows instead of g_new.
+// Print record: what a sheet hands to the print window. The application's other libraries fill
+// the members up to `dw`; `hh` and `sel` are filled by the sheets' print command and may stay
+// empty: `hh` is the goods number, a sheet's seventh retrieval value, and `sel` the SELECT of the
+// sheet's grid with its current query, which the print window applies instead of g_new.
 struct s_coln01 {
     QStringList coln;
     QString unused2;
