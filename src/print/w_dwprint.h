@@ -114,6 +114,7 @@ private:
     QString printCountSuffix() const;
     void addTitle();
     void findReports();
+    void applySelect();
     void retrieveReports();
     QVariant storedLayout(int kind);
     void applyGeometry();

@@ -49,8 +49,7 @@ void w_dwprint::opening() {
         g().g_nsql = QStringLiteral(" and (sl<>0 or zsl<>0) ");
         f_new();
     }
-    if (dw_a)
-        dw_a->modify(g().g_new);
+    applySelect();
     retrieveReports();
     i_col1.tbh = std::abs(i_col1.tbh);
     applyGeometry();
@@ -111,10 +110,23 @@ void w_dwprint::findReports() {
     dw_b = printout->report(QStringLiteral("bbb"));
 }
 
+// The printed sheet's SELECT with its current query, as its print command handed it over. A
+// caller that hands none, and the stock-in form with its own condition, take g_new.
+void w_dwprint::applySelect() {
+    if (!dw_a)
+        return;
+    if (i_col1.sel.isEmpty() || i_col1.xdwn == kSpecialForm)
+        dw_a->modify(g().g_new);
+    else
+        dw_a->modify(QStringLiteral("Grid.Table.Select=") + grid::Definition::quote(i_col1.sel));
+}
+
+// The rows take the sheet's seven retrieval values, the goods number last (the serial numbers
+// of one goods item need it); a report takes as many as it declares.
 void w_dwprint::retrieveReports() {
     const s_coln01& c = i_col1;
     const QVariant ls = qlonglong(c.ls);
-    retrieve(dw_a, {ls, c.jt, c.hs, c.r1, c.r2, c.dw});
+    retrieve(dw_a, {ls, c.jt, c.hs, c.r1, c.r2, c.dw, qlonglong(c.hh)});
     retrieve(dw_v, {g().g_db});
     retrieve(dw_j, {ls, c.jt, g().g_db});
     retrieve(dw_b, {ls, c.jt, c.r1, c.r2, c.dw});

@@ -31,7 +31,10 @@ struct s_j {
     QString s;  // description
 };
 
-// Print record: what a sheet hands to the print window.
+// Print record: what a sheet hands to the print window. The application's other libraries fill
+// the members up to `dw`; `hh` and `sel` are filled by the sheets' print command and may stay
+// empty: `hh` is the goods number, a sheet's seventh retrieval value, and `sel` the SELECT of the
+// sheet's grid with its current query, which the print window applies instead of g_new.
 struct s_coln01 {
     QStringList coln;
     QString unused2;
@@ -49,4 +52,6 @@ struct s_coln01 {
     int hs = 0;
     int tbh = 0;
     QString dw;
+    long hh = 0;
+    QString sel;
 };

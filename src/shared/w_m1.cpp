@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -180,7 +181,8 @@ bool w_m1::openList(const QString& parameter) {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int maxWidth = screen ? screen->availableGeometry().width() * 9 / 10 : 1000;
     const int rowHeight = std::max(1, ui::unitsToPixelsY(dw_1->definition().bandHeight[int(grid::Band::Detail)]));
-    resize(std::clamp(ui::unitsToPixelsX(right) + 60, 360, std::max(360, maxWidth)), rowHeight * 17 + 80);
+    const int columns = int(std::lround(dw_1_view->faceScale().x(dw_1->definition(), right)));
+    resize(std::clamp(columns + 60, 360, std::max(360, maxWidth)), rowHeight * 17 + 80);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // print window opened with a copy of it; the print window reads the data again itself.
 #include "sheet/w_1_hs.h"
 
+#include "platform/grid/DataStore.h"
 #include "platform/ui/Service.h"
 #include "shared/Globals.h"
 
@@ -24,6 +25,10 @@ void w_1_hs::ue_print() {
     i_cl0.r2 = i_w0.t2;
     i_cl0.dw = i_w0.dw;
     i_cl0.tbh = i_w0.tbh;
+    // The print window reads the rows again: it needs the goods number and this sheet's own query,
+    // not g_new, which the sheet that opened or queried last has left.
+    i_cl0.hh = i_w0.hh;
+    i_cl0.sel = dw_1->describe(QStringLiteral("Grid.Table.Select"));
 
     if (!v.g_bdy) {
         ui::Message parm;

@@ -1,11 +1,17 @@
+#include "PrintFixture.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/grid/Definition.h"
+#include "platform/grid/PagePainter.h"
 #include "platform/grid/PrintForm.h"
+#include "support/Pdf.h"
 #include "support/QtPrinters.h"
 #include "support/TestDb.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,5 +81,70 @@ TEST_P(PrintBlocksTest, PartnerPeriodAndTextBlocksRetrieveTheirRows) {
 }
 
 BACKOFFICE_BOTH_BACKENDS(PrintBlocksTest);
+
+using DeliveredFormsTest = PrintFixture;
+
+// Every delivered print form, printed through the print window, has every shown column of its
+// reports on the paper: its header texts are in the PDF's text, which holds only what lies on
+// the page. The partner block also prints the chosen copy label at its right end.
+TEST_P(DeliveredFormsTest, EveryFormKeepsAllItsColumnsOnThePaper) {
+    BACKOFFICE_NEED_PDF_TOOLS();
+    const struct {
+        const char* grid;
+        const char* orientation;
+    } forms[] = {
+        {"d_gfdjg", "横向"},  {"d_hskken", "横向"}, {"d_khfl", "缺省"},   {"d_spt0", "横向"},   {"d_yblb", "缺省"},
+        {"dw_10_fs", "缺省"}, {"dw_11_hl", "缺省"}, {"dw_15_zd", "缺省"}, {"dw_2_xl", "缺省"},  {"dw_54_1_jzjl", "横向"},
+        {"dw_6_yg", "横向"},  {"dw_7_gw", "缺省"},  {"dw_8_bmgz", "缺省"}, {"dw_9_xz", "缺省"}, {"dz_hsd_2", "横向"},
+    };
+    const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.grid);
+        s_coln01 r = record(QString::fromLatin1(f.grid));
+        r.ls = 2;  // the partner of the partner block
+        auto w = open(r);
+        EXPECT_EQ(w->ddlb_3->currentText(), QString::fromUtf8(f.orientation));
+        QStringList expected;
+        for (const char* name : {"aaa", "bbb"}) {
+            const grid::DataStore* report = w->printout->report(QString::fromLatin1(name));
+            if (!report)
+                continue;
+            const grid::Definition& d = report->definition();
+            for (const grid::Column& c : d.columns) {
+                const int header = d.objectIndex(c.name + QStringLiteral("_t"));
+                if (c.visible && c.width > 0 && header >= 0 && d.objects[header].visible && !d.objects[header].text.isEmpty())
+                    expected << d.objects[header].text;
+            }
+        }
+        ASSERT_GE(expected.size(), 2);
+        if (w->dw_b) {
+            w->ddlb_1->setCurrentIndex(w->ddlb_1->findText(QStringLiteral("客户联")));
+            emit w->ddlb_1->activated(w->ddlb_1->currentIndex());
+            expected << QStringLiteral("客户联");
+        }
+        QFile::remove(pdf());
+        w->cb_3->click();
+        ASSERT_GE(testpdf::pages(pdf()), 1);
+        const QString text = testpdf::text(pdf(), 1).remove(blanks);
+        for (const QString& e : expected)
+            EXPECT_TRUE(text.contains(QString(e).remove(blanks))) << e.toStdString() << "\n" << text.toStdString();
+        if (!w->dw_b)
+            continue;
+        // The label stands clear of every other text, so it can be read.
+        QRectF label;
+        QList<grid::PageItem> others;
+        for (const grid::PageItem& it : grid::pageItems(*w->printout, w->printout->layout(), 0)) {
+            if (it.object == QLatin1String("st_dfsm"))
+                label = it.rect;
+            else if (it.kind == grid::PageItem::Text && !it.text.isEmpty())
+                others << it;
+        }
+        ASSERT_FALSE(label.isEmpty());
+        for (const grid::PageItem& it : others)
+            EXPECT_FALSE(it.rect.intersects(label)) << it.object.toStdString() << " " << it.text.toStdString();
+    }
+}
+
+BACKOFFICE_BOTH_BACKENDS(DeliveredFormsTest);
 
 }  // namespace

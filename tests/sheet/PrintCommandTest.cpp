@@ -38,6 +38,8 @@ void expectRecord(const s_coln01& a, const s_coln01& b) {
     EXPECT_EQ(a.hs, b.hs);
     EXPECT_EQ(a.tbh, b.tbh);
     EXPECT_EQ(a.dw, b.dw);
+    EXPECT_EQ(a.hh, b.hh);
+    EXPECT_EQ(a.sel, b.sel);
 }
 
 class PrintCommandTest : public SheetFixture {
@@ -51,6 +53,7 @@ protected:
         parm.t1 = QDate(2024, 6, 1);
         parm.t2 = QDate(2024, 6, 30);
         parm.dw = QStringLiteral("t_hs_yg");
+        parm.hh = 888;
         parm.tbh = tbh - 1;  // the opening adds 1
         ui::Message m;
         m.powerobjectparm = parm;
@@ -104,6 +107,8 @@ TEST_P(PrintCommandTest, ThePrintRightAndTheRecord) {
             expected.hs = 7;
             expected.tbh = tbh;
             expected.dw = QStringLiteral("t_hs_yg");
+            expected.hh = 888;
+            expected.sel = QStringLiteral("SELECT yx#,xm,gw#,ysn FROM jygtab where yx#>0 order by yx#");
             expectRecord(sheet->i_cl0, expected);
             if (prints) {
                 EXPECT_EQ(ui->calls().last().name, QStringLiteral("w_dwprint"));

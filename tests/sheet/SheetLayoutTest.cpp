@@ -3,8 +3,13 @@
 #include "sheet/SheetFixture.h"
 #include "sheet/m_pome.h"
 
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
+#include <QTableView>
 
 namespace {
 
@@ -99,6 +104,30 @@ TEST_P(SheetLayoutTest, ResizedAndMovedColumnsComeBackAtTheNextOpening) {
     EXPECT_EQ(stored(1), QStringLiteral("yx_:229/9,xm:400/247,gw_:200/1000,ysn:100/790,"));
     sheet.reset();
     EXPECT_EQ(describe(*open(), "xm.width gw_.x yx_.width"), QStringLiteral("400 1000 229"));
+}
+
+// A width dragged on the screen is stored in units that show the same pixels at the next opening,
+// and neither saving, retrieving nor opening again changes the stored text.
+TEST_P(SheetLayoutTest, AWidthDraggedOnTheScreenKeepsItsStoredUnits) {
+    auto sheet = open();
+    QHeaderView* h = sheet->dw_1_view->table()->horizontalHeader();
+    const int xm = sheet->dw_1_view->model()->modelColumnOf(QStringLiteral("xm"));
+    h->resizeSection(xm, 123);
+    sheet->ue_save();
+    const QString first = stored(1);
+    EXPECT_NE(first, kDesigned);
+    sheet->ue_retrieve();
+    sheet->ue_save();
+    EXPECT_EQ(stored(1), first);
+    sheet.reset();
+    for (int opening = 0; opening < 2; ++opening) {
+        sheet = open();
+        h = sheet->dw_1_view->table()->horizontalHeader();
+        EXPECT_EQ(h->sectionSize(xm), 123);
+        sheet->ue_save();
+        EXPECT_EQ(stored(1), first);
+        sheet.reset();
+    }
 }
 
 TEST_P(SheetLayoutTest, StoredTextsAreAppliedAsFarAsTheyMakeSense) {

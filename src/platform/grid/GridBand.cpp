@@ -68,10 +68,12 @@ QRect GridBand::objectRect(int objectIndex) const {
     if (!store_ || objectIndex < 0 || objectIndex >= store_->definition().objects.size())
         return {};
     const GridObject& o = store_->definition().objects[objectIndex];
+    // The right edge is placed as the left one, so an object stretches with the columns it spans.
     const int x = placement_ ? placement_(o.x) : ui::unitsToPixelsX(o.x);
+    const int right = placement_ ? placement_(o.x + o.width) : ui::unitsToPixelsX(o.x + o.width);
     const int y = ui::unitsToPixelsY(o.y);
     const int h = o.height > 0 ? ui::unitsToPixelsY(o.height) : height() - y;
-    return QRect(x, y, ui::unitsToPixelsX(o.width), std::max(1, h));
+    return QRect(x, y, std::max(0, right - x), std::max(1, h));
 }
 
 QString GridBand::objectAt(const QPoint& pos) const {

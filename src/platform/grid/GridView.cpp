@@ -3,6 +3,7 @@
 #include "platform/grid/GridView.h"
 
 #include "platform/grid/DataStore.h"
+#include "platform/grid/FaceScale.h"
 #include "platform/grid/GridBand.h"
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridModel.h"
@@ -15,10 +16,12 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace grid {
 namespace {
@@ -49,6 +52,9 @@ GridView::GridView(QWidget* parent) : QWidget(parent) {
     nup_ = new NUpModel(*model_, this);
     table_ = makeTable(this);
     table_->setModel(model_);
+    // A cell's text stands inside the style's focus frame margin and one pixel more on each side.
+    const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
+    face_ = FaceScale(table_->font(), 2 * margin);
     summary_ = new GridBand(Band::Summary, this);
     footer_ = new GridBand(Band::Footer, this);
     for (GridBand* b : {summary_, footer_}) {
@@ -109,8 +115,9 @@ QTableView* GridView::makeTable(QWidget* parent) {
     t->setTabKeyNavigation(false);
     t->setCornerButtonEnabled(false);
     t->setWordWrap(false);
-    // The definitions' widths were laid out for a 9-point (12-pixel) face; a wider text is cut at
-    // the cell's edge, as in a printed grid, rather than losing digits to an ellipsis.
+    // The definitions' widths were laid out for a 9-point (12-pixel) face and are converted by
+    // this face (FaceScale); a text wider still is cut at the cell's edge, as in a printed grid,
+    // rather than losing digits to an ellipsis.
     QFont face = t->font();
     face.setPixelSize(12);
     t->setFont(face);
@@ -259,7 +266,7 @@ void GridView::applyLayout() {
             const bool shown = model_->shown(mc) && (t != frozen_ || isFrozen(mc));
             h->setSectionHidden(s, !shown);
             if (model_->unitsWidth(mc) > 0)
-                h->resizeSection(s, std::max(1, ui::unitsToPixelsX(model_->unitsWidth(mc))));
+                h->resizeSection(s, std::max(1, face_.columnPixels(model_->unitsWidth(mc))));
         }
         for (int i = 0; i < n * perLine; ++i) {
             const int from = h->visualIndex(i / n * n + order[i % n]);
@@ -361,27 +368,33 @@ void GridView::paintHeaderPictures(const QHeaderView& h, QPainter& p) const {
         const QImage image = picture(o.text);
         if (image.isNull())
             continue;
+        const Definition& d = store_->definition();
         const int owner = ownerColumn(o.x);
         const int y = ui::unitsToPixelsY(o.y);
         const int height = o.height > 0 ? ui::unitsToPixelsY(o.height) : h.height() - y;
+        const int width = int(std::lround(face_.span(d, o.x, o.width)));
         for (int k = 0; k < perLine; ++k) {
             const int section = owner < 0 ? -1 : k * columns + owner;
             if (section >= 0 && h.isSectionHidden(section))
                 continue;
-            const int x = section < 0 ? ui::unitsToPixelsX(o.x) - h.offset()
-                                      : h.sectionViewportPosition(section) + ui::unitsToPixelsX(o.x - model_->unitsX(owner));
-            p.drawImage(QRect(x, y, ui::unitsToPixelsX(o.width), std::max(1, height)), image);
+            const double inside = section < 0 ? face_.x(d, o.x) - h.offset()
+                                              : face_.x(d, o.x) - face_.x(d, model_->unitsX(owner));
+            const int x = int(std::lround(inside)) + (section < 0 ? 0 : h.sectionViewportPosition(section));
+            p.drawImage(QRect(x, y, width, std::max(1, height)), image);
         }
     }
 }
 
 int GridView::bandX(int units) const {
+    const Definition empty;
+    const Definition& d = store_ ? store_->definition() : empty;
     const int best = ownerColumn(units);
     const int f = table_->frameWidth();
     if (best < 0)
-        return f + ui::unitsToPixelsX(units) - table_->horizontalScrollBar()->value();
+        return f + int(std::lround(face_.x(d, units))) - table_->horizontalScrollBar()->value();
     const QTableView* t = tableFor(best);
-    return f + t->horizontalHeader()->sectionViewportPosition(best) + ui::unitsToPixelsX(units - model_->unitsX(best));
+    return f + t->horizontalHeader()->sectionViewportPosition(best) +
+           int(std::lround(face_.x(d, units) - face_.x(d, model_->unitsX(best))));
 }
 
 void GridView::onSectionResized(int modelColumn, int oldSize, int newSize) {
@@ -389,8 +402,11 @@ void GridView::onSectionResized(int modelColumn, int oldSize, int newSize) {
     if (layoutBusy_ || !store_ || newSize <= 0 || across() > 1)
         return;
     headerChanged_ = true;
-    const int units = ui::pixelsToUnitsX(newSize);
     const int before = model_->unitsWidth(modelColumn);
+    // The width the definition gives already shows so: the units stay as they are.
+    if (newSize == face_.columnPixels(before))
+        return;
+    const int units = face_.columnUnits(newSize);
     if (units == before)
         return;
     // The columns to the right move along, so the layout the sheets store stays gap-free; the

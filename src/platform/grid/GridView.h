@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/grid/FaceScale.h"
 #include "platform/grid/ViewEvents.h"
 
 #include <QHash>
@@ -100,6 +101,9 @@ public:
     void setHorizontalSplit(int units);
     int horizontalSplit() const { return split_; }
 
+    // How the definition's sizes across become pixels on this grid's face.
+    const FaceScale& faceScale() const { return face_; }
+
     // The parts, for the windows' own geometry and for tests.
     QTableView* table() const { return table_; }
     QTableView* frozenTable() const { return frozen_; }
@@ -185,6 +189,7 @@ private:
     GridBand* footer_ = nullptr;
     int split_ = 0;
     bool readOnly_ = false;
+    FaceScale face_;
 
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;

@@ -2,6 +2,7 @@
 
 #include "platform/grid/DataStore.h"
 #include "platform/grid/Expression.h"
+#include "platform/grid/FaceScale.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/Paginator.h"
 #include "platform/grid/PrintForm.h"
@@ -124,8 +125,8 @@ struct Maker {
             if (o.band != band || !o.visible || o.kind == GridObject::Report || o.x >= leftOf)
                 continue;
             PageItem it;
-            it.rect = QRectF(origin.x() + unitsToLayoutX(o.x), origin.y() + unitsToLayoutY(o.y), unitsToLayoutX(o.width),
-                             unitsToLayoutY(o.height));
+            it.rect = QRectF(origin.x() + printScale().x(d, o.x), origin.y() + unitsToLayoutY(o.y),
+                             printScale().span(d, o.x, o.width), unitsToLayoutY(o.height));
             it.report = report;
             it.object = o.name;
             it.row = row;
@@ -154,14 +155,14 @@ struct Maker {
         const Definition& d = store.definition();
         const double detail = unitsToLayoutY(d.bandHeight[int(Band::Detail)]);
         const long long across = rowsAcross(d);
-        const double slot = unitsToLayoutX(slotWidth(d));
+        const double slot = layoutSlot(d);
         long long first = b.first, last = b.last;
         if (detail > 0 && clip.isValid()) {
             const auto line = [&](double y) { return static_cast<long long>(std::floor((y - b.top) / detail)); };
             first = std::max(first, b.first + across * line(clip.top()));
             last = std::min(last, b.first + across * (line(clip.bottom()) + 1) - 1);
         }
-        const double width = across > 1 ? slot : unitsToLayoutX(contentWidth(d));
+        const double width = across > 1 ? slot : layoutWidth(d);
         for (long long row = first; row <= last; ++row) {
             const double y = b.top + double((row - b.first) / across) * detail;
             const double rowX = x + double((row - b.first) % across) * slot;
@@ -183,11 +184,13 @@ struct Maker {
 
     void cell(int report, const DataStore& store, int c, long long row, bool firstOnPage, QPointF origin, double detail,
               const PageContext& ctx) {
-        const Column& col = store.definition().columns[c];
+        const Definition& d = store.definition();
+        const Column& col = d.columns[c];
         if (!col.visible || col.width <= 0)
             return;
         PageItem it;
-        it.rect = QRectF(origin.x() + unitsToLayoutX(col.x), origin.y() + 1, unitsToLayoutX(col.width), std::max(0.0, detail - 2));
+        it.rect = QRectF(origin.x() + printScale().x(d, col.x), origin.y() + 1, printScale().span(d, col.x, col.width),
+                         std::max(0.0, detail - 2));
         it.report = report;
         it.object = col.name;
         it.row = row;
@@ -233,11 +236,11 @@ struct Maker {
                 continue;
             }
             const DataStore& store = *form.reportAt(b.report).store;
-            const double x = area.left() + unitsToLayoutX(form.reportAt(b.report).x);
+            const double x = area.left() + printScale().x(form.form().definition(), form.reportAt(b.report).x);
             switch (b.part) {
             case PageBlock::Header: {
                 const Definition& d = store.definition();
-                const double slot = unitsToLayoutX(slotWidth(d));
+                const double slot = layoutSlot(d);
                 objects(store, Band::Header, QPointF(x, b.top), b.report, rowOnPage(b.report, false));
                 for (int k = 1; k < rowsAcross(d); ++k)
                     objects(store, Band::Header, QPointF(x + k * slot, b.top), b.report, rowOnPage(b.report, false),
@@ -257,6 +260,13 @@ struct Maker {
 };
 
 }  // namespace
+
+QFont printFace() { return fontOf({}); }
+
+const FaceScale& printScale() {
+    static const FaceScale scale(printFace(), 2);
+    return scale;
+}
 
 // Pictures are read once per file and kept while the file stays as it is.
 QImage picture(const QString& name) {
@@ -360,8 +370,8 @@ PrintHit hitTest(const PrintForm& form, const PrintLayout& layout, int page, con
         if (b.report < 0 || point.y() < b.top || point.y() >= b.top + b.height)
             continue;
         const PrintForm::Report& r = form.reportAt(b.report);
-        const double x = area.left() + unitsToLayoutX(r.x);
-        if (point.x() < x || point.x() >= x + unitsToLayoutX(contentWidth(r.store->definition())))
+        const double x = area.left() + printScale().x(form.form().definition(), r.x);
+        if (point.x() < x || point.x() >= x + layoutWidth(r.store->definition()))
             continue;
         hit.object = r.name;
         hit.report = b.report;
@@ -369,7 +379,7 @@ PrintHit hitTest(const PrintForm& form, const PrintLayout& layout, int page, con
             const Definition& d = r.store->definition();
             const double detail = unitsToLayoutY(d.bandHeight[int(Band::Detail)]);
             const long long across = rowsAcross(d);
-            const double slot = unitsToLayoutX(slotWidth(d));
+            const double slot = layoutSlot(d);
             if (across == 1) {
                 hit.row = detail > 0 ? std::min(b.last, b.first + static_cast<long long>((point.y() - b.top) / detail)) : b.first;
             } else {

@@ -10,6 +10,7 @@ class QPainter;
 
 namespace grid {
 
+class FaceScale;
 class PrintForm;
 struct PrintLayout;
 
@@ -34,6 +35,11 @@ struct PageItem {
 // ("'共'+pageCount()+'页第'+page()+'页'") reads the final count. With a clip only the rows that
 // meet it are made, so the long screen view stays cheap.
 QList<PageItem> pageItems(const PrintForm& form, const PrintLayout& layout, int page, const QRectF& clip = QRectF());
+
+// The face that prints cells without a face of their own, and how the definitions' sizes across
+// become layout pixels with it (a cell's text stands one pixel inside each of its edges).
+QFont printFace();
+const FaceScale& printScale();
 
 // The picture a bitmap names, resolved below the installation folder; null when the file is
 // missing or unreadable. The screen bands draw with it too.

@@ -1,6 +1,8 @@
 #include "platform/grid/Paginator.h"
 
 #include "platform/grid/DataStore.h"
+#include "platform/grid/FaceScale.h"
+#include "platform/grid/PagePainter.h"
 #include "platform/grid/PrintForm.h"
 
 #include <QRegularExpression>
@@ -14,7 +16,10 @@ namespace grid {
 double unitsToLayoutX(double units) { return units * 7.0 / 32.0; }
 double unitsToLayoutY(double units) { return units / 4.0; }
 
-int contentWidth(const Definition& d) {
+namespace {
+
+// The right edge of the rightmost visible column or object of one slot, in units.
+int rightEdge(const Definition& d) {
     int right = 0;
     for (const Column& c : d.columns)
         if (c.visible && c.width > 0)
@@ -22,10 +27,26 @@ int contentWidth(const Definition& d) {
     for (const GridObject& o : d.objects)
         if (o.visible && o.kind != GridObject::Report)
             right = std::max(right, o.x + o.width);
+    return right;
+}
+
+}  // namespace
+
+int contentWidth(const Definition& d) {
+    int right = rightEdge(d);
     if (rowsAcross(d) > 1)
         right = std::max(right, rowsAcross(d) * slotWidth(d));
     return right;
 }
+
+double layoutWidth(const Definition& d) {
+    double px = printScale().x(d, rightEdge(d));
+    if (rowsAcross(d) > 1)
+        px = std::max(px, rowsAcross(d) * layoutSlot(d));
+    return px;
+}
+
+double layoutSlot(const Definition& d) { return printScale().x(d, slotWidth(d)); }
 
 int rowsAcross(const Definition& d) { return std::max(1, d.nUp); }
 
@@ -168,6 +189,19 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The right edge of the widest nested report, in layout pixels.
+double reportsWidth(const PrintForm& form) {
+    const Definition& fd = form.form().definition();
+    double width = 0;
+    for (int i = 0; i < form.reportCount(); ++i)
+        width = std::max(width, printScale().x(fd, form.reportAt(i).x) + layoutWidth(form.reportAt(i).store->definition()));
+    return width;
+}
+
+}  // namespace
+
 PrintLayout paginate(const PrintForm& form) {
     PrintLayout out;
     const QPageLayout page = form.pageLayout();
@@ -175,6 +209,15 @@ PrintLayout paginate(const PrintForm& form) {
     const QMarginsF m = page.margins(QPageLayout::Inch);
     out.sheet = QSizeF(sheet.width() * 96, sheet.height() * 96);
     out.margins = QMarginsF(m.left() * 96, m.top() * 96, m.right() * 96, m.bottom() * 96);
+    // Every column stays on the paper: the reports decide, not the form's own texts such as a
+    // title box wider than its text.
+    const double room = out.printable().width();
+    const double needed = reportsWidth(form);
+    if (room > 0 && needed > room) {
+        out.scale = room / needed;
+        out.sheet /= out.scale;
+        out.margins /= out.scale;
+    }
     Paginator(form, out).run();
     return out;
 }
@@ -183,10 +226,8 @@ PrintLayout continuousLayout(const PrintForm& form) {
     PrintLayout out;
     out.continuous = true;
     out.margins = QMarginsF(8, 8, 8, 8);
-    int width = contentWidth(form.form().definition());
-    for (int i = 0; i < form.reportCount(); ++i)
-        width = std::max(width, form.reportAt(i).x + contentWidth(form.reportAt(i).store->definition()));
-    out.sheet = QSizeF(unitsToLayoutX(width) + 16, std::numeric_limits<double>::infinity());
+    const double width = std::max(layoutWidth(form.form().definition()), reportsWidth(form));
+    out.sheet = QSizeF(width + 16, std::numeric_limits<double>::infinity());
     Paginator p(form, out);
     p.run();
     out.sheet.setHeight(out.pages.isEmpty() ? 0 : p.end() + out.margins.bottom());

@@ -37,9 +37,13 @@ struct PrintPage {
     QList<PageBlock> blocks;
 };
 
+// The sheet and everything on it are in layout pixels of the printout. A printout wider than the
+// paper is shrunk to the paper's printable width: its layout pixels are then smaller than 1/96
+// inch by `scale`, and the sheet and its margins are given in those smaller pixels.
 struct PrintLayout {
     QSizeF sheet;        // the whole sheet
     QMarginsF margins;
+    double scale = 1;    // size of a layout pixel on the paper, in 1/96 inch
     bool continuous = false;  // one page as long as the printout: the screen view
     QList<PrintPage> pages;
 
@@ -47,7 +51,8 @@ struct PrintLayout {
     QRectF printable() const { return QRectF(QPointF(0, 0), sheet).marginsRemoved(margins); }
 };
 
-// The pages of the printout on the form's sheet. Each page starts with the form's header and
+// The pages of the printout on the form's sheet, shrunk to the sheet's printable width when the
+// nested reports are wider. Each page starts with the form's header and
 // ends with its footer; a nested report repeats its header on every page it runs on and puts its
 // summary after its last row; a report starts on a new page when its header and first row do not
 // fit. A page takes at least one row, so a band taller than the sheet cannot stop the count. An
@@ -61,6 +66,10 @@ PrintLayout continuousLayout(const PrintForm& form);
 // object, in definition units; with several rows to a line, at least all their slots.
 class Definition;
 int contentWidth(const Definition& definition);
+// The same width and the width of one slot on the sheet, in layout pixels: sizes across are
+// converted by the face that prints the cells (printScale() of PagePainter.h).
+double layoutWidth(const Definition& definition);
+double layoutSlot(const Definition& definition);
 
 // Rows to a line: the definition's nUp, at least 1. Row k (from 1) stands in line (k-1)/n, slot
 // (k-1)%n; the detail band repeats for each slot, shifted by slotWidth.

@@ -242,7 +242,7 @@ bool PrintForm::print(QPrinter& printer, QString* error) {
     if (!painter.begin(&printer))
         return fail(pdf ? QStringLiteral("无法写入文件“%1”。").arg(printer.outputFileName())
                         : QStringLiteral("打印机“%1”不能打印。").arg(printer.printerName()));
-    const double scale = printer.resolution() / 96.0;
+    const double scale = printer.resolution() / 96.0 * pages.scale;
     bool first = true;
     for (int page : chosen) {
         if (!first && !printer.newPage()) {

@@ -66,7 +66,9 @@ const PrintLayout& PrintView::shownLayout() const {
     return *continuous_;
 }
 
-double PrintView::scale() const { return form_ && form_->preview() ? form_->zoom() / 100.0 : 1.0; }
+double PrintView::scale() const {
+    return (form_ && form_->preview() ? form_->zoom() / 100.0 : 1.0) * shownLayout().scale;
+}
 
 QSize PrintView::contentSize() const {
     const PrintLayout& l = shownLayout();

@@ -32,7 +32,8 @@ public:
     // The page and the point of its sheet under a viewport position; -1 off every page.
     int pageAt(const QPoint& viewportPos, QPointF* sheetPos = nullptr) const;
     PrintHit hitAt(const QPoint& viewportPos) const;
-    // Scale of the sheets: 1 is 100 %.
+    // Screen pixels a layout pixel of the sheets: the zoom (1 is 100 %) times the shrinking of a
+    // printout wider than its paper.
     double scale() const;
 
 signals:

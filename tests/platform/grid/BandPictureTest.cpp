@@ -70,9 +70,11 @@ TEST_F(BandPictureTest, HeaderPictureIsDrawnOverTheColumnHeaders) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QWidget* header = view.table()->horizontalHeader()->viewport();
     const QImage shot = header->grab().toImage();
-    // "xm" starts at 9 units: the picture stands 51 units into its section.
-    const QRect at(view.table()->horizontalHeader()->sectionViewportPosition(0) + ui::unitsToPixelsX(51),
-                   ui::unitsToPixelsY(8), ui::unitsToPixelsX(120), ui::unitsToPixelsY(48));
+    // "xm" starts at 9 units: the picture stands 51 units into its section, on the grid's face.
+    const FaceScale& face = view.faceScale();
+    const Definition& d = store.definition();
+    const QRect at(view.table()->horizontalHeader()->sectionViewportPosition(0) + qRound(face.x(d, 60) - face.x(d, 9)),
+                   ui::unitsToPixelsY(8), qRound(face.span(d, 60, 120)), ui::unitsToPixelsY(48));
     EXPECT_EQ(shot.pixelColor(at.center()), QColor(Qt::red));
     EXPECT_NE(shot.pixelColor(at.right() + 3, at.center().y()), QColor(Qt::red));
 }

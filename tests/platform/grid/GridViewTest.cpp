@@ -178,7 +178,7 @@ TEST_F(GridViewTest, ColumnsFollowTheDefinitionsHeaderTextsWidthsAndOrder) {
         EXPECT_EQ(h->isSectionHidden(col), c.visual < 0);
         if (c.visual >= 0) {
             EXPECT_EQ(h->visualIndex(col), c.visual);
-            EXPECT_EQ(h->sectionSize(col), ui::unitsToPixelsX(c.width));
+            EXPECT_EQ(h->sectionSize(col), view.faceScale().columnPixels(c.width));
         }
     }
     EXPECT_EQ(h->height(), ui::unitsToPixelsY(76));
@@ -190,7 +190,7 @@ TEST_F(GridViewTest, ColumnsFollowTheDefinitionsHeaderTextsWidthsAndOrder) {
     store.modify(QStringLiteral("xm.visible=0 xm_t.visible=0 gw_.width=400 bz.visible=1"));
     EXPECT_TRUE(h->isSectionHidden(mc("xm")));
     EXPECT_FALSE(h->isSectionHidden(mc("bz")));
-    EXPECT_EQ(h->sectionSize(mc("gw_")), ui::unitsToPixelsX(400));
+    EXPECT_EQ(h->sectionSize(mc("gw_")), view.faceScale().columnPixels(400));
 }
 
 TEST_F(GridViewTest, CellsShowCodeTablesCheckBoxesFormatsAndSuppressRepeats) {
@@ -489,13 +489,13 @@ TEST_F(GridViewTest, NewRowsKeepTheFocusInTheGrid) {
 TEST_F(GridViewTest, ResizeAndMoveAreWrittenBackInDefinitionUnits) {
     QHeaderView* h = view.table()->horizontalHeader();
     h->resizeSection(mc("xm"), 100);
-    const int width = ui::pixelsToUnitsX(100);
+    const int width = view.faceScale().columnUnits(100);
     const int delta = width - 325;
     EXPECT_EQ(store.describe(QStringLiteral("xm.width xm.x yx_.x gw_.x je.x")),
               QStringList({QString::number(width), QStringLiteral("247"), QStringLiteral("9"),
                            QString::number(581 + delta), QString::number(919 + delta)})
                   .join(QLatin1Char('\n')));
-    EXPECT_EQ(h->sectionSize(mc("xm")), ui::unitsToPixelsX(width));
+    EXPECT_EQ(h->sectionSize(mc("xm")), 100);
     // The header texts and the summary fields go with their columns.
     EXPECT_EQ(store.describe(QStringLiteral("xm_t.width gw__t.x rs.x hj_t.x")),
               QStringList({QString::number(width), QString::number(581 + delta), QStringLiteral("247"), QStringLiteral("9")})

@@ -1,5 +1,6 @@
 #include "platform/grid/DataStore.h"
 #include "platform/grid/Definition.h"
+#include "platform/grid/FaceScale.h"
 #include "platform/grid/PagePainter.h"
 #include "platform/grid/Paginator.h"
 #include "platform/grid/PrintForm.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-// Three rows to a line. A slot is 600 units wide (131.25 layout pixels); lines are 20 pixels,
+// Three rows to a line. A slot is 600 units wide (some 150 layout pixels); lines are 20 pixels,
 // so on narrow paper upright (1008 pixels, 37 for the form's header, 20 for the report's) a page
 // holds 47 lines, 141 rows.
 const char* const kThreeUp = R"j({
@@ -89,7 +90,9 @@ TEST_F(NUpPrintTest, RowsStandSideBySideUnderARepeatedHeader) {
     const grid::PrintLayout& l = printout.layout();
     const double left = l.printable().left();
     const double top = l.printable().top() + 37 + 20;
-    const double slot = grid::unitsToLayoutX(600);
+    const grid::Definition& d = printout.report(QStringLiteral("aaa"))->definition();
+    const double slot = grid::layoutSlot(d);
+    const double x0 = grid::printScale().x(d, 9);
     QHash<QString, QPointF> at;
     QList<double> headers;
     int pageCounters = 0;
@@ -106,10 +109,9 @@ TEST_F(NUpPrintTest, RowsStandSideBySideUnderARepeatedHeader) {
         const QPointF p = at.value(QStringLiteral("号") + QString::number(k));
         const int line = (k - 1) / 3;
         const int slotIndex = (k - 1) % 3;
-        EXPECT_DOUBLE_EQ(p.x(), grid::unitsToLayoutX(9) + slotIndex * slot) << k;
+        EXPECT_DOUBLE_EQ(p.x(), x0 + slotIndex * slot) << k;
         EXPECT_DOUBLE_EQ(p.y(), line * 20 + 1) << k;
     }
-    const double x0 = grid::unitsToLayoutX(9);
     EXPECT_EQ(headers, (QList<double>{x0, x0 + slot, x0 + 2 * slot}));
     EXPECT_EQ(pageCounters, 1);  // right of the slot: not repeated
 
@@ -118,7 +120,7 @@ TEST_F(NUpPrintTest, RowsStandSideBySideUnderARepeatedHeader) {
     EXPECT_EQ(grid::hitTest(printout, l, 0, QPointF(left + slot + 10, top + 20 + 5)).row, 5);
     EXPECT_EQ(grid::hitTest(printout, l, 0, QPointF(left + slot + 10, top + 2 * 20 + 5)).row, 0);
     const grid::PrintLayout screen = grid::continuousLayout(printout);
-    EXPECT_DOUBLE_EQ(screen.sheet.width(), grid::unitsToLayoutX(3 * 600) + 16);
+    EXPECT_DOUBLE_EQ(screen.sheet.width(), 3 * slot + 16);
     // The screen view makes only the lines in the clip: the second line is rows 4 to 6.
     QStringList clipped;
     for (const grid::PageItem& it : grid::pageItems(printout, screen, 0, QRectF(0, 8 + 37 + 20 + 22, 500, 10)))

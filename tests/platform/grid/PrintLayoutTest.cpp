@@ -250,7 +250,7 @@ TEST_F(PrintLayoutTest, HitTestingFindsTheNestedReportAndRow) {
     EXPECT_EQ(hit.object, QStringLiteral("bbb"));
     EXPECT_EQ(hit.item, QStringLiteral("c_3"));
     EXPECT_EQ(hit.row, 1);
-    hit = grid::hitTest(printout, l, 0, QPointF(left + 70, top + 20 + 20 + 2 * 20 + 5));
+    hit = grid::hitTest(printout, l, 0, QPointF(left + 120, top + 20 + 20 + 2 * 20 + 5));
     EXPECT_EQ(hit.object, QStringLiteral("aaa"));
     EXPECT_EQ(hit.item, QStringLiteral("xm"));
     EXPECT_EQ(hit.row, 3);
