@@ -4,6 +4,7 @@
 #include "platform/text/Number.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -31,6 +32,21 @@ bool inRange(ColumnType::Kind kind, qlonglong v) {
     case ColumnType::Int32: return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
     default: return true;
     }
+}
+
+// Whether the text takes more bytes than the limit. Counted a piece at a time and no further
+// than needed, so that a value of megabytes costs no more than one a little too long.
+bool longerThan(QStringView text, int limit) {
+    const qsizetype piece = 2 * qsizetype(limit) + 2;
+    qsizetype total = 0;
+    for (qsizetype at = 0; at < text.size() && total <= limit;) {
+        qsizetype n = std::min(piece, text.size() - at);
+        if (at + n < text.size() && text[at + n - 1].isHighSurrogate())
+            ++n;  // a pair stays whole
+        total += text::byteLength(text.mid(at, n));
+        at += n;
+    }
+    return total > limit;
 }
 
 QVariant wholeValue(ColumnType::Kind kind, qlonglong v) {
@@ -209,9 +225,7 @@ bool ColumnType::read(QStringView typed, int byteLimit, TextValue& out, QString*
     };
     out = TextValue();
     if (kind_ == Text) {
-        // Every character takes one byte at least (and two UTF-16 units at most): a value far
-        // longer than the limit is refused without looking at it.
-        if (byteLimit > 0 && (typed.size() > 2 * qsizetype(byteLimit) || text::byteLength(typed) > byteLimit))
+        if (byteLimit > 0 && longerThan(typed, byteLimit))
             return refuse(QStringLiteral("超过 %1 个字节").arg(byteLimit));
         out.null = false;
         out.text = typed.isNull() ? QStringView(u"") : typed;
