@@ -2,6 +2,8 @@
 // retrieval and update against bare QSqlQuery loops, sorting, memory against the raw data, and
 // opening a view on the rows.
 // Build with -DBACKOFFICE_BENCH=ON, run bench/grid_bench; the last lines sum the figures up.
+#include "TransferBench.h"
+
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
@@ -326,6 +328,10 @@ int main(int argc, char** argv) {
         peakKb = statusKb("VmHWM:") - hwm0;
     }
 
+    transferbench::registerBenchmarks([](grid::DataStore& g) {
+        g.setTransaction(&fixture().tx);
+        g.setDefinition(fixture().def);
+    });
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     benchmark::Shutdown();
@@ -347,5 +353,6 @@ int main(int argc, char** argv) {
                 peakKb * 1024.0 / f.rawBytes);
     std::printf("opening a view on %d rows: %.1f ms, %llu cell reads for the %lld rows on screen\n", kRows,
                 at("BM_OpenView"), static_cast<unsigned long long>(viewFigures.reads), viewFigures.rowsOnScreen);
+    transferbench::printSummary(summary.ms, at("BM_RetrieveGrid"));
     return 0;
 }

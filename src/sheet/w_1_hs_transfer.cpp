@@ -23,10 +23,10 @@ void w_1_hs::ue_xz() {
         ui::messageBox(QStringLiteral("权限"), QStringLiteral("不好意思，你无此权限。"));
         return;
     }
-    QString path;
+    QString path, why;
     // A file that could not be written must not pass for an export.
-    if (sheet::exportWithDialog(*dw_1, &path) < 0)
-        ui::messageBox(QStringLiteral("下载"), QStringLiteral("文件没有写成：") + path);
+    if (sheet::exportWithDialog(*dw_1, &path, &why) < 0)
+        ui::messageBox(QStringLiteral("下载"), QStringLiteral("文件没有写成：") + path + QLatin1Char('\n') + why);
 }
 
 void w_1_hs::ue_sz() {

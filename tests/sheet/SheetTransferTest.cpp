@@ -1,3 +1,4 @@
+#include "platform/grid/GridModel.h"
 #include "platform/text/Cp936.h"
 #include "platform/ui/Events.h"
 #include "sheet/GridInput.h"
@@ -6,11 +7,20 @@
 #include "shared/Launcher.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QTextBrowser>
 
 namespace {
 
 using Kind = ui::ScriptedService::Kind;
+
+// The export dialog's choices, as the user reads them.
+const QString kTextGbk = QStringLiteral("文本文件，制表符分隔，带标题行，GBK 编码 (*.txt)");
+const QString kPlainGbk = QStringLiteral("文本文件，制表符分隔，不带标题行，GBK 编码 (*.txt)");
+const QString kCsvGbk = QStringLiteral("CSV 文件，逗号分隔，带标题行，GBK 编码 (*.csv)");
+const QString kTextUtf8 = QStringLiteral("文本文件，制表符分隔，带标题行，UTF-8 编码 (*.txt)");
+const QString kPlainUtf8 = QStringLiteral("文本文件，制表符分隔，不带标题行，UTF-8 编码 (*.txt)");
+const QString kCsvUtf8 = QStringLiteral("CSV 文件，逗号分隔，带标题行，UTF-8 编码 (*.csv)");
 
 class SheetTransferTest : public SheetFixture {
 protected:
@@ -41,6 +51,20 @@ protected:
                 fields << s.dw_1->itemText(r, c);
             out << fields.join(QLatin1Char('|'));
         }
+        return out;
+    }
+    static QByteArray contents(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Staff numbers, names and posts in the database.
+    QStringList staffPosts() {
+        QList<db::Row> found;
+        t().selectRows(QStringLiteral("select yx#, xm, gw# from jygtab order by yx#"), {}, found);
+        t().commit();
+        QStringList out;
+        for (const db::Row& r : found)
+            out << QStringList{r.value(0).toString(), r.value(1).toString(), r.value(2).toString()}.join(QLatin1Char(':'));
         return out;
     }
     QList<ui::ScriptedService::Call> calls(Kind kind) {
@@ -98,43 +122,118 @@ TEST_P(SheetTransferTest, ExportNeedsTheDataRightButImportNeedsNone) {
     EXPECT_EQ(ui->count(Kind::OpenFile), 1);
 }
 
-TEST_P(SheetTransferTest, ExportedRowsImportBackWithTheirChineseText) {
+TEST_P(SheetTransferTest, ExportOffersFormatsAndEncodingsInItsDialog) {
     g().g_dy = 2;
     auto sheet = openSheet();
     const QStringList original = rows(*sheet);
     ASSERT_EQ(original.size(), 3);
-    for (const char* name : {"staff.txt", "staff.csv"}) {
-        SCOPED_TRACE(name);
-        const QString path = file(name);
+
+    // Code page 936 is the default; "Ğ" has none, so the user is told to choose UTF-8.
+    const QString path = file("staff.txt");
+    ui->answerFile(path);
+    ui::triggerEvent(sheet.get(), "ue_xz");
+    const auto dialogs = calls(Kind::SaveFile);
+    ASSERT_EQ(dialogs.size(), 1);
+    const QStringList filters = dialogs[0].dialog.filter.split(QStringLiteral(";;"));
+    EXPECT_EQ(filters, QStringList({kTextGbk, kPlainGbk, kCsvGbk, kTextUtf8, kPlainUtf8, kCsvUtf8}));
+    EXPECT_EQ(dialogs[0].dialog.selectedFilter, kTextGbk);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("下载/文件没有写成：") + path +
+                                   QStringLiteral("\n第 3 行“姓名”列的“Ğ王”没有 GBK 编码，请选 UTF-8 编码下载")});
+    EXPECT_FALSE(QFile::exists(path));
+
+    // In UTF-8 the file has its mark, which the import recognises whatever the open dialog says.
+    for (const QString& filter : {kTextUtf8, kCsvUtf8}) {
+        SCOPED_TRACE(filter.toStdString());
+        const QString name = file(filter == kCsvUtf8 ? "staff.csv" : "staff.txt");
         ui->clear();
-        ui->answerFile(path);
+        ui->answerFile(name, filter);
         ui::triggerEvent(sheet.get(), "ue_xz");
         EXPECT_TRUE(boxes().isEmpty());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        // "Ğ" has no GBK form, so the file is UTF-8 with its mark; the header texts come first.
+        const QByteArray bytes = contents(name);
         ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
         EXPECT_TRUE(QString::fromUtf8(bytes.mid(3)).startsWith(QStringLiteral("员工号")));
 
         auto target = openSheet();
-        ui->answerFile(path);
+        ui->answerFile(name);
         ui::triggerEvent(target.get(), "ue_sz");
         EXPECT_TRUE(boxes().isEmpty());
         EXPECT_EQ(rows(*target, 4), original);
         EXPECT_EQ(target->dw_1->rowStatus(4), grid::RowStatus::NewModified);
     }
 
-    // Without the character that GBK lacks the file is GBK, as the old files were.
+    // Without that character: code page 936, with or without the line of titles.
     exec(QStringLiteral("delete from jygtab where yx# = 3"));
     auto gbk = openSheet();
-    const QString path = file("gbk.txt");
-    ui->answerFile(path);
-    ui::triggerEvent(gbk.get(), "ue_xz");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(text::fromGbk(f.readAll()).contains(QStringLiteral("李四")));
+    const struct {
+        QString filter;
+        const char* firstLine;
+    } cases[] = {{kTextGbk, "员工号\t姓名\t岗位\t分店"}, {kPlainGbk, "1\t张三\t2\t1"}, {kCsvGbk, "员工号,姓名,岗位,分店"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        const QString name = file("gbk.txt");
+        ui->clear();
+        ui->answerFile(name, c.filter);
+        ui::triggerEvent(gbk.get(), "ue_xz");
+        EXPECT_TRUE(boxes().isEmpty());
+        const QString text = text::fromGbk(contents(name));
+        EXPECT_EQ(text.section(QStringLiteral("\r\n"), 0, 0), QString::fromUtf8(c.firstLine));
+        EXPECT_TRUE(text.contains(QStringLiteral("李四")));
+    }
     EXPECT_EQ(staffRows().size(), 2);
+}
+
+TEST_P(SheetTransferTest, ImportReadsTheHeaderWhateverTheColumnOrder) {
+    g().g_dy = 2;
+    exec(QStringLiteral("delete from jygtab where yx# = 3"));
+    auto sheet = openSheet();
+    gridinput::show(*sheet);
+    // The post dragged in front of the name: every column is still shown.
+    QHeaderView* h = sheet->dw_1_view->table()->horizontalHeader();
+    h->moveSection(h->visualIndex(sheet->dw_1_view->model()->modelColumnOf(QStringLiteral("gw_"))), 1);
+    const QString path = file("moved.txt");
+    ui->answerFile(path);
+    ui::triggerEvent(sheet.get(), "ue_xz");
+    ASSERT_TRUE(boxes().isEmpty());
+    EXPECT_TRUE(text::fromGbk(contents(path)).startsWith(QStringLiteral("员工号\t岗位\t姓名\t分店\r\n")));
+    const QStringList exported = rows(*sheet);
+
+    // Imported into an empty sheet whose layout puts the name first.
+    exec(QStringLiteral("delete from jygtab"));
+    auto target = openSheet();
+    target->dw_1->modify(QStringLiteral("xm.x=1"));
+    ui->clear();
+    ui->answerFile(path);
+    ui::triggerEvent(target.get(), "ue_sz");
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(rows(*target), exported);
+    target->ue_save();
+    EXPECT_EQ(staffPosts(), (QStringList{"1:张三:2", "2:李四:1"}));
+}
+
+TEST_P(SheetTransferTest, ImportReadsTheEncodingChosenInItsDialog) {
+    const QString line = QStringLiteral("7\t赵六\t1\t1\r\n");
+    const QByteArray gbk = text::toGbk(line), utf8 = line.toUtf8();
+    const struct {
+        const QByteArray* content;
+        QString filter;  // empty: the one offered first
+        const char* row;
+    } cases[] = {
+        {&gbk, QString(), "7|赵六|1|1"},
+        {&utf8, QStringLiteral("UTF-8 编码的文本文件 (*.txt *.csv)"), "7|赵六|1|1"},
+        {&gbk, QStringLiteral("所有文件 (*)"), "7|赵六|1|1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        auto sheet = openSheet();
+        ui->clear();
+        ui->answerFile(file("enc.txt", c.content), c.filter);
+        ui::triggerEvent(sheet.get(), "ue_sz");
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_EQ(rows(*sheet, 4), QStringList{QString::fromUtf8(c.row)});
+        const auto dialogs = calls(Kind::OpenFile);
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs[0].dialog.selectedFilter, QStringLiteral("GBK 编码的文本文件 (*.txt *.csv)"));
+    }
 }
 
 TEST_P(SheetTransferTest, AnExportThatCannotBeWrittenSaysSo) {
@@ -143,11 +242,13 @@ TEST_P(SheetTransferTest, AnExportThatCannotBeWrittenSaysSo) {
     const QString path = file("no such folder/staff.txt");
     ui->answerFile(path);
     ui::triggerEvent(sheet.get(), "ue_xz");
-    EXPECT_EQ(boxes(), QStringList{QStringLiteral("下载/文件没有写成：") + path});
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("下载/文件没有写成：") + path + QLatin1Char('\n'))) << shown[0].toStdString();
 }
 
 TEST_P(SheetTransferTest, ImportedRowsReachTheDatabaseOnlyWithTheSave) {
-    const QByteArray content = QStringLiteral("7\t赵六\t1\t1\r\n8\t钱七\t2\t1\r\n9\t孙八\t3\t1\r\n").toUtf8();
+    const QByteArray content = text::toGbk(QStringLiteral("7\t赵六\t1\t1\r\n8\t钱七\t2\t1\r\n9\t孙八\t3\t1\r\n"));
     auto sheet = openSheet();
     ui->answerFile(file("three.txt", &content));
     ui::triggerEvent(sheet.get(), "ue_sz");
@@ -159,9 +260,11 @@ TEST_P(SheetTransferTest, ImportedRowsReachTheDatabaseOnlyWithTheSave) {
 }
 
 TEST_P(SheetTransferTest, ABadImportFileLeavesTheGridAsItWasAndSaysSo) {
-    const QByteArray empty, header = QStringLiteral("员工号\t姓名\t岗位\t分店\r\n").toUtf8(),
-                            fields = QByteArray("1\t2\r\n"), value = QStringLiteral("x\t张三\t1\t1\r\n").toUtf8(),
-                            binary("\x01\x00\x02", 3), tooLong = QStringLiteral("5\t张三李四王五\t1\t1\r\n").toUtf8();
+    const QByteArray empty, header = text::toGbk(u"员工号\t姓名\t岗位\t分店\r\n"),
+                            fields = QByteArray("1\t2\r\n"), value = text::toGbk(u"x\t张三\t1\t1\r\n"),
+                            binary("\x01\x00\x02", 3), tooLong = text::toGbk(u"5\t张三李四王五\t1\t1\r\n"),
+                            unknown = text::toGbk(u"员工号\t姓名\t颜色\r\n5\t张三\t红\r\n"),
+                            huge = "5\t" + QByteArray(5 * 1024 * 1024, 'x') + "\t1\t1\r\n";
     const struct {
         const char* name;
         const QByteArray* content;  // null: no such file; the empty name: the dialog is cancelled
@@ -172,7 +275,9 @@ TEST_P(SheetTransferTest, ABadImportFileLeavesTheGridAsItWasAndSaysSo) {
         {"header.txt", &header, "-1,,,无内容或出错"},
         {"fields.txt", &fields, "-3,,,无内容或出错"},
         {"value.txt", &value, "-4,,,无内容或出错"},
-        {"long.txt", &tooLong, "-4,,,无内容或出错"},
+        {"long.txt", &tooLong, "-4,,,无内容或出错\n第 1 行“姓名”列的“张三李四王五”超过 8 个字节"},
+        {"huge.txt", &huge, "-4,,,无内容或出错\n第 1 行“姓名”列的“xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…”超过 8 个字节"},
+        {"unknown.txt", &unknown, "-6,,,无内容或出错\n标题行的“颜色”不是这个表格的列"},
         {"binary.txt", &binary, "-2,,,无内容或出错"},
         {"missing.txt", nullptr, "-2,,,无内容或出错"},
     };
@@ -186,7 +291,10 @@ TEST_P(SheetTransferTest, ABadImportFileLeavesTheGridAsItWasAndSaysSo) {
         const QList<ui::MessageBox> shown = ui->boxes();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].title, QStringLiteral("信息"));
-        EXPECT_EQ(shown[0].text.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.text));
+        const QString expected = QString::fromUtf8(c.text);
+        // The reason follows the result on a line of its own.
+        EXPECT_EQ(expected.contains(QLatin1Char('\n')) ? shown[0].text : shown[0].text.section(QLatin1Char('\n'), 0, 0),
+                  expected);
         EXPECT_EQ(shown[0].icon, ui::Icon::Information);
         EXPECT_EQ(rows(*sheet), before);
         EXPECT_EQ(sheet->dw_1->modifiedCount(), 0);

@@ -4,6 +4,7 @@
 #include "platform/text/Number.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -11,14 +12,14 @@
 namespace grid {
 namespace {
 
-bool wholeFromText(const QString& t, qlonglong& out) {
+bool wholeFromText(QStringView t, qlonglong& out) {
     bool ok = false;
     out = t.toLongLong(&ok);
     if (ok)
         return true;
-    if (!text::isNumber(t))
+    double d = 0;
+    if (!text::readNumber(t, d))
         return false;
-    const double d = text::toDouble(t);
     if (d != std::trunc(d) || std::abs(d) > 9.0e18)
         return false;
     out = qlonglong(d);
@@ -31,6 +32,21 @@ bool inRange(ColumnType::Kind kind, qlonglong v) {
     case ColumnType::Int32: return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
     default: return true;
     }
+}
+
+// Whether the text takes more bytes than the limit. Counted a piece at a time and no further
+// than needed, so that a value of megabytes costs no more than one a little too long.
+bool longerThan(QStringView text, int limit) {
+    const qsizetype piece = 2 * qsizetype(limit) + 2;
+    qsizetype total = 0;
+    for (qsizetype at = 0; at < text.size() && total <= limit;) {
+        qsizetype n = std::min(piece, text.size() - at);
+        if (at + n < text.size() && text[at + n - 1].isHighSurrogate())
+            ++n;  // a pair stays whole
+        total += text::byteLength(text.mid(at, n));
+        at += n;
+    }
+    return total > limit;
 }
 
 QVariant wholeValue(ColumnType::Kind kind, qlonglong v) {
@@ -201,65 +217,79 @@ QString ColumnType::name() const {
     return {};
 }
 
-bool ColumnType::fromText(const QString& typed, int byteLimit, QVariant& out, QString* why) const {
+bool ColumnType::read(QStringView typed, int byteLimit, TextValue& out, QString* why) const {
     auto refuse = [why](const QString& reason) {
         if (why)
             *why = reason;
         return false;
     };
+    out = TextValue();
     if (kind_ == Text) {
-        if (byteLimit > 0 && text::byteLength(typed) > byteLimit)
+        if (byteLimit > 0 && longerThan(typed, byteLimit))
             return refuse(QStringLiteral("超过 %1 个字节").arg(byteLimit));
-        out = typed;
+        out.null = false;
+        out.text = typed.isNull() ? QStringView(u"") : typed;
         return true;
     }
-    const QString t = typed.trimmed();
-    if (t.isEmpty()) {
+    const QStringView t = typed.trimmed();
+    if (t.isEmpty())
+        return true;
+    switch (kind_) {
+    case Int16:
+    case Int32:
+    case Int64:
+        if (!wholeFromText(t, out.whole))
+            return refuse(QStringLiteral("不是整数"));
+        if (!inRange(kind_, out.whole))
+            return refuse(QStringLiteral("超出范围"));
+        break;
+    case Decimal:
+    case Real:
+        if (!text::readNumber(t, out.number))
+            return refuse(QStringLiteral("不是数字"));
+        break;
+    case Date:
+        out.date = parseDate(t);
+        if (!out.date.isValid())
+            return refuse(QStringLiteral("不是日期"));
+        break;
+    case DateTime:
+        if (!parseDateTime(t, out.date, out.msecs))
+            return refuse(QStringLiteral("不是日期时间"));
+        break;
+    case Time: {
+        const QTime d = parseTime(t);
+        if (!d.isValid())
+            return refuse(QStringLiteral("不是时间"));
+        out.msecs = d.msecsSinceStartOfDay();
+        break;
+    }
+    case Text: break;
+    }
+    out.null = false;
+    return true;
+}
+
+bool ColumnType::fromText(const QString& typed, int byteLimit, QVariant& out, QString* why) const {
+    TextValue v;
+    if (!read(typed, byteLimit, v, why))
+        return false;
+    if (v.null) {
         out = QVariant();
         return true;
     }
     switch (kind_) {
     case Int16:
     case Int32:
-    case Int64: {
-        qlonglong v = 0;
-        if (!wholeFromText(t, v))
-            return refuse(QStringLiteral("不是整数"));
-        if (!inRange(kind_, v))
-            return refuse(QStringLiteral("超出范围"));
-        out = wholeValue(kind_, v);
-        return true;
-    }
+    case Int64: out = wholeValue(kind_, v.whole); break;
     case Decimal:
-    case Real:
-        if (!text::isNumber(t))
-            return refuse(QStringLiteral("不是数字"));
-        out = text::toDouble(t);
-        return true;
-    case Date: {
-        const QDate d = parseDate(t);
-        if (!d.isValid())
-            return refuse(QStringLiteral("不是日期"));
-        out = d;
-        return true;
+    case Real: out = v.number; break;
+    case Text: out = typed; break;
+    case Date: out = v.date; break;
+    case DateTime: out = QDateTime(v.date, QTime::fromMSecsSinceStartOfDay(v.msecs)); break;
+    case Time: out = QTime::fromMSecsSinceStartOfDay(v.msecs); break;
     }
-    case DateTime: {
-        const QDateTime d = parseDateTime(t);
-        if (!d.isValid())
-            return refuse(QStringLiteral("不是日期时间"));
-        out = d;
-        return true;
-    }
-    case Time: {
-        const QTime d = parseTime(t);
-        if (!d.isValid())
-            return refuse(QStringLiteral("不是时间"));
-        out = d;
-        return true;
-    }
-    case Text: break;
-    }
-    return false;
+    return true;
 }
 
 QVariant ColumnType::fromTextLenient(const QString& typed) const {
@@ -351,20 +381,121 @@ QString ColumnType::toText(const QVariant& value) const {
     if (!value.isValid() || value.isNull())
         return {};
     switch (value.typeId()) {
-    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDate: return dateText(value.toDate());
     case QMetaType::QDateTime: {
         const QDateTime t = value.toDateTime();
-        return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return dateTimeText(t.date(), t.time().msecsSinceStartOfDay());
     }
-    case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        if (d == std::trunc(d) && std::abs(d) < 1e15)
-            return QString::number(qlonglong(d));
-        return QString::number(d, 'g', 15);
-    }
+    case QMetaType::QTime: return timeText(value.toTime().msecsSinceStartOfDay());
+    case QMetaType::Double: return numberText(value.toDouble());
     default: return value.toString();
     }
+}
+
+namespace {
+
+// Writes n digits of v, zero-padded, at p; returns the place after them.
+char* put(char* p, int v, int n) {
+    for (int i = n - 1; i >= 0; --i) {
+        p[i] = char('0' + v % 10);
+        v /= 10;
+    }
+    return p + n;
+}
+
+// "yyyy-MM-dd" of a date in the years 1 to 9999 at p; nullptr for any other date.
+char* putDate(char* p, QDate date) {
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return nullptr;
+    p = put(p, y, 4);
+    *p++ = '-';
+    p = put(p, m, 2);
+    *p++ = '-';
+    return put(p, d, 2);
+}
+
+char* putTime(char* p, int msecs, bool millis) {
+    p = put(p, msecs / 3600000, 2);
+    *p++ = ':';
+    p = put(p, msecs / 60000 % 60, 2);
+    *p++ = ':';
+    p = put(p, msecs / 1000 % 60, 2);
+    if (millis) {
+        *p++ = '.';
+        p = put(p, msecs % 1000, 3);
+    }
+    return p;
+}
+
+}  // namespace
+
+// By hand: the toolkit's formatting goes through the locale and costs more than an export of
+// many rows can spend on each value.
+QString dateText(QDate date) {
+    if (!date.isValid())
+        return {};
+    char buf[16];
+    const char* end = putDate(buf, date);
+    return end ? QString::fromLatin1(buf, end - buf) : date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString dateTimeText(QDate date, int msecsOfDay) {
+    if (!date.isValid())
+        return {};
+    char buf[32];
+    char* p = putDate(buf, date);
+    if (!p)
+        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecsOfDay))
+            .toString(msecsOfDay % 1000 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    *p++ = ' ';
+    p = putTime(p, msecsOfDay, msecsOfDay % 1000 != 0);
+    return QString::fromLatin1(buf, p - buf);
+}
+
+QString timeText(int msecsOfDay) {
+    if (msecsOfDay < 0 || msecsOfDay >= 86400000)
+        return {};
+    char buf[16];
+    const char* end = putTime(buf, msecsOfDay, false);
+    return QString::fromLatin1(buf, end - buf);
+}
+
+QString numberText(double d) {
+    if (d == std::trunc(d) && std::abs(d) < 1e15)
+        return QString::number(qlonglong(d));
+    // Prices and quantities have a few decimals: when the value is exactly the double nearest to
+    // a number of four decimals, that number is what 15 significant digits show, and it is
+    // written without the general formatting's cost.
+    if (std::abs(d) < 1e9) {
+        const qlonglong scaled = qRound64(d * 10000);
+        if (double(scaled) / 10000 == d) {
+            char buf[32];
+            char* p = buf + sizeof buf;
+            qlonglong n = scaled < 0 ? -scaled : scaled;
+            int fraction = int(n % 10000);
+            n /= 10000;
+            int places = 4;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --places;
+            }
+            while (places-- > 0) {
+                *--p = char('0' + fraction % 10);
+                fraction /= 10;
+            }
+            *--p = '.';
+            do {
+                *--p = char('0' + n % 10);
+                n /= 10;
+            } while (n);
+            if (scaled < 0)
+                *--p = '-';
+            return QString::fromLatin1(p, buf + sizeof buf - p);
+        }
+    }
+    return QString::number(d, 'g', 15);
 }
 
 }  // namespace grid

@@ -1,8 +1,19 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
 namespace grid {
+
+// A value read from text without building a QVariant, for reading many of them (an import).
+struct TextValue {
+    bool null = true;
+    qlonglong whole = 0;  // the whole-number kinds
+    double number = 0;    // Decimal, Real
+    QDate date;           // Date, DateTime
+    int msecs = 0;        // Time, DateTime: of the day
+    QStringView text;     // Text: as given, never null
+};
 
 // The type of a result column as a grid definition declares it, and the conversions between
 // typed text, database values and the values a grid holds.
@@ -36,6 +47,9 @@ public:
     // must be a whole number in range for the whole-number types; a text may not be longer than
     // `byteLimit` bytes when the limit is above 0. False with `why` set when it does not fit.
     bool fromText(const QString& text, int byteLimit, QVariant& out, QString* why = nullptr) const;
+    // The same reading and reasons without building the value. A text over the limit is
+    // refused from its length alone, however long it is.
+    bool read(QStringView text, int byteLimit, TextValue& out, QString* why = nullptr) const;
     // The lenient reading for a typed text that a handler told the grid to take anyway: a text
     // that is not a number is 0, one that is not a date is null, a text is kept whole.
     QVariant fromTextLenient(const QString& text) const;
@@ -50,6 +64,12 @@ private:
     int length_ = 0;
     int scale_ = 0;
 };
+
+// The plain texts of values (toText's forms), also for values that are not held in a QVariant.
+QString dateText(QDate date);                       // "2024-03-01"
+QString dateTimeText(QDate date, int msecsOfDay);   // "2024-03-01 08:30:00", with ".zzz" when not 0
+QString timeText(int msecsOfDay);                   // "08:30:00"
+QString numberText(double value);                   // "12", "12.5"
 
 // Date and time texts of either backend ("2024-03-01", "2024-03-01 08:30:00.000",
 // "20240301 08:30", "24-03-01"); invalid values when the text is none of them.

@@ -345,9 +345,10 @@ QVariant DataStore::originalItem(long long row, int column, Buffer buffer) const
 }
 
 QString DataStore::itemText(long long row, int column, Buffer buffer) const {
-    if (column < 1 || column > columnCount())
+    std::uint32_t slot = 0;
+    if (column < 1 || column > columnCount() || !slotOf(row, buffer, slot))
         return {};
-    return def_.columns[column - 1].type.toText(item(row, column, buffer));
+    return store_.plainText(slot, column - 1);
 }
 
 bool DataStore::setItem(long long row, int column, const QVariant& value) {

@@ -130,6 +130,32 @@ public:
     // Bytes the rows take (storage, order, statuses), for the benchmark and the status bar.
     std::size_t memoryBytes() const;
 
+    // New rows added in bulk, as an import reads them. They join the grid only with commit(),
+    // appended as new rows with the columns set marked modified (one rowsInserted); rows not
+    // committed leave no trace. No item event runs; nothing else may change the grid meanwhile.
+    class Appender {
+    public:
+        explicit Appender(DataStore& grid);
+        ~Appender();
+        Appender(const Appender&) = delete;
+        Appender& operator=(const Appender&) = delete;
+
+        // A row with the columns' initial values; the values set next go into it.
+        void addRow();
+        void set(int column, const TextValue& value);
+        // The number of the first row appended; 0 when there was none.
+        long long commit();
+
+    private:
+        DataStore& grid_;
+        RowStore::Extent extent_;
+        QList<QVariant> initial_;
+        std::size_t words_;
+        std::vector<std::uint64_t> masks_;  // the columns set, words_ a row
+        std::uint32_t slot_ = 0;
+        bool done_ = false;
+    };
+
 signals:
     void rowsReset();
     void rowsInserted(long long row, long long count);

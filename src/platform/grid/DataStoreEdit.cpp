@@ -1,9 +1,11 @@
-// Typed text: the pending edit of the current cell and its way through itemerror and itemchanged.
+// Typed text: the pending edit of the current cell and its way through itemerror and itemchanged;
+// new rows appended in bulk.
 #include "platform/grid/DataStore.h"
 #include "platform/grid/Transfer.h"
 
 #include "platform/ui/Service.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace grid {
@@ -139,6 +141,59 @@ int DataStore::acceptText(long long row, int column, const QString& typed) {
         settle();
         return 1;
     }
+}
+
+DataStore::Appender::Appender(DataStore& grid)
+    : grid_(grid), extent_(grid.store_.extent()), words_((grid.columnCount() + 63) / 64) {
+    for (const Column& c : grid_.def_.columns)
+        initial_ << c.initialFor();
+}
+
+DataStore::Appender::~Appender() {
+    if (!done_)
+        grid_.store_.truncate(extent_);
+}
+
+void DataStore::Appender::addRow() {
+    slot_ = grid_.store_.addSlot();
+    for (int c = 0; c < initial_.size(); ++c)
+        if (initial_[c].isValid())
+            grid_.store_.set(slot_, c, initial_[c]);
+    masks_.resize(masks_.size() + words_, 0);
+}
+
+void DataStore::Appender::set(int column, const TextValue& value) {
+    if (column < 1 || column > grid_.columnCount() || masks_.empty())
+        return;
+    grid_.store_.set(slot_, column - 1, value);
+    masks_[masks_.size() - words_ + std::size_t(column - 1) / 64] |= std::uint64_t(1) << ((column - 1) & 63);
+}
+
+long long DataStore::Appender::commit() {
+    if (done_)
+        return 0;
+    done_ = true;
+    const std::uint32_t first = extent_.filled, end = grid_.store_.slotCount();
+    if (end == first)
+        return 0;
+    const long long firstRow = grid_.rowCount() + 1;
+    grid_.flags_.resize(end, std::uint8_t(RowStatus::New));
+    grid_.order_.reserve(grid_.order_.size() + (end - first));
+    grid_.changes_.reserve(grid_.changes_.size() + qsizetype(end - first));
+    for (std::uint32_t slot = first; slot < end; ++slot) {
+        grid_.order_.push_back(slot);
+        const auto from = masks_.begin() + std::ptrdiff_t(std::size_t(slot - first) * words_);
+        if (std::all_of(from, from + std::ptrdiff_t(words_), [](std::uint64_t w) { return w == 0; }))
+            continue;
+        grid_.setStatusOf(slot, RowStatus::NewModified);
+        grid_.changes_[slot].mask.assign(from, from + std::ptrdiff_t(words_));
+    }
+    emit grid_.rowsInserted(firstRow, grid_.rowCount() - firstRow + 1);
+    if (grid_.currentRow_ == 0) {
+        grid_.currentRow_ = firstRow;
+        emit grid_.currentChanged(grid_.currentRow_, grid_.currentColumn_);
+    }
+    return firstRow;
 }
 
 }  // namespace grid

@@ -282,6 +282,76 @@ QVariant RowStore::value(std::uint32_t slot, int column) const {
     return {};
 }
 
+void RowStore::set(std::uint32_t slot, int column, const TextValue& v) {
+    Col& c = columns_[column];
+    setNull(c, slot, v.null);
+    if (v.null)
+        return;
+    switch (c.storage) {
+    case Storage::I32:
+    case Storage::I64: setWhole(c, slot, v.whole); break;
+    case Storage::F64: c.f64[slot] = v.number; break;
+    case Storage::Text: putText(c, slot, v.text); break;
+    case Storage::Date: c.i32[slot] = std::int32_t(v.date.toJulianDay()); break;
+    case Storage::DateTime: c.i64[slot] = v.date.toJulianDay() * kMsPerDay + v.msecs; break;
+    case Storage::Time: c.i32[slot] = v.msecs; break;
+    }
+}
+
+QString RowStore::plainText(std::uint32_t slot, int column) const {
+    const Col& c = columns_[column];
+    if ((c.nulls[slot >> 6] >> (slot & 63)) & 1)
+        return {};
+    switch (c.storage) {
+    case Storage::I32: return QString::number(c.i32[slot]);
+    case Storage::I64: return QString::number(c.i64[slot]);
+    case Storage::F64: return numberText(c.f64[slot]);
+    case Storage::Text: return text(c, slot);
+    case Storage::Date: return dateText(QDate::fromJulianDay(c.i32[slot]));
+    case Storage::DateTime: {
+        std::int64_t day = c.i64[slot] / kMsPerDay, ms = c.i64[slot] % kMsPerDay;
+        if (ms < 0) {
+            ms += kMsPerDay;
+            --day;
+        }
+        return dateTimeText(QDate::fromJulianDay(day), int(ms));
+    }
+    case Storage::Time: return timeText(c.i32[slot]);
+    }
+    return {};
+}
+
+RowStore::Extent RowStore::extent() const {
+    Extent e;
+    e.filled = slots_;
+    for (const Col& c : columns_)
+        e.arenas.push_back(c.arena.size());
+    return e;
+}
+
+void RowStore::truncate(const Extent& e) {
+    if (e.filled >= slots_ || e.arenas.size() != columns_.size())
+        return;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        Col& c = columns_[i];
+        // Slots beyond the fill are null, as addSlot() expects them.
+        for (std::uint32_t s = e.filled; s < slots_; ++s) {
+            setNull(c, s, true);
+            switch (c.storage) {
+            case Storage::I32:
+            case Storage::Date:
+            case Storage::Time: c.i32[s] = 0; break;
+            case Storage::I64:
+            case Storage::DateTime: c.i64[s] = 0; break;
+            case Storage::F64: c.f64[s] = 0; break;
+            case Storage::Text: c.spans[s] = {0, 0}; break;
+            }
+        }
+        c.arena.resize(std::min(c.arena.size(), e.arenas[i]));
+    }
+    slots_ = e.filled;
+}
+
 int RowStore::compare(std::uint32_t a, std::uint32_t b, int column) const {
     const Col& c = columns_[column];
     const bool na = isNull(a, column), nb = isNull(b, column);

@@ -37,6 +37,19 @@ public:
     bool setFromDb(std::uint32_t slot, int column, const QVariant& value);
     QVariant value(std::uint32_t slot, int column) const;
     bool isNull(std::uint32_t slot, int column) const;
+    // A value read from text for the column's type (ColumnType::read).
+    void set(std::uint32_t slot, int column, const TextValue& value);
+    // ColumnType::toText of the value, without building it.
+    QString plainText(std::uint32_t slot, int column) const;
+
+    // How far the store is filled, to drop every slot added after it (a failed import); valid
+    // while no slot below it took a new text.
+    struct Extent {
+        std::uint32_t filled = 0;
+        std::vector<std::size_t> arenas;
+    };
+    Extent extent() const;
+    void truncate(const Extent& extent);
 
     // Orders two slots by one column: nulls first, texts by their code page 936 bytes.
     int compare(std::uint32_t a, std::uint32_t b, int column) const;

@@ -3,71 +3,276 @@
 #include "platform/grid/DataStore.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 
 namespace grid {
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+const char kGbk[] = "GBK";
 
-QString field(const QString& value, QChar separator) {
-    // Quoted only where the value would break the line apart; spreadsheet programs read the
-    // quotes in tab-separated files too.
-    if (!value.contains(separator) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')) &&
-        !value.contains(QLatin1Char('\r')))
-        return value;
-    QString q = value;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+// A message quotes a value from a file by its first characters only: a line of megabytes must
+// not end up in a message box.
+QString shortened(QStringView value) {
+    constexpr qsizetype kShown = 30;
+    if (value.size() <= kShown)
+        return value.toString();
+    qsizetype n = kShown;
+    if (value[n - 1].isHighSurrogate())
+        --n;
+    return value.left(n).toString() + QChar(0x2026);
 }
 
-// Splits text into records of fields; quotes as CSV has them, in either separator.
-QList<QStringList> records(const QString& text, QChar separator) {
-    QList<QStringList> out;
-    QStringList rec;
-    QString cur;
-    bool quoted = false, wasQuoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                    cur += c;
-                    ++i;
-                } else {
+// ---- export
+
+bool needsQuotes(QStringView value, QChar separator) {
+    for (QChar c : value)
+        if (c == separator || c == u'\t' || c == u'"' || c == u'\n' || c == u'\r')
+            return true;
+    return false;
+}
+
+void appendField(QString& out, const QString& value, QChar separator) {
+    if (!needsQuotes(value, separator)) {
+        out += value;
+        return;
+    }
+    out += u'"';
+    for (QChar c : value) {
+        if (c == u'"')
+            out += u'"';
+        out += c;
+    }
+    out += u'"';
+}
+
+// Writes the text to the file piece by piece in the encoding; false when a character has no
+// form in it.
+class EncodedWriter {
+public:
+    EncodedWriter(QSaveFile& file, text::Encoding encoding)
+        : file_(file), gbk_(kGbk, QStringConverter::Flag::Stateless), utf8_(encoding == text::Encoding::Utf8) {
+        if (utf8_)
+            file_.write(kUtf8Bom);
+    }
+    // The text ends with a whole line, so a piece never splits a character.
+    bool write(const QString& text) {
+        const QByteArray bytes = utf8_ ? text.toUtf8() : QByteArray(gbk_.encode(text));
+        if (!utf8_ && gbk_.hasError())
+            return false;
+        return file_.write(bytes) == bytes.size();
+    }
+
+private:
+    QSaveFile& file_;
+    QStringEncoder gbk_;
+    bool utf8_;
+};
+
+// The first value of the header or the rows that code page 936 cannot hold, for the message.
+QString firstWithoutGbk(const DataStore& grid, const QList<int>& cols, bool headers) {
+    if (headers)
+        for (int c : cols)
+            if (!text::canEncodeGbk(headerText(grid, c)))
+                return QStringLiteral("标题“%1”").arg(shortened(headerText(grid, c)));
+    for (long long r = 1; r <= grid.rowCount(); ++r)
+        for (int c : cols) {
+            const QString v = grid.itemText(r, c);
+            if (!text::canEncodeGbk(v))
+                return QStringLiteral("第 %1 行“%2”列的“%3”").arg(r).arg(headerText(grid, c), shortened(v));
+        }
+    return {};
+}
+
+// ---- import
+
+struct Field {
+    QStringView raw;  // as in the file, quotes included
+    bool quoted = false;
+};
+
+// Splits the text into records of fields: quotes as CSV has them, in either separator; blank
+// lines carry no record. Fields are views into the text, so a huge one costs no copy.
+class RecordReader {
+public:
+    RecordReader(QStringView text, QChar separator) : s_(text), sep_(separator) {}
+
+    // The next record and the file line it starts on; false at the end.
+    bool next(QList<Field>& fields, int& line) {
+        while (pos_ < s_.size()) {
+            fields.clear();
+            line = line_;
+            readRecord(fields);
+            const bool blank = fields.size() == 1 && !fields[0].quoted && fields[0].raw.trimmed().isEmpty();
+            if (!blank)
+                return true;
+        }
+        return false;
+    }
+
+    // The value of a field; `scratch` holds it when quotes had to be taken out.
+    static QStringView value(const Field& f, QString& scratch) {
+        if (!f.quoted)
+            return f.raw;
+        const QStringView inner = f.raw.mid(1);
+        const qsizetype close = inner.indexOf(u'"');
+        if (close < 0)
+            return inner;  // a quote left open runs to the end of the file
+        if (close == inner.size() - 1)
+            return inner.left(close);
+        // Doubled quotes inside, or text after the closing quote: taken as it comes.
+        scratch.clear();
+        bool quoted = true;
+        for (qsizetype i = 0; i < inner.size(); ++i) {
+            const QChar c = inner[i];
+            if (quoted && c == u'"') {
+                if (i + 1 < inner.size() && inner[i + 1] == u'"')
+                    scratch += inner[++i];
+                else
                     quoted = false;
-                }
             } else {
-                cur += c;
+                scratch += c;
             }
-        } else if (c == QLatin1Char('"') && cur.isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-        } else if (c == separator) {
-            rec << cur;
-            cur.clear();
-            wasQuoted = false;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            rec << cur;
-            out << rec;
-            rec.clear();
-            cur.clear();
-            wasQuoted = false;
-        } else {
-            cur += c;
+        }
+        return scratch;
+    }
+
+private:
+    void readRecord(QList<Field>& fields) {
+        const qsizetype n = s_.size();
+        for (;;) {
+            Field f;
+            const qsizetype start = pos_;
+            if (pos_ < n && s_[pos_] == u'"') {
+                f.quoted = true;
+                ++pos_;
+                for (;;) {
+                    const qsizetype q = s_.indexOf(u'"', pos_);
+                    const qsizetype end = q < 0 ? n : q;
+                    line_ += int(s_.mid(pos_, end - pos_).count(u'\n'));
+                    if (q < 0) {
+                        pos_ = n;
+                        break;
+                    }
+                    pos_ = q + 1;
+                    if (pos_ < n && s_[pos_] == u'"')
+                        ++pos_;
+                    else
+                        break;
+                }
+            }
+            while (pos_ < n) {
+                const QChar c = s_[pos_];
+                if (c == sep_ || c == u'\r' || c == u'\n')
+                    break;
+                ++pos_;
+            }
+            f.raw = s_.mid(start, pos_ - start);
+            fields.append(f);
+            if (pos_ >= n)
+                return;
+            if (s_[pos_] == sep_) {
+                ++pos_;
+                continue;
+            }
+            pos_ += s_[pos_] == u'\r' && pos_ + 1 < n && s_[pos_ + 1] == u'\n' ? 2 : 1;
+            ++line_;
+            return;
         }
     }
-    if (!cur.isEmpty() || !rec.isEmpty() || wasQuoted) {
-        rec << cur;
-        out << rec;
+
+    QStringView s_;
+    QChar sep_;
+    qsizetype pos_ = 0;
+    int line_ = 1;
+};
+
+int failWith(QString* message, int code, const QString& why) {
+    if (message)
+        *message = why;
+    return code;
+}
+
+// The file's text in the encoding, or an error.
+int readText(const QString& path, text::Encoding encoding, QString& content, QString* message) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failWith(message, ImportUnreadable, QStringLiteral("%1：%2").arg(path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failWith(message, ImportUnreadable, QStringLiteral("%1：%2").arg(path, file.errorString()));
+    if (bytes.contains('\0'))
+        return failWith(message, ImportUnreadable, QStringLiteral("%1 不是文本文件").arg(path));
+    if (bytes.startsWith(kUtf8Bom)) {
+        bytes.remove(0, kUtf8Bom.size());
+        encoding = text::Encoding::Utf8;
     }
-    // Blank lines (a trailing line break, an empty line between rows) carry no row.
-    out.erase(std::remove_if(out.begin(), out.end(),
-                             [](const QStringList& r) { return r.size() == 1 && r[0].trimmed().isEmpty(); }),
-              out.end());
-    return out;
+    if (encoding == text::Encoding::Utf8) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        content = decoder.decode(bytes);
+        if (decoder.hasError())
+            return failWith(message, ImportUnreadable, QStringLiteral("%1 不是有效的 UTF-8 文本").arg(path));
+    } else {
+        content = text::fromGbk(bytes);
+        if (content.contains(QChar(QChar::ReplacementCharacter)))
+            return failWith(message, ImportUnreadable,
+                            QStringLiteral("%1 不是 GBK 编码的文本（UTF-8 编码的文件请在打开时选 UTF-8）").arg(path));
+    }
+    return 0;
+}
+
+// The column a header field names: by title first, then by name; 0 for none.
+class ColumnTitles {
+public:
+    explicit ColumnTitles(const DataStore& grid) {
+        for (int c = grid.columnCount(); c >= 1; --c) {
+            byName_.insert(grid.columnName(c).toCaseFolded(), c);
+            byTitle_.insert(headerText(grid, c).toCaseFolded(), c);
+        }
+    }
+    int column(QStringView field) const {
+        const QString key = field.trimmed().toString().toCaseFolded();
+        if (key.isEmpty())
+            return 0;
+        const int c = byTitle_.value(key);
+        return c ? c : byName_.value(key);
+    }
+
+private:
+    QHash<QString, int> byTitle_, byName_;
+};
+
+// The columns a first line names when it is a header; empty when it is data.
+int headerColumns(const DataStore& grid, const QList<Field>& fields, QList<int>& cols, QString* message) {
+    const ColumnTitles titles(grid);
+    QString scratch;
+    int named = 0, filled = 0;
+    for (const Field& f : fields) {
+        const QStringView v = RecordReader::value(f, scratch);
+        filled += !v.trimmed().isEmpty();
+        named += titles.column(v) > 0;
+    }
+    if (named == 0 || 2 * named < filled)
+        return 0;
+    for (const Field& f : fields) {
+        const QStringView v = RecordReader::value(f, scratch);
+        const int c = titles.column(v);
+        if (v.trimmed().isEmpty())
+            return failWith(message, ImportUnknownColumn,
+                            QStringLiteral("标题行的第 %1 个标题是空的").arg(cols.size() + 1));
+        if (c == 0)
+            return failWith(message, ImportUnknownColumn,
+                            QStringLiteral("标题行的“%1”不是这个表格的列").arg(shortened(v.trimmed())));
+        if (cols.contains(c))
+            return failWith(message, ImportUnknownColumn,
+                            QStringLiteral("标题行的“%1”列出现了两次").arg(shortened(v.trimmed())));
+        cols << c;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -94,127 +299,122 @@ QString headerText(const DataStore& grid, int column) {
     const Definition& d = grid.definition();
     const QString name = grid.columnName(column);
     const int o = d.objectIndex(name + QStringLiteral("_t"));
-    if (o >= 0 && d.objects[o].kind == GridObject::Text && !d.objects[o].text.isEmpty())
+    if (o >= 0 && d.objects[o].kind == GridObject::Text && d.objects[o].band == Band::Header &&
+        !d.objects[o].text.isEmpty())
         return d.objects[o].text;
     return name;
 }
 
-int exportFile(const DataStore& grid, const QString& path, FileFormat format, text::Encoding encoding) {
+int exportFile(const DataStore& grid, const QString& path, FileFormat format, text::Encoding encoding,
+               QString* message) {
     const bool csv = format == FileFormat::Csv || format == FileFormat::CsvWithHeaders;
     const bool headers = format == FileFormat::TextWithHeaders || format == FileFormat::CsvWithHeaders;
     const QChar sep = csv ? QLatin1Char(',') : QLatin1Char('\t');
     const QList<int> cols = shownColumns(grid);
 
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failWith(message, -1, file.errorString());
+    EncodedWriter writer(file, encoding);
+    // Written a piece at a time, so that a large grid is never held twice in memory.
+    constexpr qsizetype kPiece = 1 << 20;
     QString out;
-    auto line = [&](const QStringList& fields) {
-        for (int i = 0; i < fields.size(); ++i) {
+    out.reserve(kPiece + 4096);
+    auto endLine = [&] {
+        out += u"\r\n";
+        if (out.size() < kPiece)
+            return true;
+        const bool ok = writer.write(out);
+        out.clear();
+        return ok;
+    };
+    bool ok = true;
+    if (headers) {
+        for (int i = 0; i < cols.size(); ++i) {
             if (i)
                 out += sep;
-            out += field(fields[i], sep);
+            appendField(out, headerText(grid, cols[i]), sep);
         }
-        out += QStringLiteral("\r\n");
-    };
-    if (headers) {
-        QStringList h;
-        for (int c : cols)
-            h << headerText(grid, c);
-        line(h);
+        ok = endLine();
     }
-    for (long long r = 1; r <= grid.rowCount(); ++r) {
-        QStringList f;
-        for (int c : cols)
-            f << grid.itemText(r, c);
-        line(f);
+    for (long long r = 1; ok && r <= grid.rowCount(); ++r) {
+        for (int i = 0; i < cols.size(); ++i) {
+            if (i)
+                out += sep;
+            appendField(out, grid.itemText(r, cols[i]), sep);
+        }
+        ok = endLine();
     }
-    if (encoding == text::Encoding::Gbk && !text::canEncodeGbk(out))
-        return -2;
-    QByteArray bytes = text::encode(out, encoding);
-    if (encoding == text::Encoding::Utf8)
-        bytes.prepend(kUtf8Bom);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return -1;
+    if (ok && !out.isEmpty())
+        ok = writer.write(out);
+    if (!ok) {
+        file.cancelWriting();
+        if (encoding == text::Encoding::Gbk) {
+            const QString what = firstWithoutGbk(grid, cols, headers);
+            if (!what.isEmpty())
+                return failWith(message, -2, what + QStringLiteral("没有 GBK 编码，请选 UTF-8 编码下载"));
+        }
+        return failWith(message, -1, file.errorString());
+    }
+    if (!file.commit())
+        return failWith(message, -1, file.errorString());
     return 1;
 }
 
-int importFile(DataStore& grid, const QString& path, FileFormat format, QString* message) {
-    auto fail = [message](int code, const QString& why) {
-        if (message)
-            *message = why;
-        return code;
-    };
+int importFile(DataStore& grid, const QString& path, FileFormat format, text::Encoding encoding, QString* message) {
     if (grid.columnCount() == 0)
-        return fail(ImportNoColumns, QStringLiteral("表格没有定义"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(ImportUnreadable, QStringLiteral("%1：%2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(ImportUnreadable, QStringLiteral("%1：%2").arg(path, file.errorString()));
-    if (bytes.contains('\0'))
-        return fail(ImportUnreadable, QStringLiteral("%1 不是文本文件").arg(path));
+        return failWith(message, ImportNoColumns, QStringLiteral("表格没有定义"));
     QString content;
-    if (bytes.startsWith(kUtf8Bom)) {
-        bytes.remove(0, kUtf8Bom.size());
-        if (!text::isValidUtf8(bytes))
-            return fail(ImportUnreadable, QStringLiteral("%1 不是有效的 UTF-8 文本").arg(path));
-        content = text::decode(bytes, text::Encoding::Utf8);
-    } else {
-        const text::Encoding enc = text::detectEncoding(bytes);
-        content = text::decode(bytes, enc);
-        if (enc == text::Encoding::Gbk && content.contains(QChar(0xFFFD)))
-            return fail(ImportUnreadable, QStringLiteral("%1 既不是 UTF-8 也不是 GBK 文本").arg(path));
-    }
+    if (const int rc = readText(path, encoding, content, message))
+        return rc;
 
     const bool csv = format == FileFormat::Csv || format == FileFormat::CsvWithHeaders;
-    QList<QStringList> recs = records(content, csv ? QLatin1Char(',') : QLatin1Char('\t'));
+    RecordReader reader(content, csv ? QLatin1Char(',') : QLatin1Char('\t'));
+    QList<Field> fields;
+    int line = 0;
+    if (!reader.next(fields, line))
+        return failWith(message, ImportNoRows, QStringLiteral("%1 没有数据").arg(path));
+
+    QList<int> header;
+    if (const int rc = headerColumns(grid, fields, header, message))
+        return rc;
     const QList<int> shown = shownColumns(grid);
     QList<int> all;
     for (int c = 1; c <= grid.columnCount(); ++c)
         all << c;
-    if (!recs.isEmpty()) {
-        QStringList shownHeaders, allHeaders;
-        for (int c : shown)
-            shownHeaders << headerText(grid, c);
-        for (int c : all)
-            allHeaders << headerText(grid, c);
-        if (recs.first() == shownHeaders || recs.first() == allHeaders)
-            recs.removeFirst();
-    }
-    if (recs.isEmpty())
-        return fail(ImportNoRows, QStringLiteral("%1 没有数据").arg(path));
+    if (!header.isEmpty() && !reader.next(fields, line))
+        return failWith(message, ImportNoRows, QStringLiteral("%1 只有标题行，没有数据").arg(path));
 
-    // Every value is checked before the first row is added, so a bad file leaves the grid as it was.
-    QList<QList<QVariant>> rows;
-    QList<QList<int>> targets;
     const Definition& d = grid.definition();
-    for (int i = 0; i < recs.size(); ++i) {
-        const QStringList& rec = recs[i];
-        const QList<int>* cols = rec.size() == all.size() ? &all : rec.size() == shown.size() ? &shown : nullptr;
-        if (!cols)
-            return fail(ImportColumnCount, QStringLiteral("第 %1 行有 %2 列，表格有 %3 列")
-                                               .arg(i + 1)
-                                               .arg(rec.size())
-                                               .arg(all.size()));
-        QList<QVariant> values;
-        for (int f = 0; f < rec.size(); ++f) {
-            const Column& c = d.columns[(*cols)[f] - 1];
-            QVariant v;
-            QString why;
-            if (!c.type.fromText(rec[f], c.byteLimit(), v, &why))
-                return fail(ImportWrongValue, QStringLiteral("第 %1 行 %2 列“%3”%4").arg(i + 1).arg(c.name, rec[f], why));
-            values << v;
+    DataStore::Appender rows(grid);
+    QString scratch, why;
+    TextValue value;
+    do {
+        // A file the grid wrote without titles has the shown columns, which win over all columns
+        // when both counts agree.
+        const QList<int>* cols = !header.isEmpty()                ? &header
+                                 : fields.size() == shown.size() ? &shown
+                                 : fields.size() == all.size()   ? &all
+                                                                  : nullptr;
+        if (!cols || fields.size() != cols->size()) {
+            const QString expected = header.isEmpty() ? QStringLiteral("表格有 %1 列").arg(shown.size())
+                                                      : QStringLiteral("标题行有 %1 列").arg(header.size());
+            return failWith(message, ImportColumnCount,
+                            QStringLiteral("第 %1 行有 %2 列，%3").arg(line).arg(fields.size()).arg(expected));
         }
-        rows << values;
-        targets << *cols;
-    }
-    for (int i = 0; i < rows.size(); ++i) {
-        const long long row = grid.insertRow(0);
-        for (int f = 0; f < rows[i].size(); ++f)
-            grid.setItem(row, targets[i][f], rows[i][f]);
-    }
-    return int(rows.size());
+        rows.addRow();
+        for (int f = 0; f < fields.size(); ++f) {
+            const int c = (*cols)[f];
+            const Column& column = d.columns[c - 1];
+            const QStringView v = RecordReader::value(fields[f], scratch);
+            if (!column.type.read(v, column.byteLimit(), value, &why))
+                return failWith(message, ImportWrongValue,
+                                QStringLiteral("第 %1 行“%2”列的“%3”%4").arg(line).arg(headerText(grid, c), shortened(v), why));
+            rows.set(c, value);
+        }
+    } while (reader.next(fields, line));
+    const long long first = rows.commit();
+    return int(grid.rowCount() - first + 1);
 }
 
 }  // namespace grid

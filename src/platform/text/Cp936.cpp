@@ -4,6 +4,8 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -31,7 +33,11 @@ bool isLeadByte(char c) {
 }
 
 bool endsInLeadByte(QByteArrayView bytes) {
-    qsizetype i = 0;
+    // A byte below 0x40 is neither a lead nor a trail byte, so a character starts after the
+    // last one: only the bytes from there need walking, not the whole (perhaps large) text.
+    qsizetype i = bytes.size();
+    while (i > 0 && uchar(bytes[i - 1]) >= 0x40)
+        --i;
     while (i < bytes.size())
         i += isLeadByte(bytes[i]) ? 2 : 1;
     return i > bytes.size();
@@ -43,23 +49,52 @@ QStringEncoder& gbkEncoder() {
     return encoder;
 }
 
-// The encoder writes one byte for ASCII, the euro sign and every character it cannot encode
-// ('?'), and a lead byte 0x81..0xFE with one trail byte for the rest, so walking the encoded
-// bytes gives each character's length.
+// The bytes the encoder writes for each character of the basic plane, learnt once from the
+// encoder itself: one for ASCII, the euro sign and every character it cannot encode ('?'), two
+// for the rest, none for the few it drops (the zero-width space...). Lengths are asked for
+// every value typed or imported, which the encoder would make slow.
+const std::array<std::uint8_t, 0x10000>& charBytes() {
+    static const std::array<std::uint8_t, 0x10000> table = [] {
+        std::array<std::uint8_t, 0x10000> t;
+        t.fill(2);  // no converter available: count as a Chinese character
+        std::fill_n(t.begin(), 0x80, 1);
+        // Each character followed by a line feed, a byte that no character's bytes contain, so
+        // that the encoded bytes split back into characters.
+        QString all;
+        all.reserve(2 * 0x10000);
+        for (char32_t u = 0x80; u < 0x10000; ++u) {
+            if (QChar::isSurrogate(u))
+                continue;
+            all += QChar(char16_t(u));
+            all += u'\n';
+        }
+        const QByteArray bytes = gbkEncoder().encode(all);
+        if (bytes.isEmpty())
+            return t;
+        qsizetype b = 0;
+        for (char32_t u = 0x80; u < 0x10000 && b < bytes.size(); ++u) {
+            if (QChar::isSurrogate(u))
+                continue;
+            const qsizetype end = bytes.indexOf('\n', b);
+            if (end < 0)
+                break;
+            t[u] = std::uint8_t(std::min<qsizetype>(end - b, 2));
+            b = end + 1;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// A surrogate, paired or not, is written as one '?'.
 std::vector<Glyph> glyphs(QStringView text) {
+    const auto& bytes = charBytes();
     std::vector<Glyph> out;
     out.reserve(size_t(text.size()));
-    const QByteArray bytes = toGbk(text);
-    qsizetype b = 0;
     for (qsizetype i = 0; i < text.size();) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        int n = 1;
-        if (b < bytes.size())
-            n = isLeadByte(bytes[b]) ? 2 : 1;
-        else if (text[i].unicode() >= 0x80)
-            n = 2;  // no converter available: count as a Chinese character
-        out.push_back({i, pair ? 2 : 1, n});
-        b += n;
+        const QChar c = text[i];
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        out.push_back({i, pair ? 2 : 1, c.isSurrogate() ? 1 : bytes[c.unicode()]});
         i += pair ? 2 : 1;
     }
     return out;
@@ -68,11 +103,15 @@ std::vector<Glyph> glyphs(QStringView text) {
 }  // namespace
 
 int byteLength(QStringView text) {
-    if (isAscii(text))
-        return int(text.size());
+    const auto& bytes = charBytes();
     int total = 0;
-    for (const Glyph& g : glyphs(text))
-        total += g.bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!c.isSurrogate())
+            total += bytes[c.unicode()];
+        else if (!(c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()))
+            total += 1;  // a pair counts at its second half
+    }
     return total;
 }
 

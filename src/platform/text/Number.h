@@ -16,6 +16,8 @@
 namespace text {
 
 bool isNumber(const QString& text);
+// isNumber and toDouble in one step: false (value untouched) for a text that is not a number.
+bool readNumber(QStringView text, double& value);
 
 qint16 toInteger16(const QString& text);
 qint32 toLong(const QString& text);

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <cstdlib>
 
 namespace ui {
@@ -112,20 +113,32 @@ Message QtService::openWithParm(const QString& window, const Message& parm, QWid
     return m;
 }
 
-static QString withExtension(QString path, const QString& ext) {
+// A name typed without an extension gets the chosen filter's ("*.csv"), else the default one.
+static QString withExtension(QString path, const QString& filter, const QString& extension) {
+    static const QRegularExpression pattern(QStringLiteral(R"(\(\*\.(\w+))"));
+    const QRegularExpressionMatch m = pattern.match(filter);
+    const QString ext = m.hasMatch() ? m.captured(1) : extension;
     if (!path.isEmpty() && !ext.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += '.' + ext;
     return path;
 }
 
-QString QtService::openFile(const FileDialog& d) {
+QString QtService::openFile(const FileDialog& d, QString* chosenFilter) {
     ModalScope scope(ownerWindow());
-    return QFileDialog::getOpenFileName(ownerWindow(), d.title, d.directory, d.filter);
+    QString filter = d.selectedFilter;
+    const QString path = QFileDialog::getOpenFileName(ownerWindow(), d.title, d.directory, d.filter, &filter);
+    if (chosenFilter)
+        *chosenFilter = filter;
+    return path;
 }
 
-QString QtService::saveFile(const FileDialog& d) {
+QString QtService::saveFile(const FileDialog& d, QString* chosenFilter) {
     ModalScope scope(ownerWindow());
-    return withExtension(QFileDialog::getSaveFileName(ownerWindow(), d.title, d.directory, d.filter), d.extension);
+    QString filter = d.selectedFilter;
+    const QString path = QFileDialog::getSaveFileName(ownerWindow(), d.title, d.directory, d.filter, &filter);
+    if (chosenFilter)
+        *chosenFilter = filter;
+    return withExtension(path, filter, d.extension);
 }
 
 bool QtService::printerSetup() {

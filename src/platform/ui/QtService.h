@@ -8,8 +8,8 @@ class QtService : public Service {
 public:
     int messageBox(const MessageBox& box) override;
     Message openWithParm(const QString& window, const Message& parm, QWidget* parent) override;
-    QString openFile(const FileDialog& dialog) override;
-    QString saveFile(const FileDialog& dialog) override;
+    QString openFile(const FileDialog& dialog, QString* chosenFilter = nullptr) override;
+    QString saveFile(const FileDialog& dialog, QString* chosenFilter = nullptr) override;
     bool printerSetup() override;
     void halt() override;
     bool run(const QString& commandLine) override;

@@ -64,22 +64,27 @@ Message ScriptedService::openWithParm(const QString& window, const Message& parm
     return windows_.dequeue();
 }
 
-QString ScriptedService::openFile(const FileDialog& dialog) {
-    calls_.append({Kind::OpenFile, {}, dialog.title, {}, dialog});
+QString ScriptedService::fileAnswer(const FileDialog& dialog, const char* kind, QString* chosenFilter) {
     if (files_.isEmpty()) {
-        unexpected(QStringLiteral("open dialog without a queued answer: %1").arg(dialog.title));
+        unexpected(QStringLiteral("%1 dialog without a queued answer: %2").arg(QLatin1String(kind), dialog.title));
         return {};
     }
-    return files_.dequeue();
+    const auto [path, filter] = files_.dequeue();
+    if (!filter.isEmpty() && !dialog.filter.split(QStringLiteral(";;")).contains(filter))
+        unexpected(QStringLiteral("%1 dialog has no filter %2").arg(QLatin1String(kind), filter));
+    if (chosenFilter)
+        *chosenFilter = filter.isEmpty() ? dialog.selectedFilter : filter;
+    return path;
 }
 
-QString ScriptedService::saveFile(const FileDialog& dialog) {
+QString ScriptedService::openFile(const FileDialog& dialog, QString* chosenFilter) {
+    calls_.append({Kind::OpenFile, {}, dialog.title, {}, dialog});
+    return fileAnswer(dialog, "open", chosenFilter);
+}
+
+QString ScriptedService::saveFile(const FileDialog& dialog, QString* chosenFilter) {
     calls_.append({Kind::SaveFile, {}, dialog.title, {}, dialog});
-    if (files_.isEmpty()) {
-        unexpected(QStringLiteral("save dialog without a queued answer: %1").arg(dialog.title));
-        return {};
-    }
-    return files_.dequeue();
+    return fileAnswer(dialog, "save", chosenFilter);
 }
 
 bool ScriptedService::printerSetup() {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QQueue>
 #include <functional>
+#include <utility>
 
 namespace ui {
 
@@ -24,7 +25,8 @@ public:
     void answer(int button) { boxes_.enqueue(button); }
     void answerWindow(Message m) { windows_.enqueue(std::move(m)); }
     void answerWindow(const QString& text);
-    void answerFile(const QString& path) { files_.enqueue(path); }
+    // The path chosen and the filter chosen (one of the dialog's; empty: the one offered first).
+    void answerFile(const QString& path, const QString& filter = QString()) { files_.enqueue({path, filter}); }
     // Windows opened for real: the factory is called and the test's handler drives the window
     // before it is destroyed (no modal loop).
     void driveWindows(std::function<void(QWidget*, Message&)> driver) { driver_ = std::move(driver); }
@@ -42,18 +44,19 @@ public:
 
     int messageBox(const MessageBox& box) override;
     Message openWithParm(const QString& window, const Message& parm, QWidget* parent) override;
-    QString openFile(const FileDialog& dialog) override;
-    QString saveFile(const FileDialog& dialog) override;
+    QString openFile(const FileDialog& dialog, QString* chosenFilter = nullptr) override;
+    QString saveFile(const FileDialog& dialog, QString* chosenFilter = nullptr) override;
     bool printerSetup() override;
     void halt() override;
     bool run(const QString& commandLine) override;
 
 private:
     void unexpected(const QString& what);
+    QString fileAnswer(const FileDialog& dialog, const char* kind, QString* chosenFilter);
     QList<Call> calls_;
     QQueue<int> boxes_;
     QQueue<Message> windows_;
-    QQueue<QString> files_;
+    QQueue<std::pair<QString, QString>> files_;
     std::function<void(QWidget*, Message&)> driver_;
     std::function<void(const QString&)> unexpected_;
     bool runResult_ = true;

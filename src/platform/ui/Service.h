@@ -24,9 +24,10 @@ struct MessageBox {
 
 struct FileDialog {
     QString title;
-    QString filter;     // "文本文件 (*.txt);;所有文件 (*)"
-    QString extension;  // default extension without the dot
+    QString filter;          // "文本文件 (*.txt);;所有文件 (*)"
+    QString extension;       // default extension without the dot, unless the chosen filter has one
     QString directory;
+    QString selectedFilter;  // the filter offered first
 };
 
 // Builds a modal window by its class name; the window reads the parameter and leaves its
@@ -42,9 +43,9 @@ public:
     virtual int messageBox(const MessageBox& box) = 0;
     // Opens the named window modally with the parameter and returns its message object.
     virtual Message openWithParm(const QString& window, const Message& parm, QWidget* parent) = 0;
-    // Empty text when the user cancels.
-    virtual QString openFile(const FileDialog& dialog) = 0;
-    virtual QString saveFile(const FileDialog& dialog) = 0;
+    // Empty text when the user cancels; `chosenFilter` receives the filter the user chose.
+    virtual QString openFile(const FileDialog& dialog, QString* chosenFilter = nullptr) = 0;
+    virtual QString saveFile(const FileDialog& dialog, QString* chosenFilter = nullptr) = 0;
     virtual bool printerSetup() = 0;
     // Ends the application at once: no closing step of any window runs.
     virtual void halt() = 0;

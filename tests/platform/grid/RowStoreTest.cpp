@@ -3,6 +3,7 @@
 #include "platform/grid/RowStore.h"
 
 #include <QDateTime>
+#include <cmath>
 
 using namespace grid;
 
@@ -38,6 +39,41 @@ TEST(RowStore, KeepsEveryKindOfValueAcrossBlocks) {
         ASSERT_EQ(s.value(i, 4).toDateTime(), stamp.addSecs(i));
         ASSERT_EQ(s.value(i, 5).toTime(), stamp.time());
     }
+}
+
+TEST(RowStore, PlainTextOfAStoredValueIsTheValuesText) {
+    // Decimals are written without the general formatting where they can be; the text must be
+    // the same as with it.
+    const double decimals[] = {1.25, -0.5, 0.0001, -0.0001, 0.00001, 0.1 + 0.2, 123456789.1234, 999999999.9999,
+                               1e9 + 0.5, 1e20, 2.5e-7, 1.0 / 3, 24, -3, 0};
+    const QVariant others[][4] = {
+        {7, QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 123)), QTime(8, 5, 3)},
+        {-2147483647, QDate(1, 1, 1), QDateTime(QDate(9999, 12, 31), QTime(0, 0)), QTime(0, 0)},
+        {0, QDate(12345, 6, 7), QDateTime(QDate(10000, 1, 1), QTime(1, 2, 3, 4)), QTime(23, 59, 59, 999)},
+        {QVariant(), QVariant(), QVariant(), QVariant()},
+    };
+    const QList<ColumnType> types = {ColumnType(ColumnType::Decimal, 0, 4), ColumnType(ColumnType::Int32), ColumnType(ColumnType::Date),
+                                     ColumnType(ColumnType::DateTime), ColumnType(ColumnType::Time)};
+    RowStore s(types);
+    for (double d : decimals) {
+        const auto slot = s.addSlot();
+        s.set(slot, 0, d);
+        const QString expected =
+            d == std::trunc(d) && std::abs(d) < 1e15 ? QString::number(qlonglong(d)) : QString::number(d, 'g', 15);
+        EXPECT_EQ(s.plainText(slot, 0), expected) << d;
+        EXPECT_EQ(types[0].toText(d), expected) << d;
+    }
+    const std::uint32_t first = s.slotCount();
+    for (const auto& row : others) {
+        const auto slot = s.addSlot();
+        for (int c = 1; c < 5; ++c) {
+            s.set(slot, c, row[c - 1]);
+            EXPECT_EQ(s.plainText(slot, c), types[c].toText(s.value(slot, c))) << row[c - 1].toString().toStdString();
+        }
+    }
+    EXPECT_EQ(s.plainText(first, 3), QStringLiteral("2024-02-29 23:59:58.123"));
+    EXPECT_EQ(s.plainText(first + 1, 3), QStringLiteral("9999-12-31 00:00:00"));
+    EXPECT_EQ(s.plainText(first, 4), QStringLiteral("08:05:03"));
 }
 
 TEST(RowStore, TakesDatabaseValuesWithoutCuttingThem) {

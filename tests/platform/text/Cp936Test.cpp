@@ -27,6 +27,16 @@ TEST(Cp936, ByteLengthCountsChineseAsTwoAndUnencodableAsOne) {
         EXPECT_EQ(byteLength(c.text), c.bytes) << c.text.toStdString();
 }
 
+TEST(Cp936, ByteLengthOfEveryCharacterIsWhatTheEncoderWrites) {
+    for (char32_t u = 0; u < 0x10000; ++u) {
+        if (QChar::isSurrogate(u))
+            continue;
+        const QString c = QString(QChar(char16_t(u)));
+        ASSERT_EQ(byteLength(c), toGbk(c).size()) << std::hex << unsigned(u);
+        ASSERT_EQ(byteLength(QStringLiteral("中") + c + QStringLiteral("a")), 3 + toGbk(c).size()) << std::hex << unsigned(u);
+    }
+}
+
 TEST(Cp936, CutsNeverSplitACharacter) {
     const struct {
         const char* what;
@@ -38,6 +48,8 @@ TEST(Cp936, CutsNeverSplitACharacter) {
         {"left of nothing", left("中文", 1), ""},
         {"left beyond the end", left("abc", 10), "abc"},
         {"left of zero bytes", left("abc", 0), ""},
+        // The encoder drops a zero-width space: it takes no byte, and the rest keeps its place.
+        {"left past a zero-width space", left(QString::fromUtf8("a\u200b中文"), 3), QString::fromUtf8("a\u200b中")},
         {"left of negative bytes", left("abc", -3), ""},
         {"left keeps a surrogate pair whole", left(kEmoji + "x", 1), kEmoji},
         {"right through a Chinese character", right("a中b", 2), "b"},
@@ -94,6 +106,13 @@ TEST(Cp936, BrokenGbkDecodesWithReplacementCharacters) {
     const QString text = fromGbk(QByteArray("\xd6\xd0\x81", 3));  // 中 and a lone lead byte
     EXPECT_TRUE(text.startsWith(QString::fromUtf8("中")));
     EXPECT_EQ(text.size(), 2);
+    // Only a lead byte without its trail byte at the very end is broken; "@" may be a trail byte.
+    const struct {
+        QByteArray bytes;
+        bool broken;
+    } ends[] = {{"x\t\xd6\xd0\xd6", true}, {"\t\xd6\xd0\xd6\xd0", false}, {"\x81\x81\x40", false}, {"\x81\x40\x81", true}};
+    for (const auto& c : ends)
+        EXPECT_EQ(fromGbk(c.bytes).endsWith(QChar(QChar::ReplacementCharacter)), c.broken) << c.bytes.toHex().toStdString();
 }
 
 TEST(Cp936, DetectsUtf8AndFallsBackToGbk) {
