@@ -8,7 +8,8 @@ class Transaction;
 // How every write of the program ends, the grids' own updates aside (the sheet reports those
 // through its grid's error event). A write is the statements run on `t` since its last commit;
 // statementsOk says that each of them went through, and t's state must still be that of the last
-// one run (a refused statement's reason is read from it).
+// one run (a refused statement's reason is read from it). A commit that follows reads only
+// cannot fail and stays a plain commit().
 
 // Commits the write when its statements went through; otherwise, or when the database refuses
 // the commit, rolls it back. True when the write is stored; false with the reason kept in t's

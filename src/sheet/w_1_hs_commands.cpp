@@ -25,8 +25,8 @@ bool w_1_hs::hasStation(bool tell) {
         return true;
     if (tell && !noStationTold_) {
         noStationTold_ = true;
-        ui::messageBox(QStringLiteral("信息"), QStringLiteral("本机没有机号，不能增加、删除或存盘。请用“系统”中的“本机机号设置”"
-                                                             "为本机设一个机号。"));
+        ui::messageBox(QStringLiteral("信息"), QStringLiteral("本机没有机号，不能增加、删除或存盘。请先用“本机机号设置”"
+                                                             "（功能菜单“系统”下，扩展功能中）为本机设一个机号。"));
     }
     return false;
 }
@@ -100,8 +100,9 @@ w_1_hs::SaveOutcome w_1_hs::save() {
 }
 
 w_1_hs::SaveOutcome w_1_hs::writeChanges() {
-    if (!hasStation(hasChanges() || dw_1->textPending()))
-        return SaveOutcome::NotAllowed;
+    const bool pending = hasChanges() || dw_1->textPending();
+    if (!hasStation(pending))
+        return pending ? SaveOutcome::NotAllowed : SaveOutcome::NothingToWrite;
     dw_1->acceptText();
     const bool layoutStored = storeColumnGeometry();
     const db::Transaction& t = db::sqlca();
@@ -110,10 +111,10 @@ w_1_hs::SaveOutcome w_1_hs::writeChanges() {
 
     SaveOutcome outcome = SaveOutcome::NotAllowed;
     bool rowsTold = false;
-    if (locked() || g().g_tccp != 0) {
-        outcome = SaveOutcome::NotAllowed;
-    } else if (!hasChanges() && !dw_1->textPending()) {
+    if (!hasChanges() && !dw_1->textPending()) {
         outcome = SaveOutcome::NothingToWrite;
+    } else if (locked() || g().g_tccp != 0) {
+        outcome = SaveOutcome::NotAllowed;
     } else if (!i_w0.q1) {
         ui::messageBox(kRights, kNoRight);
         outcome = SaveOutcome::NotAllowed;

@@ -71,9 +71,12 @@ int w_6_yg::closequery() {
     // Responsibilities for departments and partner categories that are gone, cleaned whether
     // the sheet closes or not.
     db::Transaction& t = db::sqlca();
-    for (const char* sql : {"delete hszsl where hlb =1 and hsl not in ( select gz from jmgtab where gz > 0 )",
-                            "delete hszsl where hlb =0 and hsl not in ( select c1 from jlqtab where lb =4 )"})
-        commitWrite(t, t.execute(QString::fromLatin1(sql)) != db::Transaction::Error, QStringLiteral("分管范围未能清理："));
+    commitWrite(t,
+                t.execute(QStringLiteral("delete hszsl where hlb =1 and hsl not in ( select gz from jmgtab where gz > 0 )")) !=
+                        db::Transaction::Error &&
+                    t.execute(QStringLiteral("delete hszsl where hlb =0 and hsl not in ( select c1 from jlqtab where lb =4 )")) !=
+                        db::Transaction::Error,
+                QStringLiteral("分管范围未能清理："));
     return decision;
 }
 

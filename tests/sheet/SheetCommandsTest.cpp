@@ -114,7 +114,8 @@ TEST_P(SheetCommandsTest, DeleteTestsTheRightBeforeTheLock) {
 
 TEST_P(SheetCommandsTest, WithoutStationNumberNothingIsWrittenAndTheSheetSaysWhyOnce) {
     const QString kNoStation =
-        QStringLiteral("信息/本机没有机号，不能增加、删除或存盘。请用“系统”中的“本机机号设置”为本机设一个机号。");
+        QStringLiteral("信息/本机没有机号，不能增加、删除或存盘。请先用“本机机号设置”（功能菜单“系统”下，扩展功能中）"
+                       "为本机设一个机号。");
     staff(1, QStringLiteral("张三"));
     g().g_jh = 0;
     // Viewing and closing a sheet that holds no changes says nothing.
