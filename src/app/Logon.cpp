@@ -3,6 +3,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/text/Cp936.h"
 #include "platform/text/Number.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 #include "shared/PasswordForm.h"
 #include "shared/Settings.h"
@@ -92,12 +93,9 @@ void takeStation() {
     if (g().g_jh == 0)
         return;
     db::Transaction& t = db::sqlca();
-    if (t.execute(QStringLiteral("update jjwtab set uig = :yxh where j# = :j"),
-                  {{"yxh", g().g_yxh}, {"j", g().g_jh}}) == db::Transaction::Error) {
-        t.rollback();
-        return;
-    }
-    t.commit();
+    commitWrite(t, t.execute(QStringLiteral("update jjwtab set uig = :yxh where j# = :j"),
+                             {{"yxh", g().g_yxh}, {"j", g().g_jh}}) != db::Transaction::Error,
+                QStringLiteral("登记本机机号的使用人失败："));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/text/Cp936.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Service.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 #include "shared/PasswordForm.h"
 #include "shared/w_etrbox.h"
@@ -18,15 +19,17 @@ constexpr quint32 kMaxPassword = 999999999;
 qint16 heldForm() { return static_cast<qint16>(g().g_kl & 0xffffu); }
 
 // Writes se of one staff row; true only when exactly that row changed and the change is committed.
+// A refusal of the database is shown with its reason; a missing row says only that it failed.
 bool writeStoredForm(int employee, qint16 form) {
     db::Transaction& t = db::sqlca();
     const int code =
         t.execute(QStringLiteral("update jygtab set se = :se where yx# = :yx"), {{"se", form}, {"yx", employee}});
-    if (code != db::Transaction::Success || t.sqlnrows != 1) {
+    if (code != db::Transaction::Error && (code != db::Transaction::Success || t.sqlnrows != 1)) {
         t.rollback();
+        ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("修改密码失败"));
         return false;
     }
-    return t.commit() == db::Transaction::Success;
+    return commitWrite(t, code == db::Transaction::Success, QStringLiteral("修改密码失败："), QStringLiteral("错误信息"));
 }
 
 }  // namespace
@@ -69,10 +72,8 @@ void changeOwnPassword(QWidget* parent) {
     }
 
     const qint16 form = standardPasswordForm(fresh, me, *constants);
-    if (!writeStoredForm(me, form)) {
-        ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("修改密码失败"));
+    if (!writeStoredForm(me, form))
         return;
-    }
     ui::messageBox(QStringLiteral("结果信息"), QStringLiteral("修改密码成功"));
     g().g_kl = static_cast<unsigned long>(static_cast<quint16>(form));
 }
@@ -114,10 +115,8 @@ void setInitialPassword(QWidget* parent) {
 
     const qint16 form = row.value("gw").toInt() == 7 ? post7PasswordForm(*initial, employee, *constants)
                                                      : standardPasswordForm(*initial, employee, *constants);
-    if (!writeStoredForm(employee, form)) {
-        ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("修改密码失败"));
+    if (!writeStoredForm(employee, form))
         return;
-    }
     ui::messageBox(QStringLiteral("信息"), QStringLiteral("密码设置完成!"));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Service.h"
+#include "shared/CommitWrite.h"
 #include "shared/FrameTitle.h"
 #include "shared/Globals.h"
 #include "shared/w_etrbox.h"
@@ -29,12 +30,7 @@ bool stationExists(int n, bool& exists) {
 }
 
 // Undoes the open transaction and shows what the database said.
-void refused() {
-    db::Transaction& t = db::sqlca();
-    const QString why = t.sqlerrtext.isEmpty() ? QStringLiteral("数据库拒绝了机号的修改") : t.sqlerrtext;
-    t.rollback();
-    ui::messageBox(QStringLiteral("错误信息"), why);
-}
+void refused() { commitWrite(db::sqlca(), false, {}, QStringLiteral("错误信息")); }
 
 bool ok(int code) { return code != db::Transaction::Error; }
 
@@ -71,7 +67,7 @@ bool takeRows(int n, int old) {
             !ok(t.execute(QStringLiteral("delete jbrtab where bx# = :bx"), {{"bx", kStationPartners + old}})))
             return false;
     }
-    return t.commit() == db::Transaction::Success;
+    return commitOrRollBack(t);
 }
 
 void take(int n) {
@@ -100,7 +96,7 @@ bool giveBackRows(int m) {
     if (!ok(t.execute(QStringLiteral("delete jjwtab where j# = :j"), {{"j", m}})) ||
         !ok(t.execute(QStringLiteral("delete jbrtab where bx# = :bx"), {{"bx", kStationPartners + m}})))
         return false;
-    return t.commit() == db::Transaction::Success;
+    return commitOrRollBack(t);
 }
 
 void giveBack(int m) {

@@ -4,6 +4,7 @@
 #include "platform/grid/DataStore.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Service.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 
 namespace {
@@ -90,18 +91,17 @@ int w_2_xl::changePickingCode(long row, const QString& data) {
                                           ui::Icon::Question, ui::Buttons::YesNoCancel, 1);
         if (answer == 3)
             return kReject;
-        if (answer == 1) {
-            ue_save();
-            if (hasChanges())
-                return kReject;
-        }
+        if (answer == 1 && save() != SaveOutcome::Written)
+            return kReject;
     }
     const qint16 picking = text::toInteger16(data);
     db::Transaction& t = db::sqlca();
-    t.execute(QStringLiteral("update jlqtab set jhm = :jhm where lb = 1 and (c1 = :k or c1 / 100 = :k or "
-                             "c1 / 10000 = :k or c1 / 1000000 = :k)"),
-              {{QStringLiteral("jhm"), int(picking)}, {QStringLiteral("k"), qlonglong(code)}});
-    t.commit();
+    // A refused write keeps the typed code in its cell.
+    if (!commitWrite(t, t.execute(QStringLiteral("update jlqtab set jhm = :jhm where lb = 1 and (c1 = :k or "
+                                                 "c1 / 100 = :k or c1 / 10000 = :k or c1 / 1000000 = :k)"),
+                                  {{QStringLiteral("jhm"), int(picking)}, {QStringLiteral("k"), qlonglong(code)}}) !=
+                            db::Transaction::Error))
+        return kReject;
     dw_1->retrieve();
     t.commit();
     // The rows were read again and show the stored code; the typed text must not land on

@@ -3,6 +3,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/ui/Service.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 #include "shared/f_new.h"
 
@@ -83,13 +84,9 @@ void w_spt0::ue_delete() {
                        ui::Buttons::YesNo, 2) != 1)
         return;
     db::Transaction& t = db::sqlca();
-    if (t.execute(QStringLiteral("delete jspt0")) == db::Transaction::Error) {
-        const QString reason = t.sqlerrtext;
-        t.rollback();
-        ui::messageBox(QStringLiteral("操作错误"), QStringLiteral("回收站未能清空。") + reason);
+    if (!commitWrite(t, t.execute(QStringLiteral("delete jspt0")) != db::Transaction::Error,
+                     QStringLiteral("回收站未能清空。"), QStringLiteral("操作错误")))
         return;
-    }
-    t.commit();
     // Only the rows on screen go; nothing is written or read back.
     dw_1->discardRows(1, dw_1->rowCount());
 }
@@ -123,14 +120,9 @@ bool w_spt0::restore(long goods) {
     copy.insert(QStringLiteral("ry"), qlonglong(g().g_yxh));
     // Copy and removal stand or fall together: a bin row removed after a refused copy would lose
     // the goods item for good.
-    if (t.execute(kRestore, copy) == db::Transaction::Error ||
-        t.execute(QStringLiteral("delete jspt0 where sx# = :sx"), key) == db::Transaction::Error) {
-        const QString reason = t.sqlerrtext;
-        t.rollback();
-        ui::messageBox(QStringLiteral("恢复错误"),
-                       QStringLiteral("货号") + QString::number(goods) + QStringLiteral("未能恢复。") + reason);
-        return false;
-    }
-    t.commit();
-    return true;
+    return commitWrite(t,
+                       t.execute(kRestore, copy) != db::Transaction::Error &&
+                           t.execute(QStringLiteral("delete jspt0 where sx# = :sx"), key) != db::Transaction::Error,
+                       QStringLiteral("货号") + QString::number(goods) + QStringLiteral("未能恢复。"),
+                       QStringLiteral("恢复错误"));
 }

@@ -5,6 +5,7 @@
 #include "platform/text/GridColour.h"
 #include "platform/text/InstallPath.h"
 #include "platform/ui/Service.h"
+#include "shared/CommitWrite.h"
 #include "shared/f_wincen.h"
 
 #include <QEvent>
@@ -165,13 +166,10 @@ void w_setcolor::cb_3_clicked() {
     cb_3->setText(QStringLiteral("正在整理..."));
     cb_3->repaint();
     db::Transaction& t = db::sqlca();
-    const bool done = db::maintain(t) == db::Transaction::Success && t.commit() == db::Transaction::Success;
-    if (done) {
+    if (commitOrRollBack(t, db::maintain(t) == db::Transaction::Success)) {
         cb_3->setText(QStringLiteral("完毕"));
         return;
     }
-    const QString why = t.sqlerrtext;
-    t.rollback();
     cb_3->setText(QStringLiteral("整理失败"));
-    ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("整理索引没有完成：") + why, ui::Icon::StopSign);
+    showRefusal(t, QStringLiteral("整理索引没有完成："), QStringLiteral("错误信息"));
 }

@@ -10,6 +10,7 @@
 #include "platform/text/GridColour.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Units.h"
+#include "shared/CommitWrite.h"
 #include "shared/FrameTitle.h"
 #include "shared/Globals.h"
 #include "shared/f_bit.h"
@@ -229,13 +230,9 @@ void w_qxsz::loadPost(const QString& chosen) {
     t.commit();
     if (n.toInt() < 1) {
         // No column list: the front-end inserts its rows the same way.
-        t.execute(QStringLiteral("insert into jqxtab values (:qh, :qm, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :st, "
-                                 "0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                  {{"qh", i_qh}, {"qm", chosen}, {"st", g().g_xtn}});
-        if (t.sqlcode == db::Transaction::Error)
-            t.rollback();
-        else
-            t.commit();
+        commitWrite(t, t.execute(QStringLiteral("insert into jqxtab values (:qh, :qm, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :st, "
+                                                "0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                                 {{"qh", i_qh}, {"qm", chosen}, {"st", g().g_xtn}}) != db::Transaction::Error);
         g().g_q.fill(0);
         return;
     }

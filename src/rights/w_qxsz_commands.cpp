@@ -2,6 +2,7 @@
 #include "platform/grid/DataStore.h"
 #include "platform/ui/Service.h"
 #include "rights/w_qxsz.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 #include "shared/f_bit.h"
 #include "sheet/GridFiles.h"
@@ -69,12 +70,15 @@ void w_qxsz::cb_1_clicked() {
     const int rc = t.execute(QStringLiteral("update jqxtab set ") + sets.join(QStringLiteral(", ")) +
                                  QStringLiteral(" where q# = :qh and st = :st"),
                              values);
-    ui::messageBox(QStringLiteral("信息"), rc == db::Transaction::Success ? QStringLiteral("存盘成功！")
-                                                                           : QStringLiteral("存盘失败！"));
-    if (rc == db::Transaction::Error)
+    // Said only once the transaction has ended: success only after a commit that went through;
+    // the ticks stay on screen whatever happened.
+    if (rc == db::Transaction::NotFound) {
         t.rollback();
-    else
-        t.commit();
+        ui::messageBox(QStringLiteral("信息"), QStringLiteral("存盘失败！"));
+        return;
+    }
+    if (commitWrite(t, rc == db::Transaction::Success, QStringLiteral("存盘失败！")))
+        ui::messageBox(QStringLiteral("信息"), QStringLiteral("存盘成功！"));
 }
 
 void w_qxsz::cb_5_clicked() {
@@ -96,7 +100,8 @@ void w_qxsz::cb_5_clicked() {
     db::Params words;
     const bool sourceHasRow = readWords(source, system, words);
 
-    // The target's row is replaced in one unit, so a refused insert does not lose it.
+    // The target's words and layouts are replaced in one unit: a refusal leaves the target as it
+    // was.
     bool ok = t.execute(QStringLiteral("delete from jqxtab where q# = :t and st = :st"), {{"t", target}, {"st", system}}) !=
               db::Transaction::Error;
     if (ok && sourceHasRow) {
@@ -107,14 +112,8 @@ void w_qxsz::cb_5_clicked() {
                                       ":w9, :st, :w10, :w11, :w12, :w13, :w14, :w15, :w16, :w17, :w18, :w19)"),
                        words) != db::Transaction::Error;
     }
-    if (!ok) {
-        const QString why = t.sqlerrtext;
-        t.rollback();
-        ui::messageBox(QStringLiteral("错误"), QStringLiteral("复制失败：") + why, ui::Icon::StopSign);
-        return;
-    }
-    t.commit();
-    sheet::LayoutStore(t).copyPost(source, target, system);
+    ok = ok && sheet::LayoutStore(t).copyPost(source, target, system);
+    commitWrite(t, ok, QStringLiteral("复制失败："), QStringLiteral("错误"));
 }
 
 void w_qxsz::tickAll(int tick) {
@@ -124,7 +123,8 @@ void w_qxsz::tickAll(int tick) {
 
 void w_qxsz::cb_4_clicked() {
     tickAll(1);
-    sheet::LayoutStore(db::sqlca()).removePost(g().g_g0, g().g_xtn);
+    if (!sheet::LayoutStore(db::sqlca()).removePost(g().g_g0, g().g_xtn))
+        showRefusal(db::sqlca());
 }
 
 void w_qxsz::cb_3_clicked() { tickAll(0); }

@@ -2,6 +2,7 @@
 #include "platform/text/Number.h"
 #include "platform/ui/Service.h"
 #include "rights/w_qxsz.h"
+#include "shared/CommitWrite.h"
 #include "shared/Station.h"
 
 #include <QCheckBox>
@@ -24,16 +25,11 @@ bool employeeExists(const QString& where, int n) {
 // Runs the statements as one unit: a failure leaves the staff table as it was.
 bool runTogether(const QList<QPair<QString, db::Params>>& statements) {
     db::Transaction& t = db::sqlca();
-    for (const auto& [sql, params] : statements) {
-        if (t.execute(sql, params) == db::Transaction::Error) {
-            const QString why = t.sqlerrtext;
-            t.rollback();
-            ui::messageBox(QStringLiteral("错误"), why, ui::Icon::StopSign);
-            return false;
-        }
-    }
-    t.commit();
-    return true;
+    bool ok = true;
+    for (const auto& [sql, params] : statements)
+        if (ok)
+            ok = t.execute(sql, params) != db::Transaction::Error;
+    return commitWrite(t, ok, {}, QStringLiteral("错误"));
 }
 
 }  // namespace
@@ -57,14 +53,11 @@ void w_qxsz::showMarkHolder() {
 
 void w_qxsz::cbx_1_clicked() {
     const bool ticked = cbx_1->isChecked();
-    db::Transaction& t = db::sqlca();
-    t.execute(QStringLiteral("update jygtab set ybm = ybm/100*100 + :to + (ybm - ybm/10*10) "
-                             "where (ybm - ybm/100*100)/10 = :from"),
-              {{"to", ticked ? 20 : 10}, {"from", ticked ? 1 : 2}});
-    if (t.sqlcode == db::Transaction::Error)
-        t.rollback();
-    else
-        t.commit();
+    // The box shows the stored mark: a refused switch puts it back.
+    if (!runTogether({{QStringLiteral("update jygtab set ybm = ybm/100*100 + :to + (ybm - ybm/10*10) "
+                                      "where (ybm - ybm/100*100)/10 = :from"),
+                       {{"to", ticked ? 20 : 10}, {"from", ticked ? 1 : 2}}}}))
+        cbx_1->setChecked(!ticked);
 }
 
 void w_qxsz::sle_2_modified() {

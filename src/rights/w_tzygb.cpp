@@ -5,6 +5,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/ui/Service.h"
 #include "platform/ui/Units.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 
 #include <QLabel>
@@ -29,13 +30,13 @@ void w_tzygb::dw_1_doubleclicked(int, int, long row, const QString& dwo) {
         ui::openWithParm(QStringLiteral("ws_httk"), QStringLiteral("阅读短信,") + text, this);
         const long n = long(dw_1->item(row, QStringLiteral("tzy")).toLongLong());
         const QVariant t = dw_1->item(row, QStringLiteral("tzt"));
-        dw_1->setItem(row, QStringLiteral("tzb"), 1);
         db::Transaction& tx = db::sqlca();
-        if (tx.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = :n and tzt = :t"), {{"n", qlonglong(n)}, {"t", t}}) ==
-            db::Transaction::Error)
-            tx.rollback();
-        else
-            tx.commit();
+        // The list shows the mark only once it is stored.
+        if (commitWrite(tx,
+                        tx.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = :n and tzt = :t"),
+                                   {{"n", qlonglong(n)}, {"t", t}}) != db::Transaction::Error,
+                        QStringLiteral("短信未能标为已阅：")))
+            dw_1->setItem(row, QStringLiteral("tzb"), 1);
     }
     if (row == 0)
         ui::openWithParm(QStringLiteral("ws_httk"), QStringLiteral("发送短信,"), this);

@@ -3,6 +3,7 @@
 #include "platform/text/Cp936.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Service.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 #include "shared/f_wincen.h"
 #include "shared/w_etrbox.h"
@@ -172,12 +173,9 @@ void ws_httk::send(const QString& question, const QString& sql, db::Params param
     params.insert(QStringLiteral("fd0"), g().g_sn);
     db::Transaction& t = db::sqlc2();
     // A send that matches no staff row is no failure.
-    if (t.execute(sql, params) == db::Transaction::Error || t.commit() != db::Transaction::Success) {
-        const QString why = t.sqlerrtext;
-        t.rollback();
-        ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("短信没有发出：") + why, ui::Icon::StopSign);
+    if (!commitWrite(t, t.execute(sql, params) != db::Transaction::Error, QStringLiteral("短信没有发出："),
+                     QStringLiteral("错误信息")))
         return;
-    }
     ui::messageBox(QStringLiteral("提示"), QStringLiteral("短信发送完成了。"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/ui/Service.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 
 #include <QStringList>
@@ -37,10 +38,9 @@ void unreadNotice() {
     ui::openWithParm(QStringLiteral("ws_httk"),
                      QStringLiteral("阅读短信(未阅%1条),").arg(remaining) + texts.join(QLatin1Char('\n')));
 
-    if (t.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = :g_yxh and tzt = :t and tzb = 0"), at) ==
-        db::Transaction::Error) {
-        t.rollback();
-        return;
-    }
-    t.commit();
+    // A mark that is not stored leaves the message unread: it is shown again next time.
+    commitWrite(t,
+                t.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = :g_yxh and tzt = :t and tzb = 0"), at) !=
+                    db::Transaction::Error,
+                QStringLiteral("短信未能标为已阅："));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
+#include "shared/CommitWrite.h"
 
 namespace sheet {
 namespace {
@@ -115,12 +116,7 @@ QString zeroWidthChange(const QString& name) { return allTexts(name, QStringLite
 
 LayoutStore::LayoutStore(db::Transaction& transaction) : t_(transaction) {}
 
-bool LayoutStore::finish(bool ok) {
-    if (ok && t_.commit() == db::Transaction::Success)
-        return true;
-    t_.rollback();
-    return false;
-}
+bool LayoutStore::finish(bool ok) { return commitOrRollBack(t_, ok); }
 
 bool LayoutStore::read(const LayoutKey& key, LayoutKind kind, QString& text) {
     db::Params p = keyParams(key);
@@ -176,8 +172,7 @@ bool LayoutStore::appendHidden(const LayoutKey& key, const QString& name) {
             p.insert(QStringLiteral("msr"), name + QLatin1Char(','));
             rc = t_.execute(kInsert, p);
         } else {
-            t_.rollback();
-            return false;
+            return finish(false);
         }
         if (finish(rc == db::Transaction::Success))
             return true;
@@ -221,7 +216,7 @@ bool LayoutStore::copyPost(int sourcePost, int targetPost, int system) {
                                   {QStringLiteral("stn"), system},
                                   {QStringLiteral("abc"), r.value(3)}}) == db::Transaction::Success;
     }
-    return finish(ok);
+    return ok;
 }
 
 bool LayoutStore::removePost(int post, int system) {

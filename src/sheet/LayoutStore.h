@@ -52,8 +52,10 @@ QString positionChange(const QList<ColumnGeometry>& items);  // "a.x='9' b.x='24
 QString hideChange(const QString& name);
 QString zeroWidthChange(const QString& name);
 
-// Reads and writes the layouts on one connection. Every write is one transaction, committed on
-// success and rolled back on failure; the table's key keeps one row per layout key and kind.
+// Reads and writes the layouts on one connection. Every write but copyPost is one transaction,
+// committed on success and rolled back on failure, when the answer is false and the database's
+// reason is in the transaction's state for the caller to show; the table's key keeps one row per
+// layout key and kind.
 class LayoutStore {
 public:
     explicit LayoutStore(db::Transaction& transaction);
@@ -72,7 +74,9 @@ public:
     // For the post sheet: rows of posts that jqxtab no longer has, of every system.
     bool removeMissingPosts();
     // For the permission window: the target post's rows of the system are replaced by copies of
-    // the source post's. Copying a post onto itself leaves its rows as they are.
+    // the source post's. Copying a post onto itself leaves its rows as they are. Part of the
+    // caller's transaction, which stays open: the caller commits it together with the post's
+    // words, or rolls it back when this answers false.
     bool copyPost(int sourcePost, int targetPost, int system);
     bool removePost(int post, int system);
 

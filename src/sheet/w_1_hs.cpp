@@ -52,7 +52,6 @@ public:
         return s_.dw_1_itemchanged(long(e.row), e.name, e.text);
     }
     int dbError(grid::DataStore&, const grid::DbError& e) override {
-        ++s_.refusals_;
         return int(s_.dw_1_dberror(systemCode(e), e.text, e.sql, e.buffer, long(e.row)));
     }
     void clicked(grid::GridView&, const grid::PointerEvent& e) override {

@@ -60,6 +60,17 @@ public:
     // Event of the floating panel.
     virtual void dw_dpl_doubleclicked(int xpos, int ypos, long row, const QString& dwo);
 
+    // What a save did with the changes pending on dw_1.
+    enum class SaveOutcome {
+        Written,         // every pending change is stored
+        Refused,         // the database refused the write or its commit, or a typed value that the
+                         // grid refused is still in its cell: rows and statuses are as before
+        NothingToWrite,  // nothing was pending
+        NotAllowed,      // no station number, a locked document, no edit right, or declined on closing
+    };
+    // The outcome of the last ue_save of this sheet (a descendant's ue_save calls the base's).
+    SaveOutcome lastSave() const { return lastSave_; }
+
     // The document is locked for changes: read-only, or the maker rule forbids them.
     bool locked() const;
     // Deleted rows, or rows changed or added and edited, since the last write.
@@ -146,7 +157,13 @@ protected:
     void restoreLayout();
     void columnWalk();
     void promotionAlarm();
-    void storeColumnGeometry();
+    // False when the database refused the layout; its reason is in sqlca's state.
+    bool storeColumnGeometry();
+    // Triggers ue_save, the descendant's if there is one, and answers what it did.
+    SaveOutcome save();
+    // This machine has a station number. Without one nothing of the sheet is written; with tell,
+    // the user learns why, once per sheet.
+    bool hasStation(bool tell);
 
     // Makes the row current and scrolls the grid to it.
     void scrollToRow(long row);
@@ -177,7 +194,11 @@ private:
     bool layoutReset_ = false;
     // Shift and Control as they were held at the grid's last click.
     Qt::KeyboardModifiers clickModifiers_;
-    int refusals_ = 0;  // refusals of dw_1's statements by the database, counted by its events
+    SaveOutcome lastSave_ = SaveOutcome::NothingToWrite;
+    bool noStationTold_ = false;
+
+    SaveOutcome writeChanges();
+    bool commitRows(bool written);
 };
 
 namespace sheet {

@@ -21,11 +21,9 @@ int w_1_hs::closequery() {
         default: return 1;
         }
     }
-    const int refusedBefore = refusals_;
-    ue_save();
-    // Changes the user wants kept stay on the open sheet when the database refused them or a
-    // typed value the grid refused held the write back.
-    if (saving && hasChanges() && (refusals_ != refusedBefore || dw_1->textPending())) {
+    const SaveOutcome outcome = save();
+    // Changes the user wants kept stay on the open sheet whenever they could not be written.
+    if (saving && (outcome == SaveOutcome::Refused || outcome == SaveOutcome::NotAllowed)) {
         v.g_tccp = 0;
         return 1;
     }

@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/ui/Service.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 #include "shared/f_new.h"
 
@@ -19,8 +20,19 @@ const QString kNoRight = QStringLiteral("不好意思，你无此权限。");
 
 bool w_1_hs::hasChanges() const { return dw_1->deletedCount() > 0 || dw_1->modifiedCount() > 0; }
 
+bool w_1_hs::hasStation(bool tell) {
+    if (g().g_jh > 0)
+        return true;
+    if (tell && !noStationTold_) {
+        noStationTold_ = true;
+        ui::messageBox(QStringLiteral("信息"), QStringLiteral("本机没有机号，不能增加、删除或存盘。请先用“本机机号设置”"
+                                                             "（功能菜单“系统”下，扩展功能中）为本机设一个机号。"));
+    }
+    return false;
+}
+
 void w_1_hs::ue_insert() {
-    if (g().g_jh <= 0)
+    if (!hasStation(true))
         return;
     ue_insert_1();
 }
@@ -43,19 +55,31 @@ void w_1_hs::ue_insert_1() {
         return;
     // A typed text that the grid refused is still in its cell: the row is not finished, so
     // nothing is written and no row is added, as a write that accepts the text itself would do.
-    if (!dw_1->textPending() && dw_1->update(false) == 1) {
-        db::sqlca().commit();
+    if (commitRows(!dw_1->textPending() && dw_1->update(false, false) == 1)) {
         dw_1->insertRow(0);
         i_row = long(dw_1->rowCount());
         scrollToRow(i_row);
     } else {
         i_xb = false;
     }
-    db::sqlca().commit();
     ue_insert_0();
     for (int column = 1; column <= 60; ++column)
         if (dw_1->setColumn(column))
             break;
+}
+
+// Commits what the grid's update left in the transaction (written: the update went through).
+// The rows count as stored only then; a refused commit is told through the grid's error event
+// and leaves every row and status as before the write.
+bool w_1_hs::commitRows(bool written) {
+    db::Transaction& t = db::sqlca();
+    if (!commitOrRollBack(t)) {
+        dw_1_dberror(t.sqldbcode, t.sqlerrtext, QStringLiteral("commit"), grid::Buffer::Primary, 0);
+        return false;
+    }
+    if (written)
+        dw_1->resetUpdate();
+    return written;
 }
 
 void w_1_hs::ue_retrieve() {
@@ -66,26 +90,51 @@ void w_1_hs::ue_retrieve() {
     db::sqlca().commit();
 }
 
-void w_1_hs::ue_save() {
-    if (g().g_jh <= 0)
-        return;
+void w_1_hs::ue_save() { lastSave_ = writeChanges(); }
+
+w_1_hs::SaveOutcome w_1_hs::save() {
+    // A descendant's save that leaves the base out has written nothing that was asked of it.
+    lastSave_ = SaveOutcome::NothingToWrite;
+    ue_save();
+    return lastSave_;
+}
+
+w_1_hs::SaveOutcome w_1_hs::writeChanges() {
+    const bool pending = hasChanges() || dw_1->textPending();
+    if (!hasStation(pending))
+        return pending ? SaveOutcome::NotAllowed : SaveOutcome::NothingToWrite;
     dw_1->acceptText();
-    storeColumnGeometry();
-    if (locked() || g().g_tccp != 0 || !hasChanges())
-        return;
-    if (!i_w0.q1) {
+    const bool layoutStored = storeColumnGeometry();
+    const db::Transaction& t = db::sqlca();
+    const int layoutCode = t.sqldbcode;
+    const QString layoutText = t.sqlerrtext;
+
+    SaveOutcome outcome = SaveOutcome::NotAllowed;
+    bool rowsTold = false;
+    if (!hasChanges() && !dw_1->textPending()) {
+        outcome = SaveOutcome::NothingToWrite;
+    } else if (locked() || g().g_tccp != 0) {
+        outcome = SaveOutcome::NotAllowed;
+    } else if (!i_w0.q1) {
         ui::messageBox(kRights, kNoRight);
-        return;
+        outcome = SaveOutcome::NotAllowed;
+    } else {
+        ue_save_0();
+        // A typed value that the grid refused holds the write back; a refused write has rolled
+        // back and left every row as it was, and its message is shown.
+        const bool pendingText = dw_1->textPending();
+        outcome = commitRows(!pendingText && dw_1->update(false, false) == 1) ? SaveOutcome::Written
+                                                                              : SaveOutcome::Refused;
+        rowsTold = outcome == SaveOutcome::Refused && !pendingText;
     }
-    ue_save_0();
-    // A refused write has rolled back and left every row as it was; its message is shown.
-    if (!dw_1->textPending())
-        dw_1->update(false);
-    db::sqlca().commit();
+    // The same database has said it already when it refused the rows.
+    if (!layoutStored && !rowsTold)
+        showRefusal(layoutCode, layoutText);
+    return outcome;
 }
 
 void w_1_hs::ue_delete() {
-    if (g().g_jh <= 0)
+    if (!hasStation(true))
         return;
     if (!i_w0.q1) {
         ui::messageBox(kRights, kNoRight);

@@ -7,6 +7,7 @@
 #include "platform/grid/DataStore.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/Service.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 
 #include <QCursor>
@@ -43,13 +44,13 @@ void w_1_hs::restoreLayout() {
             dw_1->modify(sheet::hideChange(name));
 }
 
-void w_1_hs::storeColumnGeometry() {
+bool w_1_hs::storeColumnGeometry() {
     QString geometry = sheet::geometryText(*dw_1);
     // With the sheet number 0 the sign cannot say that a restore command ran, and a second one
     // turns it positive again: either way the widths of 100 it set must not be kept.
     if (i_w0.tbh < 0 || layoutReset_)
         geometry.clear();
-    store().storeGeometry(layoutKey(*this), geometry);
+    return store().storeGeometry(layoutKey(*this), geometry);
 }
 
 void w_1_hs::ue_qxgl() {
@@ -57,7 +58,8 @@ void w_1_hs::ue_qxgl() {
         return;
     dw_1->modify(sheet::hideChange(i_atpp));
     dw_1->modify(i_atpp + QStringLiteral(".TabSequence=0"));
-    store().appendHidden(layoutKey(*this), i_atpp);
+    if (!store().appendHidden(layoutKey(*this), i_atpp))
+        showRefusal(db::sqlca());
 }
 
 void w_1_hs::ue_hfqbl() {
@@ -69,7 +71,8 @@ void w_1_hs::ue_hfqbl() {
     }
     i_w0.tbh = -i_w0.tbh;
     layoutReset_ = true;
-    store().removeLayout(layoutKey(*this));
+    if (!store().removeLayout(layoutKey(*this)))
+        showRefusal(db::sqlca());
 }
 
 void w_1_hs::ue_hfwz() {
@@ -79,7 +82,8 @@ void w_1_hs::ue_hfwz() {
         i_atpp = i_cl0.coln[i];
         dw_1->modify(i_atpp + QStringLiteral(".width=100"));
     }
-    store().removeGeometry(layoutKey(*this));
+    if (!store().removeGeometry(layoutKey(*this)))
+        showRefusal(db::sqlca());
 }
 
 void w_1_hs::ue_lkds0() {

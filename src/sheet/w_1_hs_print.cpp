@@ -7,7 +7,10 @@
 #include "shared/Globals.h"
 
 void w_1_hs::ue_print() {
-    ue_save();
+    // The database or the grid has just refused the rows on screen: a printout of what is stored
+    // would pass for them.
+    if (save() == SaveOutcome::Refused)
+        return;
     Globals& v = g();
     v.g_dyc = 0;
     ue_print_0();

@@ -34,11 +34,10 @@ void w_1_hs::ue_where() {
         switch (ui::messageBox(QStringLiteral("确认"), QStringLiteral("数据已有改变，确认是否存盘？"), ui::Icon::Question,
                                ui::Buttons::YesNoCancel, 1)) {
         case 1: {
-            const int refusedBefore = refusals_;
-            ue_save();
-            // Changes the database refused, or held back by a typed value the grid refused, are
-            // the user's work still: a new retrieval would drop them.
-            goOn = !(hasChanges() && (refusals_ != refusedBefore || dw_1->textPending()));
+            // Changes that could not be written are the user's work still: a new retrieval
+            // would drop them.
+            const SaveOutcome outcome = save();
+            goOn = outcome != SaveOutcome::Refused && outcome != SaveOutcome::NotAllowed;
             break;
         }
         case 2: break;

@@ -24,10 +24,9 @@ void w_1_hs::ue_sign_1() {
         return;
     }
     v.g_au = 0;
-    const int refusedBefore = refusals_;
-    ue_save();
-    // Rows still unwritten after the save mean it was refused (station, lock, right, database or
-    // a typed value the grid holds back): the document is not signed.
-    if (refusals_ != refusedBefore || hasChanges() || dw_1->textPending())
+    // A save that left changes unwritten (station, lock, right, database or a typed value the
+    // grid holds back) has not signed the document.
+    const SaveOutcome outcome = save();
+    if (outcome != SaveOutcome::Written && outcome != SaveOutcome::NothingToWrite)
         i_xb = false;
 }

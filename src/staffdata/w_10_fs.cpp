@@ -81,6 +81,7 @@ int w_10_fs::dw_1_itemchanged(long row, const QString& dwo, const QString& data)
 }
 
 void w_10_fs::ddlb_1_modified() {
+    const s_w0 shown = i_w0;
     const QString text = ddlb_1->currentText();
     if (text == kKindsAndPeriods) {
         i_w0.lsh = 0;
@@ -89,10 +90,15 @@ void w_10_fs::ddlb_1_modified() {
         i_w0.lsh = 150;
         i_w0.jt = 50;
     }
-    switchView();
+    switchView(shown);
 }
 
-void w_10_fs::switchView() {
-    ui::triggerEvent(this, "ue_save");
+void w_10_fs::switchView(const s_w0& shown) {
+    if (save() == SaveOutcome::Refused) {
+        i_w0 = shown;
+        ddlb_1->setCurrentIndex(shownIndex_);
+        return;
+    }
+    shownIndex_ = ddlb_1->currentIndex();
     ui::triggerEvent(this, "ue_retrieve");
 }

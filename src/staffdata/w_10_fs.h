@@ -29,6 +29,10 @@ public slots:
 protected:
     // Writes `code` into d_ of the row that the base has just appended.
     void numberNewRow(long code);
-    // Saves what the view being left has changed and retrieves the view that i_w0 now names.
-    void switchView();
+    // Saves what the view being left (parameter `shown`) has changed and retrieves the view that
+    // i_w0 now names. When the database refused that save, its rows stay on screen with their
+    // view: i_w0 and the drop-down go back.
+    void switchView(const s_w0& shown);
+
+    int shownIndex_ = -1;  // the drop-down's entry for the view on screen
 };

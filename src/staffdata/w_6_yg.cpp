@@ -4,6 +4,7 @@
 #include "platform/grid/DataStore.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Service.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 #include "shared/OpenSheet.h"
 #include "shared/f_qmd.h"
@@ -70,10 +71,12 @@ int w_6_yg::closequery() {
     // Responsibilities for departments and partner categories that are gone, cleaned whether
     // the sheet closes or not.
     db::Transaction& t = db::sqlca();
-    t.execute(QStringLiteral("delete hszsl where hlb =1 and hsl not in ( select gz from jmgtab where gz > 0 )"));
-    t.commit();
-    t.execute(QStringLiteral("delete hszsl where hlb =0 and hsl not in ( select c1 from jlqtab where lb =4 )"));
-    t.commit();
+    commitWrite(t,
+                t.execute(QStringLiteral("delete hszsl where hlb =1 and hsl not in ( select gz from jmgtab where gz > 0 )")) !=
+                        db::Transaction::Error &&
+                    t.execute(QStringLiteral("delete hszsl where hlb =0 and hsl not in ( select c1 from jlqtab where lb =4 )")) !=
+                        db::Transaction::Error,
+                QStringLiteral("分管范围未能清理："));
     return decision;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/grid/DataStore.h"
 #include "platform/ui/Service.h"
 #include "sheet/LayoutStore.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 #include "shared/f_qmd.h"
 
@@ -42,7 +43,8 @@ void w_7_gw::ue_delete_0() {
 int w_7_gw::closequery() {
     const int decision = w_1_hs::closequery();
     // Layouts of deleted posts go whether the sheet closes or not.
-    sheet::LayoutStore(db::sqlca()).removeMissingPosts();
+    if (!sheet::LayoutStore(db::sqlca()).removeMissingPosts())
+        showRefusal(db::sqlca());
     return decision;
 }
 

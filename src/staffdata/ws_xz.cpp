@@ -31,6 +31,7 @@ void ws_xz::ddlb_1_constructor() {
     // the first list shown.
     i_w0.lsh = 0;
     ddlb_1->setCurrentIndex(0);
+    shownIndex_ = 0;
 }
 
 void ws_xz::activate() {
@@ -57,8 +58,9 @@ void ws_xz::ue_delete_0() {
 int ws_xz::dw_1_itemchanged(long, const QString&, const QString&) { return 0; }
 
 void ws_xz::ddlb_1_modified() {
+    const s_w0 shown = i_w0;
     const int n = int(lists().indexOf(ddlb_1->currentText()));
     if (n >= 0)
         i_w0.lsh = n;
-    switchView();
+    switchView(shown);
 }

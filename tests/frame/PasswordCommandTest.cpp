@@ -139,7 +139,11 @@ TEST_P(PasswordCommandTest, ARefusedResetSaysSo) {
     ui->answerWindow(QStringLiteral("9"));
     ui->answer(1);
     ui::triggerEvent(frame.get(), "ue_ygcsmm");
-    EXPECT_EQ(boxTexts(), (QStringList{"员工姓名/王五, 对否? ", "错误信息/修改密码失败"}));
+    const QStringList shown = boxTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("员工姓名/王五, 对否? "));
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("错误信息/修改密码失败："))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("拒绝写入"))) << shown[1].toStdString();
     EXPECT_EQ(se(9), 55);
 }
 

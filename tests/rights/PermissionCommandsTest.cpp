@@ -1,6 +1,7 @@
 #include "PermissionFixture.h"
 
 #include <QFile>
+#include <functional>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -149,6 +150,76 @@ TEST_P(PermissionCommandsTest, AllOnDropsTheActingPostsLayoutsAllOffKeepsThem) {
     EXPECT_EQ(layouts(3, 1).size(), 1);
     EXPECT_EQ(layouts(8).size(), 1);
     EXPECT_EQ(word(3, 0), 5);  // nothing saved
+}
+
+TEST_P(PermissionCommandsTest, ACommitTheDatabaseRefusesIsSaidAndLeavesEverythingAsItWas) {
+    struct Case {
+        const char* name;
+        const char* faulty;  // the table whose commit the database refuses
+        std::function<void(w_qxsz&)> run;
+        QString lead;  // what the refusal's text starts with
+        QString done;  // the box once the fault is gone
+        std::function<void()> stored;  // what is stored then
+    };
+    const QList<Case> cases{
+        {"save", "jqxtab", [](w_qxsz& w) { w.cb_1->click(); }, QStringLiteral("存盘失败！"),
+         QStringLiteral("信息/存盘成功！"), [this] { EXPECT_EQ(word(3, 0), 6); }},
+        // The words go through, the layouts are refused: neither is copied.
+        {"copy", "i_dzbgj",
+         [](w_qxsz& w) {
+             pick(w.dw_3, 3);
+             pick(w.dw_4, 8);
+             w.cb_5->click();
+         },
+         QStringLiteral("复制失败："), QString(),
+         [this] {
+             EXPECT_EQ(word(8, 0), 5);
+             EXPECT_EQ(layouts(8), QStringList{"dw_6_yg/1"});
+         }},
+        {"all on", "i_dzbgj", [](w_qxsz& w) { w.cb_4->click(); }, QString(), QString(),
+         [this] { EXPECT_TRUE(layouts(3).isEmpty()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from jqxtab where q# = 8"));
+        exec(QStringLiteral("delete from i_dzbgj"));
+        exec(QStringLiteral("update jqxtab set q = 5 where q# = 3"));
+        post(8, QStringLiteral("营业员"), {{0, 12}});
+        layout(3, QStringLiteral("dw_6_yg"), 1);
+        layout(8, QStringLiteral("dw_8_bmgz"), 1);
+        w_qxsz w;
+        ASSERT_EQ(choose(w, QStringLiteral("3")), 0);
+        setTicks(w, {0, 1, 1, 1});
+        ui->clear();
+        bool openWhileShown = false;
+        ui->onBox([&](const ui::MessageBox&) { openWhileShown = openWhileShown || t().inTransaction(); });
+        const QString why = failCommit(QString::fromLatin1(c.faulty));
+
+        c.run(w);
+
+        ASSERT_EQ(ui->boxes().size(), 1);
+        const ui::MessageBox shown = ui->boxes().first();
+        EXPECT_NE(shown.text, QStringLiteral("存盘成功！"));
+        EXPECT_TRUE(shown.text.startsWith(c.lead) && shown.text.contains(why)) << shown.text.toStdString();
+        EXPECT_FALSE(openWhileShown);
+        EXPECT_FALSE(t().inTransaction());
+        EXPECT_EQ(ticks(w), c.name == std::string("all on") ? QList<int>({1, 1, 1, 1}) : QList<int>({0, 1, 1, 1}));
+        EXPECT_EQ(word(3, 0), 5);
+        EXPECT_EQ(word(8, 0), 12);
+        EXPECT_EQ(value(QStringLiteral("select qm into :m from jqxtab where q# = 8 and st = 0")).toString(),
+                  QStringLiteral("营业员"));
+        EXPECT_EQ(layouts(3), QStringList{"dw_6_yg/1"});
+        EXPECT_EQ(layouts(8), QStringList{"dw_8_bmgz/1"});
+
+        // With the fault gone the same command does its work.
+        allowCommit(QString::fromLatin1(c.faulty));
+        ui->clear();
+        c.run(w);
+        EXPECT_EQ(boxes(), c.done.isEmpty() ? QStringList() : QStringList{c.done});
+        EXPECT_FALSE(openWhileShown);
+        c.stored();
+        ui->onBox(nullptr);
+    }
 }
 
 TEST_P(PermissionCommandsTest, TheExportHoldsTicksNeverSaved) {

@@ -113,6 +113,24 @@ TEST_P(NoticeTest, AMessageStampedByTheServerIsMarkedRead) {
     EXPECT_TRUE(unread().isEmpty());
 }
 
+TEST_P(NoticeTest, AReadMarkTheDatabaseRefusesIsSaidAndTheMessageStaysUnread) {
+    message(7, 0, "2026-01-01 08:00:00.000", QStringLiteral("今晚开会"));
+    const QString why = testdb::failCommits(db::sqlca(), QStringLiteral("tzygb"));
+    ui->answerWindow(QStringLiteral("0"));
+    unreadNotice();
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_TRUE(ui->boxes().first().text.contains(why)) << ui->boxes().first().text.toStdString();
+    EXPECT_FALSE(db::sqlca().inTransaction());
+    EXPECT_EQ(unread(), QStringList{QStringLiteral("今晚开会")});
+
+    // Shown again next time, and marked then.
+    testdb::allowCommits(db::sqlca(), QStringLiteral("tzygb"));
+    ui->answerWindow(QStringLiteral("0"));
+    unreadNotice();
+    EXPECT_EQ(shown().size(), 2);
+    EXPECT_TRUE(unread().isEmpty());
+}
+
 BACKOFFICE_BOTH_BACKENDS(NoticeTest);
 
 }  // namespace

@@ -173,17 +173,23 @@ TEST_P(LayoutStoreTest, CopyingAPostReplacesTheTargetsRowsOfTheSystem) {
     row(5, "c", 4, "old", 1, 1);
     row(5, "c", 4, "kept", 2, 1);
 
+    // The copy is part of the caller's transaction, which the caller ends.
     EXPECT_TRUE(store.copyPost(3, 5, 1));
+    EXPECT_TRUE(t().inTransaction());
+    t().commit();
     EXPECT_EQ(rows(), (QStringList{"3 a 8 1 1 a8", "3 a 8 1 2 ysn,", "3 b 2 1 1 b2", "3 a 8 2 1 other system",
                                    "5 a 8 1 1 a8", "5 a 8 1 2 ysn,", "5 b 2 1 1 b2", "5 c 4 2 1 kept"}));
 
     const QStringList before = rows();
     EXPECT_TRUE(store.copyPost(5, 5, 1));
+    t().commit();
     EXPECT_EQ(rows(), before);
 
     refuseInserts();
-    EXPECT_FALSE(store.copyPost(3, 6, 1));
-    EXPECT_FALSE(store.copyPost(3, 5, 1));
+    for (int target : {6, 5}) {
+        EXPECT_FALSE(store.copyPost(3, target, 1));
+        t().rollback();
+    }
     EXPECT_EQ(rows(), before);
 }
 

@@ -66,7 +66,8 @@ const Pending kPending[] = {
     {"yes", true, 1, 0, false, true, true},
     {"no", true, 2, 0, false, false, true},
     {"cancel", true, 3, 0, false, false, false},
-    {"yes on a read-only document", true, 1, 1, false, false, true},
+    // Changes that could not be written stay, as after a refusal; No drops them.
+    {"yes on a read-only document", true, 1, 1, false, false, false},
     {"yes refused by the database", true, 1, 0, true, false, false},
 };
 

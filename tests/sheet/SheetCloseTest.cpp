@@ -44,7 +44,9 @@ TEST_P(SheetCloseTest, ClosingMatrix) {
         {"changes, No", false, Changed, 2, false, -1, 0, {"1:张三", "2:李四"}, true, true},
         {"changes, Yes", false, Changed, 1, false, -1, 0, {"1:甲", "2:李四"}, true, true},
         {"deleted rows, Yes", false, Deleted, 1, false, -1, 0, {"1:张三"}, true, true},
-        {"read only, Yes", false, Changed, 1, true, -1, 0, {"1:张三", "2:李四"}, true, true},
+        // Changes that could not be written keep the sheet open, whatever stopped them.
+        {"read only, Yes", false, Changed, 1, true, -1, 1, {"1:张三", "2:李四"}, true, false},
+        {"read only, No", false, Changed, 2, true, -1, 0, {"1:张三", "2:李四"}, true, true},
         {"refused, Yes", false, Refused, 1, false, -1, 1, {"1:张三", "2:李四"}, true, false},
         {"refused, No", false, Refused, 2, false, -1, 0, {"1:张三", "2:李四"}, true, true},
         {"mistyped value, Yes", false, Mistyped, 1, false, -1, 1, {"1:张三", "2:李四"}, true, false},

@@ -112,20 +112,46 @@ TEST_P(SheetCommandsTest, DeleteTestsTheRightBeforeTheLock) {
     }
 }
 
-TEST_P(SheetCommandsTest, WithoutStationNumberTheCommandsDoNothing) {
+TEST_P(SheetCommandsTest, WithoutStationNumberNothingIsWrittenAndTheSheetSaysWhyOnce) {
+    const QString kNoStation =
+        QStringLiteral("信息/本机没有机号，不能增加、删除或存盘。请先用“本机机号设置”（功能菜单“系统”下，扩展功能中）"
+                       "为本机设一个机号。");
     staff(1, QStringLiteral("张三"));
-    auto sheet = openSheet();
     g().g_jh = 0;
+    // Viewing and closing a sheet that holds no changes says nothing.
+    {
+        auto viewer = openSheet();
+        EXPECT_EQ(viewer->closequery(), 0);
+        EXPECT_TRUE(ui->calls().isEmpty());
+    }
+    auto sheet = openSheet();
     sheet->i_xb = true;
     sheet->dw_1->setItem(1, QStringLiteral("xm"), QStringLiteral("李四"));
     sheet->dw_1->selectRow(1, true);
-    for (const char* command : {"ue_insert", "ue_save", "ue_delete"})
+    for (const char* command : {"ue_insert", "ue_save", "ue_delete", "ue_save"})
         ui::triggerEvent(sheet.get(), command);
-    EXPECT_TRUE(ui->calls().isEmpty());
+    EXPECT_EQ(boxes(), QStringList{kNoStation});
+    EXPECT_EQ(sheet->lastSave(), w_1_hs::SaveOutcome::NotAllowed);
     EXPECT_TRUE(sheet->i_xb);
     EXPECT_EQ(sheet->dw_1->rowCount(), 1);
     EXPECT_EQ(staffRows(), QStringList{"1:张三"});
     EXPECT_TRUE(value(QStringLiteral("select count(*) from i_dzbgj")).toInt() == 0);
+
+    // Yes on closing keeps the edit on the open sheet; No lets it go.
+    ui->answer(1);
+    EXPECT_EQ(sheet->closequery(), 1);
+    EXPECT_EQ(sheet->dw_1->item(1, QStringLiteral("xm")).toString(), QStringLiteral("李四"));
+    ui->answer(2);
+    EXPECT_EQ(sheet->closequery(), 0);
+    EXPECT_FALSE(ui->pending());
+
+    // Another sheet tells it again, once.
+    ui->clear();
+    auto other = openSheet();
+    other->dw_1->setItem(1, QStringLiteral("xm"), QStringLiteral("王五"));
+    ui->answer(1);
+    EXPECT_EQ(other->closequery(), 1);
+    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("确认/数据已有改变，确认是否存盘？"), kNoStation}));
 }
 
 TEST_P(SheetCommandsTest, InsertWritesTheRowBeforeAndMovesToTheNewOne) {

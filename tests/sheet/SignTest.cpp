@@ -34,7 +34,7 @@ const Signing kSignings[] = {
     {"another maker's document", 0, true, true, 5, 1, true, true, false, 1, false, 0, nullptr, false},
     {"no edit right", 0, false, true, 5, 1, true, false, false, 1, false, 0, "权限/不好意思，你无此权限。", false},
     {"database refusal", 0, true, true, 5, 1, true, false, true, 1, false, 0, "操作错误", false},
-    {"no station number", 0, true, true, 5, 1, true, false, false, 0, false, 0, nullptr, false},
+    {"no station number", 0, true, true, 5, 1, true, false, false, 0, false, 0, "信息/本机没有机号", false},
 };
 
 class SignTest : public SheetFixture {};

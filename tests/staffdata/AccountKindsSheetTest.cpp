@@ -29,6 +29,26 @@ TEST_P(AccountKindsSheetTest, TheDropDownSwitchesViewsAndSavesTheViewLeft) {
     EXPECT_EQ(codes(*sheet->dw_1), (QList<int>{1, 2, 3, 7, 12, 75}));
 }
 
+TEST_P(AccountKindsSheetTest, ARefusedSaveKeepsTheViewAndItsChanges) {
+    auto sheet = openKinds();
+    pick(*sheet->ddlb_1, QStringLiteral("帐类帐期"));
+    sheet->dw_1->setItem(rowOf(*sheet->dw_1, 12), QStringLiteral("m_"), QStringLiteral("月结"));
+    const QString why = failCommit(QStringLiteral("jm0tab"));
+
+    pick(*sheet->ddlb_1, QStringLiteral("出入方式"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().contains(why)) << boxes().first().toStdString();
+    EXPECT_EQ(sheet->ddlb_1->currentText(), QStringLiteral("帐类帐期"));
+    EXPECT_EQ(sheet->i_w0.lsh, 0);
+    EXPECT_EQ(codes(*sheet->dw_1), (QList<int>{1, 2, 3, 7, 12, 75}));
+    EXPECT_TRUE(sheet->hasChanges());
+
+    allowCommit(QStringLiteral("jm0tab"));
+    pick(*sheet->ddlb_1, QStringLiteral("出入方式"));
+    EXPECT_EQ(codes(*sheet->dw_1), (QList<int>{151, 152, 160, 164, 170, 200}));
+    EXPECT_EQ(value(QStringLiteral("select m_ from jm0tab where l_ = 1 and d_ = 12")).toString(), QStringLiteral("月结"));
+}
+
 TEST_P(AccountKindsSheetTest, BuiltInCodesStayWhenDeletedWithOthers) {
     auto sheet = openKinds();
     deleteCodes(*sheet, {3, 12});

@@ -1,5 +1,6 @@
 #include "support/TestDb.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
@@ -26,6 +27,55 @@ bool Fresh::open(db::Backend backend) {
     if (!ok)
         ADD_FAILURE() << t_.sqlerrtext.toStdString();
     return ok;
+}
+
+namespace {
+
+void run(db::Transaction& t, const QStringList& statements) {
+    for (const QString& sql : statements) {
+        QSqlQuery q(t.database());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+}
+
+const char* const kVerbs[] = {"insert", "update", "delete"};
+
+}  // namespace
+
+QString failCommits(db::Transaction& t, const QString& table) {
+    const QString name = QStringLiteral("commit_fault_") + table;
+    if (t.backend() == db::Backend::SQLite) {
+        // Each write adds a row whose parent never exists; the key is checked only at COMMIT.
+        QStringList statements{QStringLiteral("pragma foreign_keys = on"),
+                               QStringLiteral("create table if not exists commit_fault_parent (k integer primary key)"),
+                               QStringLiteral("create table if not exists commit_fault (k integer references "
+                                              "commit_fault_parent (k) deferrable initially deferred)")};
+        for (const char* verb : kVerbs)
+            statements << QStringLiteral("create trigger %1_%2 after %2 on %3 begin insert into commit_fault values (1); end")
+                              .arg(name, QLatin1String(verb), table);
+        run(t, statements);
+        return QStringLiteral("FOREIGN KEY constraint failed");
+    }
+    const QString text = QStringLiteral("提交被拒绝");
+    run(t, {QStringLiteral("create or replace function commit_fault() returns trigger as $$ begin raise exception '%1'; "
+                           "end $$ language plpgsql")
+                .arg(text),
+            QStringLiteral("create constraint trigger %1 after insert or update or delete on %2 deferrable initially "
+                           "deferred for each row execute function commit_fault()")
+                .arg(name, table)});
+    return text;
+}
+
+void allowCommits(db::Transaction& t, const QString& table) {
+    const QString name = QStringLiteral("commit_fault_") + table;
+    if (t.backend() == db::Backend::SQLite) {
+        QStringList statements;
+        for (const char* verb : kVerbs)
+            statements << QStringLiteral("drop trigger %1_%2").arg(name, QLatin1String(verb));
+        run(t, statements);
+    } else {
+        run(t, {QStringLiteral("drop trigger %1 on %2").arg(name, table)});
+    }
 }
 
 void Fresh::close() {

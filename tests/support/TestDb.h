@@ -30,6 +30,12 @@ private:
     QString schema_;
 };
 
+// From now on the database accepts every insert, update and delete on `table` made through `t`
+// and refuses the COMMIT of any transaction that holds one: a deferred constraint that only the
+// commit checks. Returns what the database then says. allowCommits takes the fault away again.
+QString failCommits(db::Transaction& t, const QString& table);
+void allowCommits(db::Transaction& t, const QString& table);
+
 // A fixture over both backends with the statements tests use on sqlca, each committed; exec
 // fails the test when the database refuses the statement.
 class Fixture : public ::testing::TestWithParam<db::Backend> {
@@ -45,6 +51,9 @@ protected:
         t().commit();
         return v;
     }
+    // Commits of writes to `table` on sqlca fail (failCommits); the database's text.
+    static QString failCommit(const QString& table) { return failCommits(t(), table); }
+    static void allowCommit(const QString& table) { allowCommits(t(), table); }
     // From now on the database refuses `verb` ("insert" or "update") on the table with `message`:
     // every row, or the new rows meeting `condition` ("new.xm = '拒绝'", the same on both backends).
     void refuse(const QString& verb, const QString& table, const QString& message, const QString& condition = {}) {

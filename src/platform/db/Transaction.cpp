@@ -293,8 +293,15 @@ int Transaction::commit() {
     open_ = false;
     QSqlDatabase db = database();
     if (!db.commit()) {
-        fail(QString(), -1, db.lastError().text());
-        db.rollback();
+        const QSqlError e = db.lastError();
+        // A refused COMMIT leaves an SQLite transaction open (PostgreSQL has ended it): nothing
+        // of it may stay for the next statement to commit.
+        if (backend_ == Backend::SQLite)
+            db.rollback();
+        const QString state = e.nativeErrorCode();
+        fail(QStringLiteral("提交失败"), state.isEmpty() ? -1 : state.toInt(),
+             e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        sqlstate = state;
         return sqlcode;
     }
     succeed(0);

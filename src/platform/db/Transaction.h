@@ -52,7 +52,10 @@ public:
     // All rows of a SELECT (a cursor fetched to the end and closed).
     int selectRows(const QString& sql, const Params& params, QList<Row>& rows);
 
+    // Success, or Error with the database's reason in the state: a refused commit has rolled
+    // the whole transaction back.
     int commit();
+    // Always Success; clears the state.
     int rollback();
     bool inTransaction() const { return open_; }
 

@@ -121,11 +121,14 @@ public:
     void endKeyPress();
 
     // Writes deleted, changed and new rows in one transaction (DELETE, UPDATE of the changed
-    // columns by the key as retrieved, INSERT of the columns with values). 1 on success (the
-    // statuses are cleared, the deleted buffer emptied; the caller commits); -1 after dbError,
-    // with the transaction rolled back and every row and status as before. A definition without
-    // an update table is read only: update succeeds and clears the statuses.
-    int update(bool accept = true);
+    // columns by the key as retrieved, INSERT of the columns with values). 1 on success; -1 after
+    // dbError, with the transaction rolled back and every row and status as before. A definition
+    // without an update table is read only: update succeeds. The caller commits. With resetFlags
+    // the statuses are cleared and the deleted buffer emptied at once; without, they stay until
+    // resetUpdate(), which the caller runs once its commit succeeded, so that a refused commit
+    // leaves every row and status as before the write.
+    int update(bool accept = true, bool resetFlags = true);
+    void resetUpdate();
 
     // Bytes the rows take (storage, order, statuses), for the benchmark and the status bar.
     std::size_t memoryBytes() const;

@@ -148,7 +148,9 @@ void DataStore::clearStatuses() {
     changes_.clear();
 }
 
-int DataStore::update(bool accept) {
+void DataStore::resetUpdate() { clearStatuses(); }
+
+int DataStore::update(bool accept, bool resetFlags) {
     if (accept && acceptText() != 1)
         return -1;
     bool pending = !deleted_.empty();
@@ -157,7 +159,8 @@ int DataStore::update(bool accept) {
         pending = s == RowStatus::DataModified || s == RowStatus::NewModified;
     }
     if (def_.table.isEmpty() || !pending) {
-        clearStatuses();
+        if (resetFlags)
+            clearStatuses();
         return 1;
     }
     if (!tx_ || !tx_->connected()) {
@@ -200,7 +203,8 @@ int DataStore::update(bool accept) {
     p.prepared.clear();
     if (savepoint)
         QSqlQuery(tx_->database()).exec(QStringLiteral("release savepoint grid_update"));
-    clearStatuses();
+    if (resetFlags)
+        clearStatuses();
     return 1;
 }
 

@@ -39,6 +39,8 @@ void ScriptedService::unexpected(const QString& what) {
 
 int ScriptedService::messageBox(const MessageBox& box) {
     calls_.append({Kind::MessageBox, box, {}, {}, {}});
+    if (onBox_)
+        onBox_(box);
     if (boxes_.isEmpty()) {
         // A box with one button needs no answer.
         if (box.buttons != Buttons::OK)

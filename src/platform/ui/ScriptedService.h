@@ -34,6 +34,8 @@ public:
     void printerSetupAnswer(bool ok) { printerOk_ = ok; }
     // Called with a description of a call that had no answer queued.
     void onUnexpected(std::function<void(const QString&)> f) { unexpected_ = std::move(f); }
+    // Called with every message box as it is shown, for a look at the state at that moment.
+    void onBox(std::function<void(const MessageBox&)> f) { onBox_ = std::move(f); }
 
     const QList<Call>& calls() const { return calls_; }
     QList<MessageBox> boxes() const;
@@ -59,6 +61,7 @@ private:
     QQueue<std::pair<QString, QString>> files_;
     std::function<void(QWidget*, Message&)> driver_;
     std::function<void(const QString&)> unexpected_;
+    std::function<void(const MessageBox&)> onBox_;
     bool runResult_ = true;
     bool printerOk_ = true;
 };

@@ -97,6 +97,35 @@ TEST_P(TransactionTest, RefusedStatementKeepsTheRestOfTheTransaction) {
     EXPECT_EQ(n.toInt(), 2);
 }
 
+TEST_P(TransactionTest, ARefusedCommitRollsTheWholeTransactionBack) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    const QString why = testdb::failCommits(t, QStringLiteral("tzygb"));
+    ASSERT_EQ(t.execute(QStringLiteral("insert into jjwtab (j#, uig) values (1, 0)")), Transaction::Success);
+    addMessage(1, 0, "2026-01-01 00:00:00.000", "a");
+
+    EXPECT_EQ(t.commit(), Transaction::Error);
+    EXPECT_TRUE(t.sqlerrtext.contains(why)) << t.sqlerrtext.toStdString();
+    EXPECT_FALSE(t.inTransaction());
+    // Nothing stays open for the next commit, and nothing holds the database: another station
+    // writes at once.
+    Transaction other(QStringLiteral("other"));
+    ASSERT_TRUE(other.connect(fresh.target(), false)) << other.sqlerrtext.toStdString();
+    ASSERT_EQ(other.execute(QStringLiteral("insert into jjwtab (j#, uig) values (2, 0)")), Transaction::Success)
+        << other.sqlerrtext.toStdString();
+    EXPECT_EQ(other.commit(), Transaction::Success) << other.sqlerrtext.toStdString();
+
+    testdb::allowCommits(t, QStringLiteral("tzygb"));
+    addMessage(1, 0, "2026-01-01 00:00:01.000", "b");
+    EXPECT_EQ(t.commit(), Transaction::Success) << t.sqlerrtext.toStdString();
+    QList<db::Row> rows;
+    t.selectRows(QStringLiteral("select j# from jjwtab union all select tzy * 100 from tzygb"), {}, rows);
+    QStringList found;
+    for (const db::Row& r : rows)
+        found << r.value(0).toString();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"100", "2"}));
+}
+
 TEST_P(TransactionTest, ReaderIsNotBlockedByAnOpenWrite) {
     BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
     Transaction other(QStringLiteral("other"));

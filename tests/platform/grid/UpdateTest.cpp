@@ -113,6 +113,36 @@ TEST_P(UpdateTest, FirstRefusalRollsBackAndLeavesEveryStatus) {
     EXPECT_EQ(codes(), QStringLiteral("101:副食:5,102:日化:6,302:重复:"));
 }
 
+TEST_P(UpdateTest, WithoutTheResetEveryStatusWaitsForTheCommit) {
+    g.setItem(1, "gz", 150);  // the key itself changes
+    g.deleteRow(2);
+    const long long row = g.insertRow(0);
+    g.setItem(row, "gz", 301);
+    g.setItem(row, "ms", QStringLiteral("新部"));
+    testdb::failCommits(t, QStringLiteral("jmgtab"));
+    ASSERT_EQ(g.update(true, false), 1);
+    EXPECT_NE(t.commit(), 0);
+    EXPECT_FALSE(t.inTransaction());
+    EXPECT_EQ(codes(), QStringLiteral("101:食品:5,102:日化:6,201:家电:7"));
+    EXPECT_EQ(g.deletedCount(), 1);
+    EXPECT_EQ(g.rowStatus(1), RowStatus::DataModified);
+    EXPECT_EQ(g.rowStatus(row), RowStatus::NewModified);
+    EXPECT_EQ(g.originalItem(1, g.column("gz")).toInt(), 101);
+
+    testdb::allowCommits(t, QStringLiteral("jmgtab"));
+    ASSERT_EQ(g.update(true, false), 1);
+    ASSERT_EQ(t.commit(), 0) << t.sqlerrtext.toStdString();
+    g.resetUpdate();
+    EXPECT_EQ(g.modifiedCount() + g.deletedCount(), 0);
+    EXPECT_EQ(codes(), QStringLiteral("150:食品:5,201:家电:7,301:新部:"));
+    // The next write finds the row by its new key.
+    g.setItem(1, "tc", 8);
+    ASSERT_EQ(g.update(), 1);
+    t.commit();
+    EXPECT_EQ(codes(), QStringLiteral("150:食品:8,201:家电:7,301:新部:"));
+    EXPECT_TRUE(events.dbErrors.isEmpty());
+}
+
 TEST_P(UpdateTest, ARequiredColumnLeftEmptyIsAMissingValue) {
     // Branch prices have a two-column key: neither backend fills a missing part by itself.
     g.setDefinition(define(R"j({"select": "SELECT fhh, fdh, fsj FROM gfdjg", "table": "gfdjg",

@@ -1,0 +1,36 @@
+#include "shared/CommitWrite.h"
+
+#include "platform/db/Transaction.h"
+#include "platform/ui/Service.h"
+
+bool commitOrRollBack(db::Transaction& t, bool statementsOk) {
+    if (statementsOk && t.commit() == db::Transaction::Success)
+        return true;
+    // A refused commit has rolled back already; a refused statement leaves the rest of its write
+    // open, which must not reach the next commit. The rollback clears the state that says why.
+    const int code = t.sqldbcode;
+    const QString state = t.sqlstate;
+    const QString text = t.sqlerrtext;
+    t.rollback();
+    t.sqlcode = db::Transaction::Error;
+    t.sqldbcode = code;
+    t.sqlstate = state;
+    t.sqlerrtext = text.isEmpty() ? QStringLiteral("数据库没有写入") : text;
+    return false;
+}
+
+void showRefusal(int code, const QString& text, const QString& what, const QString& title) {
+    ui::messageBox(title.isEmpty() ? QStringLiteral("操作错误") + QString::number(code) : title, what + text,
+                   ui::Icon::StopSign);
+}
+
+void showRefusal(const db::Transaction& t, const QString& what, const QString& title) {
+    showRefusal(t.sqldbcode, t.sqlerrtext, what, title);
+}
+
+bool commitWrite(db::Transaction& t, bool statementsOk, const QString& what, const QString& title) {
+    if (commitOrRollBack(t, statementsOk))
+        return true;
+    showRefusal(t, what, title);
+    return false;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+namespace db {
+class Transaction;
+}
+
+// How every write of the program ends, the grids' own updates aside (the sheet reports those
+// through its grid's error event). A write is the statements run on `t` since its last commit;
+// statementsOk says that each of them went through, and t's state must still be that of the last
+// one run (a refused statement's reason is read from it). A commit that follows reads only
+// cannot fail and stays a plain commit().
+
+// Commits the write when its statements went through; otherwise, or when the database refuses
+// the commit, rolls it back. True when the write is stored; false with the reason kept in t's
+// state (sqldbcode, sqlerrtext) and no transaction left open.
+bool commitOrRollBack(db::Transaction& t, bool statementsOk = true);
+
+// The refusal that t's state holds, in a message box: the title "操作错误" with the database's
+// code (or `title`), the text `what` followed by the database's own text.
+void showRefusal(const db::Transaction& t, const QString& what = {}, const QString& title = {});
+void showRefusal(int code, const QString& text, const QString& what = {}, const QString& title = {});
+
+// Both: true when the write is stored; otherwise it is rolled back and the refusal shown, and
+// the caller keeps the user's work on screen.
+bool commitWrite(db::Transaction& t, bool statementsOk = true, const QString& what = {}, const QString& title = {});
