@@ -140,6 +140,11 @@ public slots:
     virtual void ue_lkds0();
 
 protected:
+    // Retrieves dw_1 with the sheet's retrieval values. When the database does not answer, the
+    // grid holds no rows that could pass for the table's: a notice with the database's text
+    // covers it until a retrieval succeeds. The row count, or -1.
+    long long retrieveRows();
+
     // Steps of the opening and the save.
     bool stationTaken();
     void applyGridColour();
@@ -167,6 +172,7 @@ private:
     friend class DplEvents;
 
     void createControls();
+    void showNotRetrieved(const QString& why);
 
     ui::Message message_;
     Dw1Events* dw1Events_ = nullptr;
@@ -178,6 +184,7 @@ private:
     // Shift and Control as they were held at the grid's last click.
     Qt::KeyboardModifiers clickModifiers_;
     int refusals_ = 0;  // refusals of dw_1's statements by the database, counted by its events
+    QLabel* notRetrieved_ = nullptr;  // over dw_1 while its rows could not be read
 };
 
 namespace sheet {
