@@ -80,14 +80,21 @@ QString firstLogonRows(QString& error) {
 }
 
 bool restoreConnections() {
+    db::Transaction* const both[] = {&db::sqlca(), &db::sqlc2()};
+    if (!both[0]->lost() && !both[1]->lost())
+        return true;
+    // A server that ended one session has most likely ended the other as well (a restart): the
+    // other connection is asked, so that it does not fail the next statement.
+    for (db::Transaction* t : both)
+        if (!t->lost() && !t->inTransaction())
+            t->alive();
     QStringList failed;
     bool mainUsable = true;
-    for (int which : {0, 1}) {
-        db::Transaction& t = which == 0 ? db::sqlca() : db::sqlc2();
-        if (!t.lost() || t.reconnect())
+    for (db::Transaction* t : both) {
+        if (!t->lost() || t->reconnect())
             continue;
-        failed << t.sqlerrtext;
-        if (which == 0)
+        failed << t->sqlerrtext;
+        if (t == both[0])
             mainUsable = false;
     }
     if (!failed.isEmpty()) {

@@ -49,6 +49,7 @@ void w_1_hs::open() {
     // A connection that the server has ended is made again first; without it the sheet opens
     // with the notice in place of its rows.
     const bool connected = restoreConnections();
+    const QString unreachable = db::sqlca().sqlerrtext;
     if (stationTaken())
         return;
 
@@ -71,7 +72,7 @@ void w_1_hs::open() {
     if (connected)
         retrieveRows();
     else
-        showNotRetrieved(db::sqlca().sqlerrtext);
+        showNotRetrieved(unreachable);
     db::sqlca().commit();
 
     i_w0.tbh = std::abs(i_w0.tbh + 1);
@@ -126,7 +127,7 @@ long long w_1_hs::retrieveRows() {
         showNotRetrieved(dw_1->lastError());
         return rows;
     }
-    if (notRetrieved_ && notRetrieved_->isVisible()) {
+    if (notRetrieved_ && !notRetrieved_->isHidden()) {
         notRetrieved_->hide();
         dw_1_view->setEnabled(true);
     }

@@ -103,6 +103,13 @@ bool Transaction::connect(const QString& target, bool create, const FirstRows& f
     return true;
 }
 
+bool Transaction::alive() {
+    if (!connected())
+        return false;
+    QSqlQuery q(database());
+    return q.exec(QStringLiteral("select 1")) || !lost();
+}
+
 bool Transaction::reconnect() {
     const QString target = target_;
     if (target.isEmpty()) {

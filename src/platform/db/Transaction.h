@@ -46,6 +46,8 @@ public:
     // The server ended the session (a restart, a terminated backend): the driver has closed the
     // connection after a statement failed on it. Statements fail until reconnect().
     bool lost() const { return !target_.isEmpty() && !connected(); }
+    // Asks the server whether the session is still there; false, and lost(), when it is gone.
+    bool alive();
     // Connects again to the same server. Nothing of the old session is carried over: a
     // transaction that was open is gone, and the next commit() says so.
     bool reconnect();
