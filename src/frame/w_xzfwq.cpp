@@ -101,13 +101,30 @@ public:
                                 : w_.dw_2_itemchanged(long(e.row), e.name, e.text);
     }
     int key(grid::GridView& view, int keyCode, Qt::KeyboardModifiers) override {
-        if (keyCode != ui::keys::Esc || view.dataStore()->textPending())
+        grid::DataStore& grid = *view.dataStore();
+        if (keyCode == ui::keys::Enter && again(grid)) {
+            // The grid takes an unchanged value without a change event; choosing the store in use
+            // again still connects to its server anew.
+            const QString store = grid.item(1, QStringLiteral("mc")).toString();
+            grid.acceptText();
+            if (&grid == w_.dw_1)
+                w_.dw_1_itemchanged(1, QStringLiteral("mc"), store);
+            else
+                w_.dw_2_itemchanged(1, QStringLiteral("mc"), store);
+            return 1;
+        }
+        if (keyCode != ui::keys::Esc || grid.textPending())
             return 0;
         w_.reject();
         return 1;
     }
 
 private:
+    // Nothing typed, or the store that the grid shows typed again.
+    static bool again(const grid::DataStore& grid) {
+        return !grid.textPending() || text::toLong(grid.text()) == grid.item(1, QStringLiteral("mc")).toLongLong();
+    }
+
     w_xzfwq& w_;
 };
 

@@ -81,13 +81,15 @@ QString firstLogonRows(QString& error) {
 
 bool restoreConnections() {
     db::Transaction* const both[] = {&db::sqlca(), &db::sqlc2()};
+    // One round trip: a session that the server ended while the user was typing is noticed before
+    // the command instead of failing it.
+    if (!both[0]->inTransaction())
+        both[0]->alive();
     if (!both[0]->lost() && !both[1]->lost())
         return true;
-    // A server that ended one session has most likely ended the other as well (a restart): the
-    // other connection is asked, so that it does not fail the next statement.
-    for (db::Transaction* t : both)
-        if (!t->lost() && !t->inTransaction())
-            t->alive();
+    // A server that ended one session has most likely ended the other as well (a restart).
+    if (!both[1]->lost() && !both[1]->inTransaction())
+        both[1]->alive();
     QStringList failed;
     bool mainUsable = true;
     for (db::Transaction* t : both) {

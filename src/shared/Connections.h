@@ -17,6 +17,7 @@ bool f_conn(int which, int store);
 QString firstLogonRows(QString& error);
 constexpr int kFirstStore = 1;
 
-// Connects sqlca and sqlc2 again, each once, when the server has ended its session; a failure
-// is shown. False when sqlca is still not usable. Commands and sheet openings call it first.
+// Asks the main server whether the session is still there and connects sqlca and sqlc2 again,
+// each once, when the server has ended it; a failure is shown. False when sqlca is still not
+// usable. Commands and sheet openings call it first.
 bool restoreConnections();

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -60,9 +61,9 @@ protected:
     int count(const QString& sql) { return value(sql).toInt(); }
 };
 
-// Between an edit and F1 the server ends both sessions: that F1 is refused and keeps the rows;
-// the next command connects both again and writes the rows, once.
-TEST_P(ReconnectTest, AfterTheServerEndedTheSessionsTheNextF1WritesThePendingRowsOnce) {
+// Between an edit and F1 the server ends both sessions (a restart): F1 connects both again and
+// writes the pending rows, once.
+TEST_P(ReconnectTest, AfterTheServerEndedTheSessionsF1WritesThePendingRowsOnce) {
     w_staff_hs* sheet = openStaff();
     grid::DataStore& dw = *sheet->dw_1;
     const int staff = count(QStringLiteral("select count(*) from jygtab where yx# > 0"));
@@ -77,19 +78,12 @@ TEST_P(ReconnectTest, AfterTheServerEndedTheSessionsTheNextF1WritesThePendingRow
     testdb::endSession(db::sqlca());
     testdb::endSession(db::sqlc2());
     click("m_save");
-    EXPECT_FALSE(boxes().isEmpty());
-    EXPECT_TRUE(db::sqlca().lost());
-    EXPECT_TRUE(sheet->hasChanges());
-    EXPECT_EQ(dw.rowCount(), staff + 1);
-
-    ui->clear();
-    click("m_save");
     EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
     EXPECT_FALSE(sheet->hasChanges());
     EXPECT_EQ(count(QStringLiteral("select count(*) from jygtab where yx# = 9001")), 1);
     EXPECT_EQ(value(QStringLiteral("select xm from jygtab where yx# = :n"), {{"n", first}}).toString(),
               QStringLiteral("改过"));
-    // The secondary connection was asked and connected again too: its next statement works.
+    // The secondary connection was connected again too: its next statement works.
     QVariant n;
     EXPECT_EQ(db::sqlc2().selectValue(QStringLiteral("select count(*) into :n from jygtab"), {}, n),
               db::Transaction::Success)
@@ -100,18 +94,6 @@ TEST_P(ReconnectTest, AfterTheServerEndedTheSessionsTheNextF1WritesThePendingRow
     click("m_save");
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(count(QStringLiteral("select count(*) from jygtab where yx# > 0")), staff + 1);
-
-    // A retrieval on an ended session says so and shows no rows as if they were the table's; the
-    // next one connects again and reads them.
-    testdb::endSession(db::sqlca());
-    click("m_retrieve");
-    ASSERT_TRUE(notice(sheet));
-    EXPECT_EQ(dw.rowCount(), 0);
-    EXPECT_FALSE(sheet->dw_1_view->isEnabled());
-    click("m_retrieve");
-    EXPECT_FALSE(notice(sheet));
-    EXPECT_TRUE(sheet->dw_1_view->isEnabled());
-    EXPECT_EQ(dw.rowCount(), staff + 1);
 }
 
 // The server does not come back: the command says so, is not run, and the rows stay; a sheet
@@ -133,24 +115,36 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
     query.addQueryItem(QStringLiteral("schema"), schema);
     url.setQuery(query);
     const QString keep = t().target();
+    // Whatever happens, the schema goes and sqlca ends where the fixture left it.
+    const auto restore = qScopeGuard([&] {
+        QFile::link(QDir(socketDir).filePath(socketName), socket);
+        if (t().lost())
+            t().reconnect();
+        QSqlQuery(t().database()).exec(QStringLiteral("drop schema ") + schema + QStringLiteral(" cascade"));
+        t().connect(keep, false);
+    });
     ASSERT_TRUE(t().connect(url.toString(), false)) << t().sqlerrtext.toStdString();
     loadDemo();
 
     w_staff_hs* sheet = openStaff();
     grid::DataStore& dw = *sheet->dw_1;
+    const long long staff = dw.rowCount();
     dw.setItem(1, QStringLiteral("xm"), QStringLiteral("改过"));
     testdb::endSession(db::sqlca());
     testdb::endSession(db::sqlc2());
-    click("m_save");  // refused: the session is gone
     ASSERT_TRUE(QFile::remove(socket));
 
-    ui->clear();
-    click("m_save");
-    ASSERT_EQ(boxes().size(), 1) << boxTexts().join('\n').toStdString();
-    EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")));
-    EXPECT_TRUE(boxes()[0].text.contains(via.path())) << boxes()[0].text.toStdString();
-    EXPECT_TRUE(sheet->hasChanges());
-    EXPECT_EQ(dw.item(1, QStringLiteral("xm")).toString(), QStringLiteral("改过"));
+    for (const char* command : {"m_save", "m_retrieve"}) {
+        ui->clear();
+        click(command);
+        ASSERT_EQ(boxes().size(), 1) << boxTexts().join('\n').toStdString();
+        EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")));
+        EXPECT_TRUE(boxes()[0].text.contains(via.path())) << boxes()[0].text.toStdString();
+        EXPECT_TRUE(sheet->hasChanges()) << command;
+        EXPECT_EQ(dw.rowCount(), staff) << command;
+        EXPECT_EQ(dw.item(1, QStringLiteral("xm")).toString(), QStringLiteral("改过"));
+        EXPECT_FALSE(notice(sheet));
+    }
 
     ui->clear();
     w_staff_hs* later = openStaff();
@@ -168,9 +162,6 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
     EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
     EXPECT_FALSE(sheet->hasChanges());
     EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where xm = '改过'")).toInt(), 1);
-
-    raw(QStringLiteral("drop schema ") + schema + QStringLiteral(" cascade"));
-    ASSERT_TRUE(t().connect(keep, false));  // so that the fixture drops its own schema
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReconnectTest, ::testing::Values(db::Backend::PostgreSQL), testdb::backendName);

@@ -152,7 +152,19 @@ TEST_F(ServerWindowTest, TheMainServerIsConnectedAnewOrMovedOnlyWithoutOpenSheet
     EXPECT_TRUE(ui->boxes()[0].text.contains(QStringLiteral("x.db"))) << ui->boxes()[0].text.toStdString();
     ui->clear();
     ASSERT_TRUE(db::sqlca().connect(main, false));
-    EXPECT_EQ(w.dw_1_itemchanged(1, QStringLiteral("mc"), QStringLiteral("1")), 0);
+    db::sqlca().database().close();  // the driver's state after the server ended the session
+    ASSERT_TRUE(db::sqlca().lost());
+    // Typing the store in use again, which the grid takes without a change event.
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.dw_1_view->setFocus();
+    w.dw_1_view->setCurrentCell(1, 1);
+    auto* editor = qobject_cast<QLineEdit*>(w.dw_1_view->editor());
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1"));
+    QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(db::sqlca().connected());
     EXPECT_EQ(db::sqlca().target(), main);
     EXPECT_TRUE(ui->boxes().isEmpty());
