@@ -49,7 +49,7 @@ void w_1_hs::open() {
     // A connection that the server has ended is made again first; without it the sheet opens
     // with the notice in place of its rows.
     const bool connected = restoreConnections();
-    const QString unreachable = db::sqlca().sqlerrtext;
+    const QString unreachable = connected ? QString() : db::sqlca().sqlerrtext;
     if (stationTaken())
         return;
 
