@@ -1,5 +1,4 @@
 #include "app/AppWindows.h"
-#include "app/DeliveredSettings.h"
 #include "app/Logon.h"
 #include "app/Options.h"
 #include "app/Startup.h"
@@ -34,7 +33,7 @@ int main(int argc, char** argv) {
     ui::useChinese();
 
     QString error;
-    if (!connectServers(options, error) || !installDeliveredSettings(error)) {
+    if (!connectServers(options, error)) {
         ui::messageBox(QStringLiteral("错误信息"), error, ui::Icon::StopSign);
         return 1;
     }

@@ -6,13 +6,11 @@
 #include "shared/CommitWrite.h"
 #include "shared/FrameTitle.h"
 #include "shared/Globals.h"
+#include "shared/Station.h"
 #include "shared/w_etrbox.h"
 
 namespace frame {
 namespace {
-
-constexpr int kHighest = 210;
-constexpr int kStationPartners = 20000;
 
 void haltWithoutStation() {
     if (g().g_jh == 0)
@@ -38,29 +36,8 @@ bool ok(int code) { return code != db::Transaction::Error; }
 // rows of the old number go. One transaction: a refusal leaves everything as it was.
 bool takeRows(int n, int old) {
     db::Transaction& t = db::sqlca();
-    if (!ok(t.execute(QStringLiteral("insert into jjwtab (j#, wk#, wk#2, ms, uig, xsb) "
-                                     "values (:j, :wl, :w, :ms, :yxh, 0)"),
-                      {{"j", n},
-                       {"ms", QStringLiteral("后台站点")},
-                       {"wl", static_cast<qulonglong>(g().g_wl)},
-                       {"w", g().g_w},
-                       {"yxh", g().g_yxh}})))
+    if (!insertStationRows(t, n, static_cast<quint32>(g().g_wl), static_cast<qint16>(g().g_w), g().g_yxh))
         return false;
-    QVariant partners;
-    if (t.selectValue(QStringLiteral("select count(*) into :n from jbrtab where bx# = :bx"),
-                      {{"bx", kStationPartners + n}}, partners) != db::Transaction::Success)
-        return false;
-    if (partners.toLongLong() == 0) {
-        const QString name = QString::number(kStationPartners + n);
-        if (!ok(t.execute(
-                QStringLiteral(
-                    "insert into jbrtab (bx#, bz, bxg, mc, it, sdr, ltfb, tn, jsr, dz, lb, bmm, yb, lxr, df, hw#, "
-                    "dk, gf, fs#, k2, njs, khzh, bxe, txx, htt, fp, tsx, ys, cz, zzr) "
-                    "values (:bx, :t, getdate(), :t, '', 1, '', '', '', '', 0, 0, 0, '', 0, 0, "
-                    "0, 0, 0, 0, 0, '', 0, 0, getdate(), 0, 0, 0, '', getdate())"),
-                {{"bx", kStationPartners + n}, {"t", name}})))
-            return false;
-    }
     // Station 0 is no station of a machine: its row is never this command's to delete.
     if (old > 0) {
         if (!ok(t.execute(QStringLiteral("delete jjwtab where j# = :j"), {{"j", old}})) ||
@@ -132,7 +109,7 @@ void stationCommand(QWidget* parent) {
     const QString answer = etrbox(QLatin1Char('a'), QStringLiteral("机号(店%1)").arg(x.g_sn),
                                   QStringLiteral("机号(-回收)(%1)").arg(x.g_jh), parent);
     const int n = text::toInteger16(answer);
-    if (n < -kHighest || n > kHighest || n == 0 || n == x.g_jh) {
+    if (n < -kHighestStation || n > kHighestStation || n == 0 || n == x.g_jh) {
         haltWithoutStation();
         return;
     }

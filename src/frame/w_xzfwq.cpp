@@ -1,9 +1,11 @@
 #include "frame/w_xzfwq.h"
 
+#include "frame/w_m_mdi.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/grid/GridView.h"
 #include "platform/text/Number.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Service.h"
 #include "platform/ui/Units.h"
@@ -14,26 +16,32 @@
 #include "shared/f_wincen.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-// Connects `which` (0 sqlca, 1 sqlc2) to the store's server only once that server has answered a
-// connection of its own, so a failure leaves the connection in use as it was.
+// Whether the server answers a connection of its own: so a failure leaves the connection in use
+// as it was.
+bool answers(const QString& target, QString& why) {
+    db::Transaction probe(QStringLiteral("probe"));
+    if (probe.connect(target, false, firstLogonRows))
+        return true;
+    why = probe.sqlerrtext;
+    return false;
+}
+
+// Connects `which` (0 sqlca, 1 sqlc2) to the store's server only once that server has answered.
 bool moveConnection(int which, int store, QString& why) {
     const QString target = serverTarget(store);
     if (target.isEmpty()) {
         why = QStringLiteral("没有设置 %1 号店的数据库服务器").arg(store);
         return false;
     }
-    {
-        db::Transaction probe(QStringLiteral("probe"));
-        if (!probe.connect(target, false)) {
-            why = probe.sqlerrtext;
-            return false;
-        }
-    }
+    if (!answers(target, why))
+        return false;
     db::Transaction& t = which == 0 ? db::sqlca() : db::sqlc2();
     const QString old = t.target();
     if (f_conn(which, store))
@@ -41,6 +49,28 @@ bool moveConnection(int which, int store, QString& why) {
     why = t.sqlerrtext;
     if (!old.isEmpty())
         t.connect(old, false);
+    return false;
+}
+
+// A new session with the server the main connection uses, once that server has answered.
+bool reconnectMain(QString& why) {
+    db::Transaction& t = db::sqlca();
+    if (!answers(t.target(), why))
+        return false;
+    if (t.reconnect())
+        return true;
+    why = t.sqlerrtext;
+    return false;
+}
+
+// Sheets other than the menu sheet are open in the frame: their rows come from the main server.
+bool sheetsOpen() {
+    auto* frame = qobject_cast<w_m_mdi*>(g().w_m_mdi);
+    if (!frame)
+        return false;
+    for (QMdiSubWindow* sub : frame->mdi_1()->subWindowList())
+        if (sub->widget() && ui::className(sub->widget()) != QLatin1String("w_menu"))
+            return true;
     return false;
 }
 
@@ -71,13 +101,30 @@ public:
                                 : w_.dw_2_itemchanged(long(e.row), e.name, e.text);
     }
     int key(grid::GridView& view, int keyCode, Qt::KeyboardModifiers) override {
-        if (keyCode != ui::keys::Esc || view.dataStore()->textPending())
+        grid::DataStore& grid = *view.dataStore();
+        if (keyCode == ui::keys::Enter && again(grid)) {
+            // The grid takes an unchanged value without a change event; choosing the store in use
+            // again still connects to its server anew.
+            const QString store = grid.item(1, QStringLiteral("mc")).toString();
+            grid.acceptText();
+            if (&grid == w_.dw_1)
+                w_.dw_1_itemchanged(1, QStringLiteral("mc"), store);
+            else
+                w_.dw_2_itemchanged(1, QStringLiteral("mc"), store);
+            return 1;
+        }
+        if (keyCode != ui::keys::Esc || grid.textPending())
             return 0;
         w_.reject();
         return 1;
     }
 
 private:
+    // Nothing typed, or the store that the grid shows typed again.
+    static bool again(const grid::DataStore& grid) {
+        return !grid.textPending() || text::toLong(grid.text()) == grid.item(1, QStringLiteral("mc")).toLongLong();
+    }
+
     w_xzfwq& w_;
 };
 
@@ -90,7 +137,6 @@ w_xzfwq::w_xzfwq(ui::Message& parm, QWidget* parent) : QDialog(parent) {
     st_1 = new QLabel(QStringLiteral("主服务器"), this);
     st_1->setFont(font);
     dw_1_view = storeGrid(dw_1, QStringLiteral("dw_1"));
-    dw_1_view->setEnabled(false);
     st_2 = new QLabel(QStringLiteral("从服务器"), this);
     st_2->setFont(font);
     dw_2_view = storeGrid(dw_2, QStringLiteral("dw_2"));
@@ -163,6 +209,21 @@ int w_xzfwq::dw_2_itemchanged(long, const QString&, const QString& data) {
 int w_xzfwq::dw_1_itemchanged(long, const QString&, const QString& data) {
     const int store = text::toLong(data);
     QString why;
+    // The store in use: a new session with its server, after the old one was lost.
+    if (store == g().g_sn) {
+        if (!reconnectMain(why)) {
+            cannotConnect(store, why);
+            return 2;
+        }
+        return 0;
+    }
+    // Open sheets would write their rows, read from one store, into the other store's tables.
+    if (sheetsOpen()) {
+        ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("更换主服务器之前，请先关闭所有表格。"),
+                       ui::Icon::StopSign);
+        dw_1->setItem(1, QStringLiteral("mc"), g().g_sn);
+        return 2;
+    }
     if (!moveConnection(0, store, why)) {
         cannotConnect(store, why);
         dw_1->setItem(1, QStringLiteral("mc"), g().g_sn);

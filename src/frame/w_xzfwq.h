@@ -11,7 +11,9 @@ class GridView;
 }
 
 // The server window: shows the stores of the main and the secondary server and moves the
-// secondary connection to another store's server. Closing it brings the frame's title and the
+// secondary connection to another store's server. Choosing the main server's store again
+// connects the main connection anew (after the server ended its session); moving it to another
+// store waits until no sheet is open. Closing it brings the frame's title and the
 // store name up to date.
 class w_xzfwq : public QDialog {
     Q_OBJECT

@@ -3,13 +3,30 @@
 #include "platform/db/Transaction.h"
 #include "platform/text/IniFile.h"
 #include "platform/text/InstallPath.h"
+#include "platform/text/Number.h"
+#include "platform/ui/Service.h"
+#include "shared/PasswordForm.h"
+#include "shared/Settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
 QString serversFile() { return QDir(text::installFolder()).filePath(QStringLiteral("servers.ini")); }
+
+// A post row with all twenty permission words set.
+QString everyRightPost(int system) {
+    QString words;
+    for (int i = 0; i < 10; ++i)
+        words += QStringLiteral(", -1");
+    return QStringLiteral("insert into jqxtab (\"q#\", \"qm\", \"q\", \"q1\", \"q2\", \"q3\", \"q4\", \"q5\", \"q6\", "
+                          "\"q7\", \"q8\", \"q9\", \"st\", \"x0\", \"x1\", \"x2\", \"x3\", \"x4\", \"x5\", \"x6\", "
+                          "\"x7\", \"x8\", \"x9\") values (1, '系统员'%1, %2%1);\n")
+        .arg(words)
+        .arg(system);
+}
 
 }  // namespace
 
@@ -33,5 +50,62 @@ bool f_conn(int which, int store) {
         return false;
     }
     // An existing server only: a store number never creates a database by itself.
-    return t.connect(target, false);
+    return t.connect(target, false, firstLogonRows);
+}
+
+QString firstLogonRows(QString& error) {
+    const auto constants = passwordConstants(&error);
+    const auto password = constants ? initialPassword(&error) : std::nullopt;
+    if (!password)
+        return {};
+    constexpr int kSupervisor = 1;
+    const int system = text::toInteger16(setting(QStringLiteral("logon"), QStringLiteral("system"), QStringLiteral("0")));
+    const QString now = db::storageText(QDateTime::currentDateTime());
+    QString rows = everyRightPost(0);
+    if (system != 0)
+        rows += everyRightPost(system);
+    rows += QStringLiteral("insert into jygtab (\"yx#\", \"xm\", \"ysn\", \"gw#\", \"xsl\", \"ybz\", \"ybg\", \"ybm\", "
+                           "\"ygz\", \"se\") values (%1, '系统员', %2, 1, 0, '总管', 0, 102, 0, %3);\n")
+                .arg(kSupervisor)
+                .arg(kFirstStore)
+                .arg(standardPasswordForm(*password, kSupervisor, *constants));
+    rows += QStringLiteral("insert into jbrtab (\"bx#\", \"mc\", \"ltfb\", \"dz\", \"yb\", \"hw#\", \"fs#\", \"khzh\", "
+                           "\"htt\", \"ys\", \"bz\", \"it\", \"tn\", \"lb\", \"lxr\", \"dk\", \"k2\", \"bxe\", \"fp\", "
+                           "\"cz\", \"bxg\", \"sdr\", \"jsr\", \"bmm\", \"df\", \"gf\", \"njs\", \"txx\", \"tsx\", "
+                           "\"zzr\") values (20000, '本店', '', '', 0, 0, %1, '', '%2', 0, '本店', '', '', 0, '', 0, "
+                           "0, 0, 0, '', '%2', 1, '', 0, 0, 0, 0, 0, 0, '%2');\n")
+                .arg(kFirstStore)
+                .arg(now);
+    return rows;
+}
+
+bool restoreConnections() {
+    db::Transaction* const both[] = {&db::sqlca(), &db::sqlc2()};
+    // One round trip: a session that the server ended while the user was typing is noticed before
+    // the command instead of failing it.
+    if (!both[0]->inTransaction())
+        both[0]->alive();
+    if (!both[0]->lost() && !both[1]->lost())
+        return true;
+    // A server that ended one session has most likely ended the other as well (a restart).
+    if (!both[1]->lost() && !both[1]->inTransaction())
+        both[1]->alive();
+    QStringList failed;
+    bool mainUsable = true;
+    for (db::Transaction* t : both) {
+        if (!t->lost() || t->reconnect())
+            continue;
+        failed << t->sqlerrtext;
+        if (t == both[0])
+            mainUsable = false;
+    }
+    if (!failed.isEmpty()) {
+        failed.removeDuplicates();
+        ui::messageBox(QStringLiteral("错误信息"),
+                       QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功：\n%1\n\n"
+                                      "屏幕上未存盘的数据都还在；下一次操作时会再连接。")
+                           .arg(failed.join(QLatin1Char('\n'))),
+                       ui::Icon::StopSign);
+    }
+    return mainUsable;
 }

@@ -9,3 +9,15 @@ void setServerTarget(int store, const QString& target);
 
 // Connects sqlca (which 0) or sqlc2 (which 1) to the server of a store; true when usable.
 bool f_conn(int which, int store);
+
+// What a database that the program has just created gets, so that somebody can log on: the
+// supervisor, employee 1, with the initial password of the settings, post 1 with every right,
+// and the own-store row (store 1). For Transaction::connect; empty with `error` set when the
+// settings lack the password constants.
+QString firstLogonRows(QString& error);
+constexpr int kFirstStore = 1;
+
+// Asks the main server whether the session is still there and connects sqlca and sqlc2 again,
+// each once, when the server has ended it; a failure is shown. False when sqlca is still not
+// usable. Commands and sheet openings call it first.
+bool restoreConnections();

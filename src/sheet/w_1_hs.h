@@ -151,6 +151,11 @@ public slots:
     virtual void ue_lkds0();
 
 protected:
+    // Retrieves dw_1 with the sheet's retrieval values. When the database does not answer, the
+    // grid holds no rows that could pass for the table's: a notice with the database's text
+    // covers it until a retrieval succeeds. The row count, or -1.
+    long long retrieveRows();
+
     // Steps of the opening and the save.
     bool stationTaken();
     void applyGridColour();
@@ -184,6 +189,7 @@ private:
     friend class DplEvents;
 
     void createControls();
+    void showNotRetrieved(const QString& why);
 
     ui::Message message_;
     Dw1Events* dw1Events_ = nullptr;
@@ -199,6 +205,7 @@ private:
 
     SaveOutcome writeChanges();
     bool commitRows(bool written);
+    QLabel* notRetrieved_ = nullptr;  // over dw_1 while its rows could not be read
 };
 
 namespace sheet {

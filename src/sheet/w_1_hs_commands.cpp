@@ -86,7 +86,7 @@ void w_1_hs::ue_retrieve() {
     f_new();
     dw_1->modify(g().g_new);
     dw_1->reset();
-    dw_1->retrieve(retrievalValues());
+    retrieveRows();
     db::sqlca().commit();
 }
 

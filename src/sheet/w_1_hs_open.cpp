@@ -4,14 +4,52 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
+#include "platform/grid/GridView.h"
 #include "platform/text/GridColour.h"
 #include "platform/ui/Service.h"
+#include "shared/Connections.h"
 #include "shared/Globals.h"
 #include "shared/f_new.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <cstdlib>
 
+namespace {
+
+// The notice that stands in for rows that could not be read; it lies over the grid, at its place
+// and size.
+class NotRetrieved : public QLabel {
+public:
+    NotRetrieved(QWidget* grid, QWidget* sheet) : QLabel(sheet), grid_(grid) {
+        setObjectName(QStringLiteral("notRetrieved"));
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
+        setFrameShape(QFrame::Box);
+        setAutoFillBackground(true);
+        setGeometry(grid->geometry());
+        grid->installEventFilter(this);
+        hide();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == grid_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+            setGeometry(grid_->geometry());
+        return false;
+    }
+
+private:
+    QWidget* grid_;
+};
+
+}  // namespace
+
 void w_1_hs::open() {
+    // A connection that the server has ended is made again first; without it the sheet opens
+    // with the notice in place of its rows.
+    const bool connected = restoreConnections();
+    const QString unreachable = connected ? QString() : db::sqlca().sqlerrtext;
     if (stationTaken())
         return;
 
@@ -31,7 +69,10 @@ void w_1_hs::open() {
     g().g_ori = orii;
     f_new();
     dw_1->modify(g().g_new);
-    dw_1->retrieve(retrievalValues());
+    if (connected)
+        retrieveRows();
+    else
+        showNotRetrieved(unreachable);
     db::sqlca().commit();
 
     i_w0.tbh = std::abs(i_w0.tbh + 1);
@@ -78,4 +119,28 @@ void w_1_hs::columnWalk() {
                          QStringLiteral("_1t.visible=0 ") + name + QStringLiteral("_2t.visible=0 ") + name +
                          QStringLiteral("_3t.visible=0"));
     }
+}
+
+long long w_1_hs::retrieveRows() {
+    const long long rows = dw_1->retrieve(retrievalValues());
+    if (rows < 0) {
+        showNotRetrieved(dw_1->lastError());
+        return rows;
+    }
+    if (notRetrieved_ && !notRetrieved_->isHidden()) {
+        notRetrieved_->hide();
+        dw_1_view->setEnabled(true);
+    }
+    return rows;
+}
+
+void w_1_hs::showNotRetrieved(const QString& why) {
+    if (!notRetrieved_)
+        notRetrieved_ = new NotRetrieved(dw_1_view, this);
+    notRetrieved_->setText(QStringLiteral("数据没有读出：%1\n\n表格里不是数据库中的内容。连接恢复后请按“重取”(F5)。").arg(why));
+    // Nothing can be typed into rows that are not there.
+    dw_1_view->setEnabled(false);
+    notRetrieved_->setEnabled(true);
+    notRetrieved_->show();
+    notRetrieved_->raise();
 }

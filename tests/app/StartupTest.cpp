@@ -6,6 +6,7 @@
 #include "shared/Connections.h"
 #include "shared/Globals.h"
 #include "shared/Settings.h"
+#include "support/TestDb.h"
 #include "support/TestSettings.h"
 
 #include <QDir>
@@ -103,16 +104,95 @@ TEST_F(StartupTest, DeliveredSettingsAreCopiedOnceAndNeverOverwritten) {
     EXPECT_TRUE(own.readAll().contains("[password]"));
 }
 
-// The logon that the README gives works on a first start with the delivered settings.
-TEST_F(StartupTest, TheDocumentedDemoLogonWorks) {
+// The logon that the README gives works on a first start with the delivered settings, and the
+// demo database knows this machine as a station of its own, so its sheets can write.
+TEST_F(StartupTest, TheDocumentedDemoLogonWorksOnAStationOfItsOwn) {
     ASSERT_TRUE(QFile::remove(settingsFile()));
     QString error;
-    ASSERT_TRUE(installDeliveredSettings(error)) << error.toStdString();
     ASSERT_TRUE(connectServers(Options{}, error)) << error.toStdString();
     EXPECT_EQ(logon(QStringLiteral("1"), QStringLiteral("888888"), error), LogonResult::Ok) << error.toStdString();
     EXPECT_EQ(g().g_yxh, 1);
+    EXPECT_EQ(g().g_jh, 4);  // the lowest number the demo's stations leave free
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jbrtab where bx# = 20004")), 1);
     EXPECT_EQ(logon(QStringLiteral("1"), QStringLiteral("888887"), error), LogonResult::Refused);
     g().reset();
+
+    // A later start registers nothing more.
+    const long long stations = count(QStringLiteral("select count(*) from jjwtab"));
+    db::sqlca().disconnect();
+    db::sqlc2().disconnect();
+    ASSERT_TRUE(connectServers(Options{}, error)) << error.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jjwtab")), stations);
 }
+
+// A database that the program creates (a 0-byte SQLite file, a new PostgreSQL schema) can be
+// logged on to with the initial password of the settings; one that has the tables already keeps
+// its rows as they are, even when it has none.
+class NewDatabaseTest : public ::testing::TestWithParam<db::Backend> {
+protected:
+    testsettings::Folder folder;
+    db::Transaction existing{QStringLiteral("existing")};
+    testdb::Fresh fresh{existing};
+
+    void TearDown() override {
+        db::sqlca().disconnect();
+        db::sqlc2().disconnect();
+        g().reset();
+        // The fixture drops a schema that the program made through its own connection.
+        if (GetParam() == db::Backend::PostgreSQL && !existing.connected() && !fresh.target().isEmpty())
+            existing.connect(fresh.target(), false);
+    }
+    QString newTarget() {
+        if (GetParam() == db::Backend::SQLite) {
+            const QString file = folder.file(QStringLiteral("new.db"));
+            QFile f(file);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            return file;
+        }
+        // The fixture's schema is never created by the fixture: the program makes it.
+        return fresh.prepare(db::Backend::PostgreSQL);
+    }
+};
+
+TEST_P(NewDatabaseTest, AFirstLogonFindsTheSupervisorHisPostAndTheStore) {
+    if (GetParam() == db::Backend::PostgreSQL && testdb::postgresUri().isEmpty())
+        GTEST_SKIP() << "BACKOFFICE_TEST_PG names no PostgreSQL server";
+    Options o;
+    o.main = newTarget();
+    QString error;
+    ASSERT_TRUE(connectServers(o, error)) << error.toStdString();
+    ASSERT_EQ(logon(QStringLiteral("1"), QStringLiteral("888888"), error), LogonResult::Ok) << error.toStdString();
+    const Globals& x = g();
+    EXPECT_EQ(x.g_szg, 1);
+    EXPECT_EQ(x.g_gw, 1);
+    for (long word : x.g_q)
+        EXPECT_EQ(word, -1);
+    EXPECT_EQ(x.g_sn, 1);
+    EXPECT_EQ(x.g_s2, 1);
+    EXPECT_EQ(x.g_jfm, QStringLiteral("本店"));
+    EXPECT_EQ(logon(QStringLiteral("1"), QStringLiteral("1"), error), LogonResult::Refused);
+
+    // The next start finds the rows there and adds none.
+    db::sqlca().disconnect();
+    db::sqlc2().disconnect();
+    ASSERT_TRUE(connectServers(o, error)) << error.toStdString();
+    QVariant n;
+    db::sqlca().selectValue(QStringLiteral("select count(*) into :n from jygtab"), {}, n);
+    EXPECT_EQ(n.toInt(), 1);
+}
+
+TEST_P(NewDatabaseTest, AnExistingDatabaseIsNeverGivenRows) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());  // the schema, and no rows
+    Options o;
+    o.main = fresh.target();
+    QString error;
+    ASSERT_TRUE(connectServers(o, error)) << error.toStdString();
+    EXPECT_EQ(logon(QStringLiteral("1"), QStringLiteral("888888"), error), LogonResult::Refused);
+    QVariant n;
+    db::sqlca().selectValue(QStringLiteral("select count(*) into :n from jygtab"), {}, n);
+    EXPECT_EQ(n.toInt(), 0);
+}
+
+BACKOFFICE_BOTH_BACKENDS(NewDatabaseTest);
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "support/TestSettings.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QTableView>
@@ -65,7 +67,7 @@ protected:
     static int shown(grid::DataStore* store) { return store->item(1, QStringLiteral("mc")).toInt(); }
 };
 
-TEST_F(ServerWindowTest, OpensWithBothStoresAndOnlyTheSecondaryCanChange) {
+TEST_F(ServerWindowTest, OpensWithBothStores) {
     ui::Message parm;
     w_xzfwq w(parm);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("选择服务器窗口"));
@@ -74,7 +76,7 @@ TEST_F(ServerWindowTest, OpensWithBothStoresAndOnlyTheSecondaryCanChange) {
         EXPECT_EQ(store->rowCount(), 1);
         EXPECT_EQ(shown(store), 1);
     }
-    EXPECT_FALSE(w.dw_1_view->isEnabled());
+    EXPECT_TRUE(w.dw_1_view->isEnabled());
     EXPECT_TRUE(w.dw_2_view->isEnabled());
     // The texts above the grids stand for their headers.
     EXPECT_TRUE(w.dw_2_view->table()->horizontalHeader()->isHidden());
@@ -134,6 +136,48 @@ TEST_F(ServerWindowTest, ChoosingTheShownStoreAgainReconnects) {
     db::sqlc2().disconnect();
     EXPECT_EQ(w.dw_2_itemchanged(1, QStringLiteral("mc"), QStringLiteral("1")), 0);
     EXPECT_TRUE(db::sqlc2().connected());
+}
+
+// The main server's own store again: a new session with the server in use, whatever servers.ini
+// says; another store only while no sheet holds rows of the old one.
+TEST_F(ServerWindowTest, TheMainServerIsConnectedAnewOrMovedOnlyWithoutOpenSheets) {
+    ui::Message parm;
+    w_xzfwq w(parm);
+    const QString main = db::sqlca().target();
+    setServerTarget(1, QStringLiteral("missing.db"));
+    db::sqlca().disconnect();
+    db::sqlca().connect(QStringLiteral("/nonexistent/x.db"), false);  // lost, as after a restart
+    EXPECT_EQ(w.dw_1_itemchanged(1, QStringLiteral("mc"), QStringLiteral("1")), 2);
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_TRUE(ui->boxes()[0].text.contains(QStringLiteral("x.db"))) << ui->boxes()[0].text.toStdString();
+    ui->clear();
+    ASSERT_TRUE(db::sqlca().connect(main, false));
+    db::sqlca().database().close();  // the driver's state after the server ended the session
+    ASSERT_TRUE(db::sqlca().lost());
+    // Typing the store in use again, which the grid takes without a change event.
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.dw_1_view->setFocus();
+    w.dw_1_view->setCurrentCell(1, 1);
+    auto* editor = qobject_cast<QLineEdit*>(w.dw_1_view->editor());
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(db::sqlca().connected());
+    EXPECT_EQ(db::sqlca().target(), main);
+    EXPECT_TRUE(ui->boxes().isEmpty());
+
+    auto* sheet = new QWidget;
+    frame->mdi_1()->addSubWindow(sheet)->show();
+    EXPECT_EQ(w.dw_1_itemchanged(1, QStringLiteral("mc"), QStringLiteral("2")), 2);
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_EQ(ui->boxes()[0].text, QStringLiteral("更换主服务器之前，请先关闭所有表格。"));
+    EXPECT_EQ(db::sqlca().target(), main);
+    EXPECT_EQ(g().g_sn, 1);
+    EXPECT_EQ(shown(w.dw_1), 1);
+    EXPECT_FALSE(ui->halted());
 }
 
 TEST_F(ServerWindowTest, AMainServerWithoutThisStationStops) {

@@ -20,6 +20,9 @@ public:
     explicit Fresh(db::Transaction& t) : t_(t) {}
     ~Fresh() { close(); }
     bool open(db::Backend backend);
+    // The fresh database's target without connecting to it (an SQLite file that does not exist
+    // yet, a schema that does not exist yet).
+    QString prepare(db::Backend backend);
     void close();
     QString target() const { return target_; }
 
@@ -35,6 +38,10 @@ private:
 // commit checks. Returns what the database then says. allowCommits takes the fault away again.
 QString failCommits(db::Transaction& t, const QString& table);
 void allowCommits(db::Transaction& t, const QString& table);
+
+// Ends t's session on the PostgreSQL server from a connection of its own, as a server restart
+// would, and waits until it is gone: t's next statement fails.
+void endSession(db::Transaction& t);
 
 // A fixture over both backends with the statements tests use on sqlca, each committed; exec
 // fails the test when the database refuses the statement.

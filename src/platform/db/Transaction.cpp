@@ -30,6 +30,21 @@ QString displayName(const QString& target) {
     return url.toString();
 }
 
+// The statements of a script: separated by ";" at line ends, lines starting with "--" left out.
+QStringList scriptStatements(const QString& script) {
+    QStringList out;
+    for (const QString& raw : script.split(QRegularExpression(QStringLiteral(";\\s*(\\n|$)")))) {
+        QStringList lines;
+        for (const QString& l : raw.split('\n'))
+            if (!l.trimmed().startsWith(QLatin1String("--")))
+                lines << l;
+        const QString st = lines.join('\n').trimmed();
+        if (!st.isEmpty())
+            out << st;
+    }
+    return out;
+}
+
 }  // namespace
 
 Transaction::Transaction(QString name)
@@ -66,7 +81,7 @@ void Transaction::succeed(long long rows) {
     sqlnrows = rows;
 }
 
-bool Transaction::connect(const QString& target, bool create) {
+bool Transaction::connect(const QString& target, bool create, const FirstRows& firstRows) {
     disconnect();
     target_ = target;
     const bool ok = isPostgresUri(target) ? openPostgres(target) : openSqlite(target, create);
@@ -77,7 +92,7 @@ bool Transaction::connect(const QString& target, bool create) {
         fail(QString(), -1, QStringLiteral("无法连接数据库服务器 %1：%2").arg(displayName(target), reason));
         return false;
     }
-    if (!setUpSchema()) {
+    if (!setUpSchema(firstRows)) {
         const QString reason = sqlerrtext;
         disconnect();
         target_ = target;
@@ -87,6 +102,25 @@ bool Transaction::connect(const QString& target, bool create) {
     bringUpToDate();
     succeed(0);
     return true;
+}
+
+bool Transaction::alive() {
+    if (!connected())
+        return false;
+    QSqlQuery q(database());
+    return q.exec(QStringLiteral("select 1")) || !lost();
+}
+
+bool Transaction::reconnect() {
+    const QString target = target_;
+    if (target.isEmpty()) {
+        fail(QString(), -1, QStringLiteral("数据库没有连接"));
+        return false;
+    }
+    const bool abandoned = open_ || abandoned_;
+    const bool ok = connect(target, false);
+    abandoned_ = abandoned;
+    return ok;
 }
 
 bool Transaction::openSqlite(const QString& path, bool create) {
@@ -176,6 +210,7 @@ bool Transaction::openPostgres(const QString& uri) {
 
 void Transaction::disconnect() {
     cache_.clear();
+    abandoned_ = false;
     if (QSqlDatabase::contains(connectionName_)) {
         {
             QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
@@ -202,69 +237,78 @@ bool Transaction::hasTable(const QString& table) {
     return q.exec() && q.next();
 }
 
-bool Transaction::setUpSchema() {
+bool Transaction::setUpSchema(const FirstRows& firstRows) {
     const QString script = Schema::builtinScript();
     static const QRegularExpression createRe(QStringLiteral(R"(^\s*create\s+table\s+(\w+))"),
                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression indexRe(QStringLiteral(R"(^\s*create\s+(?:unique\s+)?index\s+\w+\s+on\s+(\w+))"),
                                             QRegularExpression::CaseInsensitiveOption);
     QStringList created;
-    QSqlDatabase db = database();
-    bool began = false;
-    for (const QString& raw : script.split(QRegularExpression(QStringLiteral(";\\s*(\\n|$)")))) {
-        QStringList lines;
-        for (const QString& l : raw.split('\n'))
-            if (!l.trimmed().startsWith(QLatin1String("--")))
-                lines << l;
-        const QString st = lines.join('\n').trimmed();
-        if (st.isEmpty())
-            continue;
-        QString table;
+    QStringList statements;
+    int tables = 0;
+    for (const QString& st : scriptStatements(script)) {
         if (auto m = createRe.match(st); m.hasMatch()) {
-            table = m.captured(1).toLower();
+            ++tables;
+            const QString table = m.captured(1).toLower();
             if (hasTable(table))
                 continue;
             created << table;
+            statements << st;
         } else if (auto m2 = indexRe.match(st); m2.hasMatch()) {
-            if (!created.contains(m2.captured(1).toLower()))
-                continue;
-        } else {
-            continue;
+            if (created.contains(m2.captured(1).toLower()))
+                statements << st;
         }
-        if (!began)
-            began = db.transaction();
-        QSqlQuery q(db);
-        if (!q.exec(st)) {
-            fail(QString(), -1, q.lastError().text());
-            if (began)
-                db.rollback();
+    }
+    if (statements.isEmpty())
+        return true;
+    // Only a database that held none of the tables is new; an existing one's rows are never touched.
+    QString rows;
+    if (firstRows && created.size() == tables) {
+        QString why;
+        rows = firstRows(why);
+        if (rows.isEmpty() && !why.isEmpty()) {
+            fail(QString(), -1, why);
             return false;
         }
     }
-    if (began && !db.commit()) {
-        fail(QString(), -1, db.lastError().text());
+    if (!begin())
         return false;
+    for (const QString& st : statements) {
+        QSqlQuery q(database());
+        if (!q.exec(st)) {
+            fail(QString(), -1, q.lastError().text());
+            rollback();
+            return false;
+        }
+    }
+    if (!runStatements(rows)) {
+        const QString why = sqlerrtext;
+        rollback();
+        fail(QString(), -1, why);
+        return false;
+    }
+    return commit() == Success;
+}
+
+bool Transaction::runStatements(const QString& script) {
+    for (const QString& st : scriptStatements(script)) {
+        QSqlQuery q(database());
+        if (!q.exec(st)) {
+            fail(QString(), -1, q.lastError().text() + QStringLiteral(" [") + st.left(120) + ']');
+            return false;
+        }
     }
     return true;
 }
 
 bool Transaction::runScript(const QString& script) {
-    for (const QString& raw : script.split(QRegularExpression(QStringLiteral(";\\s*(\\n|$)")))) {
-        QStringList lines;
-        for (const QString& l : raw.split('\n'))
-            if (!l.trimmed().startsWith(QLatin1String("--")))
-                lines << l;
-        const QString st = lines.join('\n').trimmed();
-        if (st.isEmpty())
-            continue;
-        if (!begin())
-            return false;
-        QSqlQuery q(database());
-        if (!q.exec(st)) {
-            fail(QString(), -1, q.lastError().text() + QStringLiteral(" [") + st.left(120) + ']');
-            rollback();
-            return false;
-        }
+    if (!begin())
+        return false;
+    if (!runStatements(script)) {
+        const QString why = sqlerrtext;
+        rollback();
+        fail(QString(), -1, why);
+        return false;
     }
     return commit() == Success;
 }
@@ -292,6 +336,18 @@ int Transaction::commit() {
     }
     open_ = false;
     QSqlDatabase db = database();
+    if (abandoned_) {
+        // Writes made before the connection was lost are gone; committing only what came after
+        // would store half of the work.
+        abandoned_ = false;
+        db.rollback();
+        fail(QString(), -1, QStringLiteral("与数据库服务器的连接曾经中断，中断前未提交的修改已经丢失；这次的修改也没有存盘，请检查后重做"));
+        return sqlcode;
+    }
+    if (!db.isOpen()) {
+        fail(QString(), -1, QStringLiteral("数据库没有连接"));
+        return sqlcode;
+    }
     if (!db.commit()) {
         const QSqlError e = db.lastError();
         // A refused COMMIT leaves an SQLite transaction open (PostgreSQL has ended it): nothing
@@ -309,6 +365,7 @@ int Transaction::commit() {
 }
 
 int Transaction::rollback() {
+    abandoned_ = false;
     if (open_) {
         open_ = false;
         database().rollback();

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -30,12 +31,26 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
+    // The rows a database gets when connect() has just set up its whole schema (it held none of
+    // the tables): a script in the form of runScript(), or an empty text with `error` set, which
+    // stops the connection. It is asked for only then.
+    using FirstRows = std::function<QString(QString& error)>;
+
     // target: an SQLite file path, or a postgresql:// URI. An existing SQLite file is never
     // replaced; a missing one is created only when create is true. The schema is set up on an
-    // empty database. False with sqlerrtext naming the server and the reason on failure.
-    bool connect(const QString& target, bool create = true);
+    // empty database, in one transaction with `firstRows`: a new database has both or stays
+    // empty. False with sqlerrtext naming the server and the reason on failure.
+    bool connect(const QString& target, bool create = true, const FirstRows& firstRows = {});
     void disconnect();
     bool connected() const;
+    // The server ended the session (a restart, a terminated backend): the driver has closed the
+    // connection after a statement failed on it. Statements fail until reconnect().
+    bool lost() const { return !target_.isEmpty() && !connected(); }
+    // Asks the server whether the session is still there; false, and lost(), when it is gone.
+    bool alive();
+    // Connects again to the same server. Nothing of the old session is carried over: a
+    // transaction that was open is gone, and the next commit() says so.
+    bool reconnect();
     QString target() const { return target_; }
     Backend backend() const { return backend_; }
     QString name() const { return name_; }
@@ -86,11 +101,12 @@ public:
     // first failure.
     bool runScript(const QString& script);
     // Creates every table of the built-in schema that the database lacks.
-    bool setUpSchema();
+    bool setUpSchema(const FirstRows& firstRows = {});
     bool hasTable(const QString& table);
 
 private:
     bool begin();
+    bool runStatements(const QString& script);
     bool openSqlite(const QString& path, bool create);
     bool openPostgres(const QString& uri);
     void fail(const QString& what, int dbcode, const QString& text);
@@ -106,6 +122,8 @@ private:
     QString connectionName_;
     Backend backend_ = Backend::SQLite;
     bool open_ = false;
+    // A transaction was open when the connection was lost: its writes are gone.
+    bool abandoned_ = false;
     QHash<QString, std::shared_ptr<Statement>> cache_;
 };
 

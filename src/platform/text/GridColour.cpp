@@ -1,19 +1,14 @@
 #include "platform/text/GridColour.h"
 
-#include "platform/text/Cp936.h"
 #include "platform/text/IniFile.h"
 #include "platform/text/InstallPath.h"
-#include "platform/text/Number.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace text {
 
 namespace {
-
-int part(const QString& value, int startByte) {
-    return std::clamp(int(toInteger16(mid(value, startByte, 3))), 0, 255);
-}
 
 QString settingsFile() {
     return resolve(QString::fromLatin1(kSettingsFile));
@@ -22,7 +17,14 @@ QString settingsFile() {
 }  // namespace
 
 Rgb gridColourFromText(const QString& value) {
-    return {part(value, 1), part(value, 4), part(value, 7)};
+    static const QRegularExpression nineDigits(QStringLiteral("^[0-9]{9}$"));
+    const QString text = value.trimmed();
+    if (nineDigits.match(text).hasMatch()) {
+        const Rgb c{text.mid(0, 3).toInt(), text.mid(3, 3).toInt(), text.mid(6, 3).toInt()};
+        if (c.red <= 255 && c.green <= 255 && c.blue <= 255)
+            return c;
+    }
+    return gridColourFromText(QString::fromLatin1(kGridColourDefault));
 }
 
 QString gridColourText(int red, int green, int blue) {

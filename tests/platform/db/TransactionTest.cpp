@@ -186,7 +186,81 @@ TEST_P(TransactionTest, ConnectingBringsAnOlderDatabaseUpToDate) {
     }
 }
 
+// A new database gets its first rows with the schema, in one transaction; an existing one never.
+TEST_P(TransactionTest, FirstRowsGoOnlyIntoADatabaseThatWasJustCreated) {
+    if (GetParam() == db::Backend::PostgreSQL && testdb::postgresUri().isEmpty())
+        GTEST_SKIP() << "BACKOFFICE_TEST_PG names no PostgreSQL server";
+    const QString target = fresh.prepare(GetParam());
+    int asked = 0;
+    const auto script = [&asked](const QString& rows) {
+        return Transaction::FirstRows([&asked, rows](QString& error) {
+            ++asked;
+            if (rows.isEmpty())
+                error = QStringLiteral("密码设置不全");
+            return rows;
+        });
+    };
+    const QString station = QStringLiteral("insert into jjwtab (\"j#\", \"uig\") values (7, 0);\n");
+
+    EXPECT_FALSE(t.connect(target, true, script(QString())));
+    EXPECT_TRUE(t.sqlerrtext.contains(QStringLiteral("密码设置不全"))) << t.sqlerrtext.toStdString();
+    EXPECT_FALSE(t.connect(target, true, script(station + QStringLiteral("insert into nosuch values (1);\n"))));
+    // Neither failure left a table behind: the database is still new.
+    ASSERT_TRUE(t.connect(target, true, script(station))) << t.sqlerrtext.toStdString();
+    EXPECT_EQ(asked, 3);
+    t.disconnect();
+    ASSERT_TRUE(t.connect(target, true, script(station)));
+    EXPECT_EQ(asked, 3);
+    QVariant n;
+    t.selectValue(QStringLiteral("select count(*) into :n from jjwtab"), {}, n);
+    EXPECT_EQ(n.toInt(), 1);
+}
+
 BACKOFFICE_BOTH_BACKENDS(TransactionTest);
+
+// Sessions that the PostgreSQL server ends (a restart, a terminated backend).
+class LostSessionTest : public TransactionTest {};
+
+TEST_P(LostSessionTest, AFailedStatementMarksTheConnectionLostAndReconnectBringsItBack) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    addMessage(1, 0, "2026-01-01 00:00:00.000", "a");
+    ASSERT_EQ(t.commit(), Transaction::Success);
+    testdb::endSession(t);
+    EXPECT_FALSE(t.lost());  // nobody has noticed yet
+    EXPECT_EQ(t.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = 1")), Transaction::Error);
+    EXPECT_TRUE(t.lost());
+    EXPECT_EQ(t.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = 1")), Transaction::Error);
+    EXPECT_EQ(t.sqlerrtext, QStringLiteral("数据库没有连接"));
+
+    ASSERT_TRUE(t.reconnect()) << t.sqlerrtext.toStdString();
+    EXPECT_FALSE(t.lost());
+    EXPECT_EQ(t.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = 1")), Transaction::Success);
+    EXPECT_EQ(t.commit(), Transaction::Success);
+    QVariant read;
+    t.selectValue(QStringLiteral("select tzb into :b from tzygb where tzy = 1"), {}, read);
+    EXPECT_EQ(read.toInt(), 1);
+}
+
+TEST_P(LostSessionTest, WritesOfATransactionOpenWhenTheSessionEndedAreReportedLostNotHalfCommitted) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    addMessage(1, 0, "2026-01-01 00:00:00.000", "before");
+    ASSERT_TRUE(t.inTransaction());
+    testdb::endSession(t);
+    ASSERT_TRUE(t.reconnect()) << t.sqlerrtext.toStdString();
+    addMessage(2, 0, "2026-01-01 00:00:01.000", "after");
+    EXPECT_EQ(t.commit(), Transaction::Error);
+    EXPECT_TRUE(t.sqlerrtext.contains(QStringLiteral("未提交的修改已经丢失"))) << t.sqlerrtext.toStdString();
+    QVariant n;
+    t.selectValue(QStringLiteral("select count(*) into :n from tzygb"), {}, n);
+    EXPECT_EQ(n.toInt(), 0);
+    // Reported once: the next save goes through.
+    addMessage(3, 0, "2026-01-01 00:00:02.000", "again");
+    EXPECT_EQ(t.commit(), Transaction::Success);
+    t.selectValue(QStringLiteral("select count(*) into :n from tzygb"), {}, n);
+    EXPECT_EQ(n.toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LostSessionTest, ::testing::Values(db::Backend::PostgreSQL), testdb::backendName);
 
 TEST(TransactionConnect, BadServersGiveAClearMessageAndTouchNothing) {
     QTemporaryDir dir;

@@ -9,7 +9,10 @@ using namespace text;
 
 namespace {
 
-TEST(GridColour, ReadsThreeGroupsOfThreeCharacters) {
+// Only nine digits with every group up to 255 make a colour; anything else is the default, never
+// a black grid.
+TEST(GridColour, OnlyAValidNineDigitColourApplies) {
+    const Rgb fallback{166, 202, 240};
     const struct {
         const char* value;
         Rgb expected;
@@ -17,16 +20,23 @@ TEST(GridColour, ReadsThreeGroupsOfThreeCharacters) {
         {"166202240", {166, 202, 240}},
         {"005066255", {5, 66, 255}},
         {"000000000", {0, 0, 0}},
-        {"", {0, 0, 0}},
-        {"1662", {166, 2, 0}},        // missing groups give 0
-        {"abc202240", {0, 202, 240}},  // a group that is no number gives 0
-        {"1 2202240", {0, 202, 240}},
-        {"999300256", {255, 255, 255}},
-        {"-12202240", {0, 202, 240}},
-        {"166202240999", {166, 202, 240}},
+        {"255000000", {255, 0, 0}},
+        {" 192192192 ", {192, 192, 192}},
+        {"", fallback},
+        {"12", fallback},
+        {"1662", fallback},
+        {"abc202240", fallback},
+        {"1 2202240", fallback},
+        {"16620224O", fallback},
+        {"-12202240", fallback},
+        {"166202240999", fallback},
+        {"256000000", fallback},
+        {"000256000", fallback},
+        {"999300256", fallback},
+        {"１６６２０２２４０", fallback},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(gridColourFromText(c.value), c.expected) << c.value;
+        EXPECT_EQ(gridColourFromText(QString::fromUtf8(c.value)), c.expected) << c.value;
 }
 
 TEST(GridColour, WritesNineDigits) {
@@ -42,11 +52,15 @@ protected:
     void TearDown() override { setInstallFolder({}); }
 };
 
-TEST_F(GridColourFile, DefaultWithoutFileOrKey) {
+TEST_F(GridColourFile, DefaultWithoutFileKeyOrValidValue) {
     EXPECT_EQ(gridColour(), (Rgb{166, 202, 240}));
     QFile f(dir.filePath("tpsave.INI"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[color]\r\nother=1\r\n");
+    f.close();
+    EXPECT_EQ(gridColour(), (Rgb{166, 202, 240}));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[color]\r\ndwcolor=black\r\n");
     f.close();
     EXPECT_EQ(gridColour(), (Rgb{166, 202, 240}));
 }

@@ -1,0 +1,196 @@
+// A sheet in the frame when the database server ends the program's sessions (a restart) or does
+// not answer a retrieval.
+#include "FrameFixture.h"
+#include "frame/m_menu.h"
+#include "platform/db/Schema.h"
+#include "platform/grid/DataStore.h"
+#include "platform/grid/GridView.h"
+#include "sheet/w_1_hs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QUuid>
+
+namespace {
+
+class w_staff_hs : public w_1_hs {
+    Q_OBJECT
+public:
+    explicit w_staff_hs(QWidget* parent = nullptr) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
+};
+
+class ReconnectTest : public FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        loadDemo();
+    }
+    void TearDown() override {
+        FrameFixture::TearDown();
+        db::sqlc2().disconnect();
+    }
+    void loadDemo() {
+        ASSERT_TRUE(t().runScript(db::Schema::demoScript())) << t().sqlerrtext.toStdString();
+        ASSERT_TRUE(db::sqlc2().connect(t().target(), false)) << db::sqlc2().sqlerrtext.toStdString();
+        g().g_yxh = 1;
+        g().g_jh = 1;
+    }
+    w_staff_hs* openStaff() {
+        auto* sheet = new w_staff_hs;
+        s_w0 parm;
+        parm.q1 = true;
+        parm.tbh = 6;
+        sheet::open(sheet, parm);
+        return sheet;
+    }
+    void click(const char* item) { frame->menu()->item(QString::fromLatin1(item))->trigger(); }
+    static QLabel* notice(w_1_hs* sheet) {
+        auto* label = sheet->findChild<QLabel*>(QStringLiteral("notRetrieved"));
+        return label && !label->isHidden() ? label : nullptr;
+    }
+    int count(const QString& sql) { return value(sql).toInt(); }
+};
+
+// Between an edit and F1 the server ends both sessions (a restart): F1 connects both again and
+// writes the pending rows, once.
+TEST_P(ReconnectTest, AfterTheServerEndedTheSessionsF1WritesThePendingRowsOnce) {
+    w_staff_hs* sheet = openStaff();
+    grid::DataStore& dw = *sheet->dw_1;
+    const int staff = count(QStringLiteral("select count(*) from jygtab where yx# > 0"));
+    ASSERT_EQ(dw.rowCount(), staff);
+    const QVariant first = dw.item(1, QStringLiteral("yx_"));
+    dw.setItem(1, QStringLiteral("xm"), QStringLiteral("改过"));
+    click("m_insert");
+    ASSERT_TRUE(sheet->i_xb);
+    dw.setItem(sheet->i_row, QStringLiteral("yx_"), 9001);
+    dw.setItem(sheet->i_row, QStringLiteral("xm"), QStringLiteral("新人"));
+
+    testdb::endSession(db::sqlca());
+    testdb::endSession(db::sqlc2());
+    click("m_save");
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
+    EXPECT_FALSE(sheet->hasChanges());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jygtab where yx# = 9001")), 1);
+    EXPECT_EQ(value(QStringLiteral("select xm from jygtab where yx# = :n"), {{"n", first}}).toString(),
+              QStringLiteral("改过"));
+    // The secondary connection was connected again too: its next statement works.
+    QVariant n;
+    EXPECT_EQ(db::sqlc2().selectValue(QStringLiteral("select count(*) into :n from jygtab"), {}, n),
+              db::Transaction::Success)
+        << db::sqlc2().sqlerrtext.toStdString();
+    EXPECT_EQ(n.toInt(), staff + 1);
+    db::sqlc2().commit();
+
+    click("m_save");
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jygtab where yx# > 0")), staff + 1);
+}
+
+// The server does not come back: the command says so, is not run, and the rows stay; a sheet
+// opened meanwhile shows the notice instead of an empty table.
+TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
+    // The server reached through a socket of the test's own, which it takes away.
+    QUrl url(testdb::postgresUri());
+    QUrlQuery query(url);
+    const QString socketDir = query.queryItemValue(QStringLiteral("host"));
+    if (!socketDir.startsWith(QLatin1Char('/')))
+        GTEST_SKIP() << "the test server is not reached through a Unix socket";
+    const QString socketName = QStringLiteral(".s.PGSQL.") + query.queryItemValue(QStringLiteral("port"));
+    QTemporaryDir via;
+    const QString socket = via.filePath(socketName);
+    ASSERT_TRUE(QFile::link(QDir(socketDir).filePath(socketName), socket));
+    const QString schema = QStringLiteral("t_gone_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    query.removeAllQueryItems(QStringLiteral("host"));
+    query.addQueryItem(QStringLiteral("host"), via.path());
+    query.addQueryItem(QStringLiteral("schema"), schema);
+    url.setQuery(query);
+    const QString keep = t().target();
+    // Whatever happens, the schema goes and sqlca ends where the fixture left it.
+    const auto restore = qScopeGuard([&] {
+        QFile::link(QDir(socketDir).filePath(socketName), socket);
+        if (t().lost())
+            t().reconnect();
+        QSqlQuery(t().database()).exec(QStringLiteral("drop schema ") + schema + QStringLiteral(" cascade"));
+        t().connect(keep, false);
+    });
+    ASSERT_TRUE(t().connect(url.toString(), false)) << t().sqlerrtext.toStdString();
+    loadDemo();
+
+    w_staff_hs* sheet = openStaff();
+    grid::DataStore& dw = *sheet->dw_1;
+    const long long staff = dw.rowCount();
+    dw.setItem(1, QStringLiteral("xm"), QStringLiteral("改过"));
+    testdb::endSession(db::sqlca());
+    testdb::endSession(db::sqlc2());
+    ASSERT_TRUE(QFile::remove(socket));
+
+    for (const char* command : {"m_save", "m_retrieve"}) {
+        ui->clear();
+        click(command);
+        ASSERT_EQ(boxes().size(), 1) << boxTexts().join('\n').toStdString();
+        EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")));
+        EXPECT_TRUE(boxes()[0].text.contains(via.path())) << boxes()[0].text.toStdString();
+        EXPECT_TRUE(sheet->hasChanges()) << command;
+        EXPECT_EQ(dw.rowCount(), staff) << command;
+        EXPECT_EQ(dw.item(1, QStringLiteral("xm")).toString(), QStringLiteral("改过"));
+        EXPECT_FALSE(notice(sheet));
+    }
+
+    ui->clear();
+    w_staff_hs* later = openStaff();
+    EXPECT_EQ(boxes().size(), 1);
+    ASSERT_TRUE(notice(later));
+    EXPECT_TRUE(notice(later)->text().contains(via.path())) << notice(later)->text().toStdString();
+    EXPECT_EQ(later->dw_1->rowCount(), 0);
+    EXPECT_FALSE(later->dw_1_view->isEnabled());
+
+    // The server is back: the rows go in.
+    ASSERT_TRUE(QFile::link(QDir(socketDir).filePath(socketName), socket));
+    ui->clear();
+    frame->mdi_1()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(sheet->parentWidget()));
+    click("m_save");
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
+    EXPECT_FALSE(sheet->hasChanges());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where xm = '改过'")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReconnectTest, ::testing::Values(db::Backend::PostgreSQL), testdb::backendName);
+
+// A retrieval that the database refuses (a table it does not have) on either backend.
+class RetrieveFailedTest : public ReconnectTest {};
+
+TEST_P(RetrieveFailedTest, SaysSoAndShowsNoTableUntilARetrievalSucceeds) {
+    w_staff_hs* sheet = openStaff();
+    const long long staff = sheet->dw_1->rowCount();
+    ASSERT_GT(staff, 0);
+    EXPECT_FALSE(notice(sheet));
+    raw(QStringLiteral("alter table jygtab rename to jygtab_away"));
+    click("m_retrieve");
+    ASSERT_EQ(boxes().size(), 1);  // the grid's error event, with the database's text
+    ASSERT_TRUE(notice(sheet));
+    EXPECT_TRUE(notice(sheet)->text().contains(QStringLiteral("jygtab"))) << notice(sheet)->text().toStdString();
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("jygtab"))) << boxes()[0].text.toStdString();
+    EXPECT_FALSE(sheet->dw_1_view->isEnabled());
+
+    raw(QStringLiteral("alter table jygtab_away rename to jygtab"));
+    click("m_retrieve");
+    EXPECT_FALSE(notice(sheet));
+    EXPECT_TRUE(sheet->dw_1_view->isEnabled());
+    EXPECT_EQ(sheet->dw_1->rowCount(), staff);
+}
+
+BACKOFFICE_BOTH_BACKENDS(RetrieveFailedTest);
+
+}  // namespace
+
+#include "ReconnectTest.moc"
