@@ -11,9 +11,14 @@ int w_1_hs::closequery() {
     unreadNotice();
     Globals& v = g();
     v.g_tccp = 0;
+    // Closing is one command: a typed value that the grid refuses is said once, not again by the
+    // save.
+    const grid::DataStore::OneAction once(dw_1);
     dw_1->acceptText();
     bool saving = false;
-    if (hasChanges()) {
+    // A refused typed value is the user's work too: it is offered like a change, and "Yes" keeps
+    // the sheet open with it.
+    if (hasChanges() || dw_1->textPending()) {
         switch (ui::messageBox(QStringLiteral("确认"), QStringLiteral("数据已有改变，确认是否存盘？"), ui::Icon::Question,
                                ui::Buttons::YesNoCancel, 1)) {
         case 1: saving = true; break;

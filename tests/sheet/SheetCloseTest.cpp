@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_P(SheetCloseTest, ClosingMatrix) {
-    enum Change { None, Changed, Deleted, Refused, Mistyped };
+    enum Change { None, Changed, Deleted, Refused, Mistyped, MistypedOnly };
     const struct {
         const char* name;
         bool unread;
@@ -50,6 +50,8 @@ TEST_P(SheetCloseTest, ClosingMatrix) {
         {"refused, Yes", false, Refused, 1, false, -1, 1, {"1:张三", "2:李四"}, true, false},
         {"refused, No", false, Refused, 2, false, -1, 0, {"1:张三", "2:李四"}, true, true},
         {"mistyped value, Yes", false, Mistyped, 1, false, -1, 1, {"1:张三", "2:李四"}, true, false},
+        {"only a mistyped value, Yes", false, MistypedOnly, 1, false, -1, 1, {"1:张三", "2:李四"}, true, false},
+        {"only a mistyped value, No", false, MistypedOnly, 2, false, -1, 0, {"1:张三", "2:李四"}, true, true},
         {"hook keeps it open", false, None, 0, false, 1, 1, {"1:张三", "2:李四"}, true, true},
     };
     for (const auto& c : cases) {
@@ -78,19 +80,20 @@ TEST_P(SheetCloseTest, ClosingMatrix) {
             break;
         case Mistyped:
             dw.setItem(1, QStringLiteral("xm"), QStringLiteral("甲"));
+            [[fallthrough]];
+        case MistypedOnly:
             dw.setColumn(QStringLiteral("gw_"));
             dw.setText(QStringLiteral("abc"));
             break;
         }
         if (c.unread)
             ui->answerWindow(QString());
-        // The grid says why it refuses a mistyped value, and says it again when the save meets it.
-        if (c.change == Mistyped)
+        // The grid says once why it refuses a mistyped value, before the question.
+        const bool mistyped = c.change == Mistyped || c.change == MistypedOnly;
+        if (mistyped)
             ui->answer(1);
         if (c.answer)
             ui->answer(c.answer);
-        if (c.change == Mistyped && c.answer == 1)
-            ui->answer(1);
 
         EXPECT_EQ(sheet->closequery(), c.result);
         EXPECT_FALSE(ui->pending());
@@ -102,9 +105,13 @@ TEST_P(SheetCloseTest, ClosingMatrix) {
             EXPECT_EQ(ui->calls().first().parm.stringparm, QStringLiteral("阅读短信(未阅0条),今晚开会"));
         }
         QStringList questions;
-        for (const QString& b : boxes())
+        int refusedValues = 0;
+        for (const QString& b : boxes()) {
             if (b.startsWith(QStringLiteral("确认/")))
                 questions << b;
+            refusedValues += b.startsWith(QStringLiteral("输入错误/")) ? 1 : 0;
+        }
+        EXPECT_EQ(refusedValues, mistyped ? 1 : 0);
         EXPECT_EQ(questions, c.answer ? QStringList{kQuestion} : QStringList());
         EXPECT_EQ(geometryStored(), c.saves);
         EXPECT_EQ(sheet->log.contains(QStringLiteral("ue_save tccp=1")), c.answer == 2);
@@ -112,7 +119,7 @@ TEST_P(SheetCloseTest, ClosingMatrix) {
         EXPECT_EQ(g().g_wb, c.hook ? QStringLiteral("wb0") : QString());
         // A sheet that stays open keeps what was not written.
         if (c.result == 1 && c.change != None) {
-            EXPECT_GT(dw.modifiedCount() + dw.deletedCount(), 0);
+            EXPECT_GT(dw.modifiedCount() + dw.deletedCount() + (dw.textPending() ? 1 : 0), 0);
         }
     }
 }

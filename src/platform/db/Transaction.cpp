@@ -30,21 +30,6 @@ QString displayName(const QString& target) {
     return url.toString();
 }
 
-// The statements of a script: separated by ";" at line ends, lines starting with "--" left out.
-QStringList scriptStatements(const QString& script) {
-    QStringList out;
-    for (const QString& raw : script.split(QRegularExpression(QStringLiteral(";\\s*(\\n|$)")))) {
-        QStringList lines;
-        for (const QString& l : raw.split('\n'))
-            if (!l.trimmed().startsWith(QLatin1String("--")))
-                lines << l;
-        const QString st = lines.join('\n').trimmed();
-        if (!st.isEmpty())
-            out << st;
-    }
-    return out;
-}
-
 }  // namespace
 
 Transaction::Transaction(QString name)
@@ -246,7 +231,7 @@ bool Transaction::setUpSchema(const FirstRows& firstRows) {
     QStringList created;
     QStringList statements;
     int tables = 0;
-    for (const QString& st : scriptStatements(script)) {
+    for (const QString& st : Schema::statements(script)) {
         if (auto m = createRe.match(st); m.hasMatch()) {
             ++tables;
             const QString table = m.captured(1).toLower();
@@ -291,7 +276,7 @@ bool Transaction::setUpSchema(const FirstRows& firstRows) {
 }
 
 bool Transaction::runStatements(const QString& script) {
-    for (const QString& st : scriptStatements(script)) {
+    for (const QString& st : Schema::statements(script)) {
         QSqlQuery q(database());
         if (!q.exec(st)) {
             fail(QString(), -1, q.lastError().text() + QStringLiteral(" [") + st.left(120) + ']');

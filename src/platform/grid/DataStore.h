@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <optional>
 #include <vector>
@@ -119,6 +120,23 @@ public:
     // and shows no message twice.
     void beginKeyPress() { ++keyPresses_; }
     void endKeyPress();
+    // One key press, or one command of the window, for as long as it lives.
+    class OneAction {
+    public:
+        explicit OneAction(DataStore* store) : store_(store) {
+            if (store_)
+                store_->beginKeyPress();
+        }
+        ~OneAction() {
+            if (store_)
+                store_->endKeyPress();
+        }
+        OneAction(const OneAction&) = delete;
+        OneAction& operator=(const OneAction&) = delete;
+
+    private:
+        QPointer<DataStore> store_;
+    };
 
     // Writes deleted, changed and new rows in one transaction (DELETE, UPDATE of the changed
     // columns by the key as retrieved, INSERT of the columns with values). 1 on success; -1 after

@@ -94,33 +94,11 @@ bool GridView::raiseKey(QKeyEvent* event) {
     return !alive || answer == 1;
 }
 
-namespace {
-
-// One key press on the data side (DataStore::beginKeyPress), however the view and the window
-// handle it.
-class KeyPress {
-public:
-    explicit KeyPress(DataStore* store) : store_(store) {
-        if (store_)
-            store_->beginKeyPress();
-    }
-    ~KeyPress() {
-        if (store_)
-            store_->endKeyPress();
-    }
-    KeyPress(const KeyPress&) = delete;
-    KeyPress& operator=(const KeyPress&) = delete;
-
-private:
-    QPointer<DataStore> store_;
-};
-
-}  // namespace
 
 bool GridView::editorKey(QWidget* editor, QKeyEvent* event) {
     if (forwarding_)
         return false;
-    const KeyPress once(store_);
+    const DataStore::OneAction once(store_);
     const long long row = store_ ? store_->currentRow() : 0;
     const int column = store_ ? store_->currentColumn() : 0;
     if (raiseKey(event))
@@ -132,7 +110,7 @@ bool GridView::editorKey(QWidget* editor, QKeyEvent* event) {
 }
 
 bool GridView::tableKey(QKeyEvent* event) {
-    const KeyPress once(store_);
+    const DataStore::OneAction once(store_);
     const long long row = store_ ? store_->currentRow() : 0;
     const int column = store_ ? store_->currentColumn() : 0;
     if (raiseKey(event))
