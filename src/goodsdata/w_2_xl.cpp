@@ -102,7 +102,7 @@ int w_2_xl::changePickingCode(long row, const QString& data) {
                                   {{QStringLiteral("jhm"), int(picking)}, {QStringLiteral("k"), qlonglong(code)}}) !=
                             db::Transaction::Error))
         return kReject;
-    dw_1->retrieve();
+    retrieveRows({});
     t.commit();
     // The rows were read again and show the stored code; the typed text must not land on
     // whichever row now stands where the edited one stood.

@@ -108,7 +108,7 @@ void w_spt0::ue_resign() {
     f_new();
     dw_1->modify(g().g_new);
     // The lists of the other modes may declare more arguments than the bin's none.
-    dw_1->retrieve(retrievalValues());
+    retrieveRows();
     db::sqlca().commit();
     g().g_nsql = QString();
 }

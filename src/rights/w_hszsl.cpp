@@ -48,7 +48,7 @@ void w_hszsl::ue_retrieve() {
 }
 
 void w_hszsl::retrieveOwn() {
-    dw_1->retrieve({qlonglong(i_w0.lsh), kind_});
+    retrieveRows({qlonglong(i_w0.lsh), kind_});
     db::sqlca().commit();
 }
 

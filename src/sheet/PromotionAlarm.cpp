@@ -3,7 +3,7 @@
 #include "sheet/w_1_hs.h"
 
 #include "platform/db/Transaction.h"
-#include "platform/ui/Service.h"
+#include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 
 namespace {
@@ -12,11 +12,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // Nothing of a refused announcement is kept, so the promotions stay to be announced at a later
 // opening; the user hears why, or the same refusal would repeat unseen at every opening.
-void refused(db::Transaction& t) {
-    const QString why = t.sqlerrtext;
-    t.rollback();
-    ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("限量促销结束的短信没有发出，下次打开时再发：") + why,
-                   ui::Icon::Exclamation);
+bool announce(db::Transaction& t, bool statementsOk) {
+    return commitWrite(t, statementsOk, QStringLiteral("限量促销结束的短信没有发出，下次打开时再发："),
+                       QStringLiteral("错误信息"));
 }
 
 }  // namespace
@@ -43,7 +41,7 @@ void w_1_hs::promotionAlarm() {
         const int removed =
             t.execute(QStringLiteral("delete from xltjb where xx# = :xx and fd = :fd and ") + usedUp, key);
         if (removed == db::Transaction::Error) {
-            refused(t);
+            announce(t, false);
             return;
         }
         if (removed == db::Transaction::NotFound)
@@ -61,7 +59,7 @@ void w_1_hs::promotionAlarm() {
     QList<db::Row> recipients;
     if (t.selectRows(QStringLiteral("select yx# from jygtab where yx# > 0 and yx# < 10000 and gw# <> 7 order by yx#"), {},
                      recipients) == db::Transaction::Error) {
-        refused(t);
+        announce(t, false);
         return;
     }
     const QDateTime sent = t.now();
@@ -73,10 +71,9 @@ void w_1_hs::promotionAlarm() {
                        {QStringLiteral("tz"), text},
                        {QStringLiteral("fxr"), v.g_yxh},
                        {QStringLiteral("fd0"), v.g_sn}}) == db::Transaction::Error) {
-            refused(t);
+            announce(t, false);
             return;
         }
     }
-    if (t.commit() != db::Transaction::Success)
-        refused(t);
+    announce(t, true);
 }

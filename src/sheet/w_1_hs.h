@@ -151,10 +151,11 @@ public slots:
     virtual void ue_lkds0();
 
 protected:
-    // Retrieves dw_1 with the sheet's retrieval values. When the database does not answer, the
-    // grid holds no rows that could pass for the table's: a notice with the database's text
-    // covers it until a retrieval succeeds. The row count, or -1.
+    // Retrieves dw_1 with the sheet's retrieval values, or the values given. When the database
+    // does not answer, the grid holds no rows that could pass for the table's: a notice with the
+    // database's text covers it until a retrieval succeeds. The row count, or -1.
     long long retrieveRows();
+    long long retrieveRows(const QVariantList& values);
 
     // Steps of the opening and the save.
     bool stationTaken();

@@ -121,8 +121,10 @@ void w_1_hs::columnWalk() {
     }
 }
 
-long long w_1_hs::retrieveRows() {
-    const long long rows = dw_1->retrieve(retrievalValues());
+long long w_1_hs::retrieveRows() { return retrieveRows(retrievalValues()); }
+
+long long w_1_hs::retrieveRows(const QVariantList& values) {
+    const long long rows = dw_1->retrieve(values);
     if (rows < 0) {
         showNotRetrieved(dw_1->lastError());
         return rows;
