@@ -57,6 +57,9 @@ void launch(const LaunchEntry& entry) {
         parm.q1 = parm.q2 = holdsRight(entry.rightWord, entry.rightBit);
         if (entry.ask && !entry.ask(parm))
             break;
+        // A sheet chosen from the menu shows its whole table: the condition of a query made in
+        // another sheet would filter it without its title saying so.
+        g().g_nsql.clear();
         openSheet(entry.window, parm);
         break;
     }

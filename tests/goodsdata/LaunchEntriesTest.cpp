@@ -95,7 +95,9 @@ TEST_P(LaunchEntriesTest, EachSheetOpensWithWhatItsOpenerWouldPass) {
         EXPECT_TRUE(p.q1);
         area->closeAllSubWindows();
     }
-    // The serial numbers of the document line are the ones shown.
+    // The serial numbers of the document line are the ones shown, whatever another sheet's
+    // query left behind.
+    g().g_nsql = QStringLiteral(" and 1 = 0");
     ui->answerWindow(QStringLiteral("501,1,1,1087"));
     launchCaption(QStringLiteral("货品机身号录入表"));
     ASSERT_TRUE(opened());
