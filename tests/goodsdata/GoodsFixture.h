@@ -5,6 +5,7 @@
 #include "shared/Records.h"
 #include "platform/ui/Message.h"
 #include "support/ScriptedUi.h"
+#include "support/SheetOpening.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
@@ -35,12 +36,7 @@ protected:
 
     template <class Sheet>
     std::unique_ptr<Sheet> open(const s_w0& parm) {
-        auto sheet = std::make_unique<Sheet>();
-        ui::Message m;
-        m.powerobjectparm = parm;
-        sheet->openWith(m);
-        sheet->activate();
-        return sheet;
+        return testsheet::open<Sheet>(parm);
     }
 
     QStringList boxes() {

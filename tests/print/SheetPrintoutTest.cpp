@@ -5,6 +5,7 @@
 #include "goodsdata/w_djsh.h"
 #include "goodsdata/w_khfl.h"
 #include "support/Pdf.h"
+#include "support/SheetOpening.h"
 
 #include <QPushButton>
 
@@ -24,12 +25,7 @@ protected:
 
     template <class Sheet>
     std::unique_ptr<Sheet> openSheet(const s_w0& parm) {
-        auto sheet = std::make_unique<Sheet>();
-        ui::Message m;
-        m.powerobjectparm = parm;
-        sheet->openWith(m);
-        sheet->activate();
-        return sheet;
+        return testsheet::open<Sheet>(parm);
     }
 
     // Prints the sheet through its print command and opens the print window with what the

@@ -1,5 +1,6 @@
 #pragma once
 #include "StaffFixture.h"
+#include "support/SheetOpening.h"
 
 #include <QComboBox>
 
@@ -22,15 +23,11 @@ protected:
 
     template <class Sheet>
     std::unique_ptr<Sheet> openCodes(long lsh, int jt) {
-        auto sheet = std::make_unique<Sheet>();
         s_w0 parm;
         parm.q1 = true;
         parm.lsh = lsh;
         parm.jt = jt;
-        ui::Message m;
-        m.powerobjectparm = parm;
-        sheet->openWith(m);
-        return sheet;
+        return testsheet::open<Sheet>(parm, false);
     }
     // The user picks an item of the sheet's drop-down list.
     static void pick(QComboBox& list, const QString& item) {

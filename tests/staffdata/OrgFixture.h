@@ -1,5 +1,6 @@
 #pragma once
 #include "StaffFixture.h"
+#include "support/SheetOpening.h"
 
 #include <QList>
 #include <QStringList>
@@ -10,14 +11,10 @@ class OrgFixture : public StaffFixture {
 protected:
     template <class Sheet>
     std::unique_ptr<Sheet> open(int tbh) {
-        auto sheet = std::make_unique<Sheet>();
         s_w0 parm;
         parm.q1 = true;
         parm.tbh = tbh;
-        ui::Message m;
-        m.powerobjectparm = parm;
-        sheet->openWith(m);
-        return sheet;
+        return testsheet::open<Sheet>(parm, false);
     }
 
     // The first column of every row, as text.
