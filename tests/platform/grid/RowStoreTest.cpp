@@ -70,6 +70,20 @@ TEST(RowStore, TakesDatabaseValuesWithoutCuttingThem) {
     EXPECT_EQ(s.value(c, 3), QVariant(3.0));
 }
 
+TEST(RowStore, TellsADriversNullFromAZeroOrAnEmptyText) {
+    // Drivers hand a NULL over as a null value of the column's type.
+    RowStore s({ColumnType(ColumnType::Int32), ColumnType(ColumnType::Decimal, 0, 2), ColumnType(ColumnType::Text, 8)});
+    const QVariant zeros[] = {qlonglong(0), 0.0, QStringLiteral("")};
+    const auto null = s.addSlot(), zero = s.addSlot();
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_TRUE(s.setFromDb(null, c, QVariant(zeros[c].metaType())));
+        EXPECT_TRUE(s.setFromDb(zero, c, zeros[c]));
+        EXPECT_TRUE(s.isNull(null, c)) << c;
+        EXPECT_FALSE(s.isNull(zero, c)) << c;
+        EXPECT_EQ(s.value(zero, c).toString(), zeros[c].toString()) << c;
+    }
+}
+
 TEST(RowStore, LongTextsTakeTheRoomTheyNeed) {
     RowStore s({ColumnType(ColumnType::Text)});
     const QString memo(1500, QLatin1Char('m'));
