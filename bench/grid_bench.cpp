@@ -1,7 +1,8 @@
-// The grid's data side on a generated store of 100 000 goods rows of 25 columns (SQLite):
-// retrieval and update against bare QSqlQuery loops, sorting, memory against the raw data, and
-// opening a view on the rows.
-// Build with -DBACKOFFICE_BENCH=ON, run bench/grid_bench; the last lines sum the figures up.
+// The grid's data side on a generated store of 100 000 goods rows of 25 columns: retrieval and
+// update against bare Qt SQL code doing the same work, on SQLite and on a PostgreSQL server when
+// one is named; sorting, memory against the raw data, and opening a view on the rows (SQLite).
+// Build with -DBACKOFFICE_BENCH=ON and run bench/grid_bench [postgresql://...]; the last lines
+// sum the figures up. The export and import figures come from TransferBench.cpp.
 #include "TransferBench.h"
 
 #include "platform/db/Dialect.h"
@@ -18,16 +19,24 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QUuid>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <malloc.h>
 #include <map>
+#include <vector>
 
 namespace {
 
 constexpr int kRows = 100000;
 constexpr int kChanged = 10000;
+// Rounds of each comparison: the bare code and the grid run one after the other in each round,
+// so that both see the same load on the machine, and the medians are compared.
+constexpr int kRounds = 10;
 
 const char* kGoods = R"j({
   "select": "SELECT sx#,tm,dl,z0,na,gg,cd,dw,hz,jj,dj,lsj,bp,xg,zjt,xgt,hw,thh,up,sx,xx,tr,ry,pp,bzt FROM jsptab",
@@ -63,15 +72,32 @@ const char* kGoods = R"j({
 const char* kKinds[] = {"纯牛奶", "酸奶", "面包", "苏打饼干", "矿泉水", "可乐", "啤酒", "白酒", "洗发水", "牙膏", "香皂", "毛巾", "大米", "食用油", "酱油"};
 const char* kBrands[] = {"光明", "伊利", "蒙牛", "康师傅", "统一", "农夫山泉", "青岛", "海天"};
 
+// The goods rows on one backend: an SQLite file in a temporary folder, or a schema of its own
+// on a PostgreSQL server, dropped again at the end.
 struct Fixture {
+    explicit Fixture(const char* name) : backend(name), tx(QStringLiteral("bench-") + QString::fromLatin1(name)) {}
+    const char* backend;
     QTemporaryDir dir;
-    db::Transaction tx{QStringLiteral("bench")};
+    db::Transaction tx;
+    QString schema;
     grid::Definition def;
     std::size_t rawBytes = 0;
 };
 
+Fixture* sqliteFixture = nullptr;
+Fixture* postgresFixture = nullptr;
+
+void dropSchema() {
+    if (!postgresFixture || postgresFixture->schema.isEmpty() || !postgresFixture->tx.connected())
+        return;
+    postgresFixture->tx.rollback();
+    QSqlQuery(postgresFixture->tx.database()).exec(QStringLiteral("drop schema ") + postgresFixture->schema + QStringLiteral(" cascade"));
+    postgresFixture->schema.clear();
+}
+
 void fail(const char* what, const QString& why) {
     std::fprintf(stderr, "%s: %s\n", what, why.toUtf8().constData());
+    dropSchema();
     std::exit(1);
 }
 
@@ -124,107 +150,157 @@ std::size_t generate(db::Transaction& tx) {
         if (!q.exec())
             fail("insert", q.lastError().text());
     }
-    db.commit();
+    if (!db.commit())
+        fail("commit", db.lastError().text());
     return raw;
 }
 
+// Connects, fills jsptab and reads the goods definition.
+void fill(Fixture& f, const QString& target) {
+    if (!f.tx.connect(target))
+        fail("connect", f.tx.sqlerrtext);
+    f.rawBytes = generate(f.tx);
+    QString error;
+    f.def = grid::Definition::fromJson(QByteArray(kGoods), QStringLiteral("goods.json"), &error);
+    if (!error.isEmpty())
+        fail("definition", error);
+}
+
+// The SQLite store, made on first use.
 Fixture& fixture() {
-    static Fixture* f = [] {
-        auto* x = new Fixture;
-        if (!x->tx.connect(x->dir.filePath(QStringLiteral("bench.db"))))
-            fail("connect", x->tx.sqlerrtext);
-        x->rawBytes = generate(x->tx);
-        QString error;
-        x->def = grid::Definition::fromJson(QByteArray(kGoods), QStringLiteral("goods.json"), &error);
-        if (!error.isEmpty())
-            fail("definition", error);
-        return x;
-    }();
-    return *f;
+    if (!sqliteFixture) {
+        sqliteFixture = new Fixture("SQLite");
+        fill(*sqliteFixture, sqliteFixture->dir.filePath(QStringLiteral("bench.db")));
+    }
+    return *sqliteFixture;
+}
+
+// The store on a PostgreSQL server, in a schema of its own whatever schema the address names.
+void makePostgresFixture(const QString& server) {
+    QUrl url(server);
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("schema"));
+    postgresFixture = new Fixture("PostgreSQL");
+    postgresFixture->schema = QStringLiteral("grid_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    query.addQueryItem(QStringLiteral("schema"), postgresFixture->schema);
+    url.setQuery(query);
+    fill(*postgresFixture, url.toString());
 }
 
 double seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-void BM_RetrieveBareLoop(benchmark::State& state) {
-    Fixture& f = fixture();
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// One comparison: the bare code's and the grid's times of each round, in milliseconds.
+struct Comparison {
+    std::vector<double> bare, grid;
+    double bareMs() const { return median(bare); }
+    double gridMs() const { return median(grid); }
+    double ratio() const {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < bare.size() && i < grid.size(); ++i)
+            r.push_back(grid[i] / bare[i]);
+        return median(r);
+    }
+};
+std::map<std::string, Comparison> comparisons;  // by "retrieve/SQLite" and the like
+
+long long bareRetrieve(Fixture& f) {
     const db::Statement& st = f.tx.prepareText(f.def.select);
+    QSqlQuery q(f.tx.database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    q.prepare(st.sql);
+    q.exec();
+    const int n = q.record().count();
+    long long rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < n; ++c) {
+            QVariant v = q.value(c);
+            benchmark::DoNotOptimize(v);
+        }
+        ++rows;
+    }
+    return rows;
+}
+
+void BM_Retrieve(benchmark::State& state, Fixture* f) {
+    Comparison c;
     for (auto _ : state) {
-        QSqlQuery q(f.tx.database());
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        q.prepare(st.sql);
-        q.exec();
-        const int n = q.record().count();
+        auto t0 = std::chrono::steady_clock::now();
+        const long long bareRows = bareRetrieve(*f);
+        c.bare.push_back(seconds(t0) * 1e3);
         long long rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < n; ++c) {
-                QVariant v = q.value(c);
-                benchmark::DoNotOptimize(v);
-            }
-            ++rows;
+        {
+            grid::DataStore g;
+            g.setTransaction(&f->tx);
+            g.setDefinition(f->def);
+            t0 = std::chrono::steady_clock::now();
+            rows = g.retrieve();
+            c.grid.push_back(seconds(t0) * 1e3);
         }
-        if (rows != kRows)
+        state.SetIterationTime((c.bare.back() + c.grid.back()) / 1e3);
+        if (bareRows != kRows || rows != kRows)
             state.SkipWithError("wrong row count");
     }
+    state.counters["bare_ms"] = c.bareMs();
+    state.counters["grid_ms"] = c.gridMs();
+    state.counters["ratio"] = c.ratio();
+    comparisons[std::string("retrieve/") + f->backend] = c;
 }
 
-void BM_RetrieveGrid(benchmark::State& state) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        grid::DataStore g;
-        g.setTransaction(&f.tx);
-        g.setDefinition(f.def);
-        const auto t0 = std::chrono::steady_clock::now();
-        const long long rows = g.retrieve();
-        state.SetIterationTime(seconds(t0));
-        if (rows != kRows)
-            state.SkipWithError("wrong row count");
-    }
-}
-
-void BM_UpdateBarePrepared(benchmark::State& state) {
-    Fixture& f = fixture();
-    const db::Statement& st = f.tx.prepareText(QStringLiteral("update jsptab set lsj = :p, na = :n where sx# = :k"));
-    int round = 0;
-    for (auto _ : state) {
-        ++round;
-        QSqlDatabase db = f.tx.database();
-        db.transaction();
-        QSqlQuery q(db);
-        q.prepare(st.sql);
-        for (int i = 0; i < kChanged; ++i) {
-            q.bindValue(0, 9.5 + round);
-            q.bindValue(1, QStringLiteral("改名%1-%2").arg(round).arg(i));
-            q.bindValue(2, 100000 + i * 10);
-            if (!q.exec() || q.numRowsAffected() != 1)
-                state.SkipWithError("update refused");
-        }
-        db.commit();
-    }
-}
-
-void BM_UpdateGrid(benchmark::State& state) {
-    Fixture& f = fixture();
+// Both sides change the same two columns of the same 10 000 rows, with new values each round.
+void BM_Update(benchmark::State& state, Fixture* f) {
     grid::DataStore g;
-    g.setTransaction(&f.tx);
-    g.setDefinition(f.def);
+    g.setTransaction(&f->tx);
+    g.setDefinition(f->def);
     g.retrieve();
+    const db::Statement& st = f->tx.prepareText(QStringLiteral("update jsptab set lsj = :p, na = :n where sx# = :k"));
+    Comparison c;
     int round = 0;
     for (auto _ : state) {
         ++round;
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            QSqlDatabase db = f->tx.database();
+            db.transaction();
+            QSqlQuery q(db);
+            q.prepare(st.sql);
+            for (int i = 0; i < kChanged; ++i) {
+                q.bindValue(0, 9.5 + round);
+                q.bindValue(1, QStringLiteral("改名%1-%2").arg(round).arg(i));
+                q.bindValue(2, 100000 + i * 10);
+                if (!q.exec() || q.numRowsAffected() != 1)
+                    state.SkipWithError("update refused");
+            }
+            if (!db.commit())
+                state.SkipWithError("commit refused");
+        }
+        c.bare.push_back(seconds(t0) * 1e3);
+
         for (int i = 0; i < kChanged; ++i) {
             g.setItem(i * 10 + 1, 12, 19.5 + round);
             g.setItem(i * 10 + 1, 5, QStringLiteral("改名%1-%2").arg(round).arg(i));
         }
-        const auto t0 = std::chrono::steady_clock::now();
+        t0 = std::chrono::steady_clock::now();
         const int ok = g.update();
-        f.tx.commit();
-        state.SetIterationTime(seconds(t0));
-        if (ok != 1)
+        const int committed = f->tx.commit();
+        c.grid.push_back(seconds(t0) * 1e3);
+        state.SetIterationTime((c.bare.back() + c.grid.back()) / 1e3);
+        if (ok != 1 || committed != db::Transaction::Success)
             state.SkipWithError(g.lastError().toUtf8().constData());
     }
+    state.counters["bare_ms"] = c.bareMs();
+    state.counters["grid_ms"] = c.gridMs();
+    state.counters["ratio"] = c.ratio();
+    comparisons[std::string("update/") + f->backend] = c;
 }
 
 void BM_Sort(benchmark::State& state, const char* order) {
@@ -267,10 +343,14 @@ void BM_OpenView(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_RetrieveBareLoop)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_RetrieveGrid)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
-BENCHMARK(BM_UpdateBarePrepared)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_UpdateGrid)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+void registerComparisons(Fixture* f) {
+    const std::string name = f->backend;
+    benchmark::RegisterBenchmark(("BM_Retrieve/" + name).c_str(), BM_Retrieve, f)
+        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+    benchmark::RegisterBenchmark(("BM_Update/" + name).c_str(), BM_Update, f)
+        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+}
+
 BENCHMARK_CAPTURE(BM_Sort, text, "na A,lsj D")->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Sort, numbers, "lsj D,xg A,sx_ A")->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenView)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -303,6 +383,17 @@ long statusKb(const char* key) {
     return 0;
 }
 
+void printComparisons(const char* backend) {
+    const auto r = comparisons.find(std::string("retrieve/") + backend);
+    if (r != comparisons.end())
+        std::printf("%s retrieve: bare QSqlQuery loop %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.3)\n", backend,
+                    r->second.bareMs(), r->second.gridMs(), r->second.ratio());
+    const auto u = comparisons.find(std::string("update/") + backend);
+    if (u != comparisons.end())
+        std::printf("%s update of %d changed rows: bare prepared statements %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.5)\n",
+                    backend, kChanged, u->second.bareMs(), u->second.gridMs(), u->second.ratio());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,7 +401,18 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // The PostgreSQL server: an argument, or BACKOFFICE_BENCH_PG.
+    QString server = qEnvironmentVariable("BACKOFFICE_BENCH_PG");
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive))
+            server = arg;
+        else
+            fail("argument", arg + QStringLiteral(" (expected a postgresql:// address)"));
+    }
     Fixture& f = fixture();
+    if (!server.isEmpty())
+        makePostgresFixture(server);
 
     // Memory first, while the process has not yet held any grid.
     std::size_t heap = 0, store = 0;
@@ -328,6 +430,9 @@ int main(int argc, char** argv) {
         peakKb = statusKb("VmHWM:") - hwm0;
     }
 
+    registerComparisons(&f);
+    if (postgresFixture)
+        registerComparisons(postgresFixture);
     transferbench::registerBenchmarks([](grid::DataStore& g) {
         g.setTransaction(&fixture().tx);
         g.setDefinition(fixture().def);
@@ -335,16 +440,13 @@ int main(int argc, char** argv) {
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     benchmark::Shutdown();
+    dropSchema();
 
     auto at = [&](const char* name) { return summary.ms.count(name) ? summary.ms[name] : 0.0; };
     const double mb = 1024.0 * 1024.0;
-    std::printf("\n%d goods rows x 25 columns, raw data %.1f MB\n", kRows, f.rawBytes / mb);
-    std::printf("retrieve: bare QSqlQuery loop %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.3)\n",
-                at("BM_RetrieveBareLoop"), at("BM_RetrieveGrid"),
-                at("BM_RetrieveGrid") / at("BM_RetrieveBareLoop"));
-    std::printf("update of %d changed rows: bare prepared statements %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.5)\n",
-                kChanged, at("BM_UpdateBarePrepared"), at("BM_UpdateGrid"),
-                at("BM_UpdateGrid") / at("BM_UpdateBarePrepared"));
+    std::printf("\n%d goods rows x 25 columns, raw data %.1f MB; medians of %d rounds\n", kRows, f.rawBytes / mb, kRounds);
+    printComparisons("SQLite");
+    printComparisons("PostgreSQL");
     std::printf("sort of %d rows: by a Chinese text and a number %.1f ms, by three numbers %.1f ms\n", kRows,
                 at("BM_Sort/text"), at("BM_Sort/numbers"));
     std::printf("memory: grid store %.1f MB (%.2f x raw), heap held after retrieval %.1f MB (%.2f x raw), "
@@ -353,6 +455,7 @@ int main(int argc, char** argv) {
                 peakKb * 1024.0 / f.rawBytes);
     std::printf("opening a view on %d rows: %.1f ms, %llu cell reads for the %lld rows on screen\n", kRows,
                 at("BM_OpenView"), static_cast<unsigned long long>(viewFigures.reads), viewFigures.rowsOnScreen);
-    transferbench::printSummary(summary.ms, at("BM_RetrieveGrid"));
+    const auto retrieval = comparisons.find("retrieve/SQLite");
+    transferbench::printSummary(summary.ms, retrieval != comparisons.end() ? retrieval->second.gridMs() : 0.0);
     return 0;
 }

@@ -394,8 +394,16 @@ bool Transaction::runPrepared(QSqlQuery& query, const Statement& st, const Param
 }
 
 bool Transaction::runAgain(QSqlQuery& query, const Statement& st, const Params& params) {
-    for (int i = 0; i < st.inputs.size(); ++i)
-        query.bindValue(i, toDb(params.value(st.inputs[i])));
+    QVariantList values;
+    values.reserve(st.inputs.size());
+    for (const QString& name : st.inputs)
+        values << params.value(name);
+    return runAgain(query, values);
+}
+
+bool Transaction::runAgain(QSqlQuery& query, const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, toDb(values[i]));
     if (!query.exec()) {
         const QSqlError e = query.lastError();
         const QString state = e.nativeErrorCode();

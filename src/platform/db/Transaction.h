@@ -91,6 +91,8 @@ public:
     // Runs a query that runPrepared has prepared once more, with new values: repeated writes
     // are prepared only once.
     bool runAgain(QSqlQuery& query, const Statement& st, const Params& params);
+    // The same with the values in the order of the statement's inputs.
+    bool runAgain(QSqlQuery& query, const QVariantList& values);
     const Statement& prepareText(const QString& sql);
 
     // Values as they are bound: times as "yyyy-MM-dd HH:mm:ss.zzz" text, so that SQLite stores

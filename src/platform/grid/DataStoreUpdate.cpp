@@ -34,101 +34,150 @@ DbError::Kind classify(db::Backend backend, int code, const QString& state, cons
     return DbError::Kind::Other;
 }
 
+// A statement's shape: what it does, then a bit for each column it writes and a bit for each
+// key that is null.
+enum Verb : std::uint64_t { Delete, Update, Insert };
+
+std::size_t maskWords(int columns) {
+    return std::size_t(columns + 63) / 64;
+}
+
+bool hasBit(const std::vector<std::uint64_t>& shape, std::size_t at, int c) {
+    return (shape[at + std::size_t(c >> 6)] >> (c & 63)) & 1;
+}
+
+// The text of a statement of that shape, with the names of its host variables in the order of
+// the row values: the columns written, then the keys.
+QString statementText(const Definition& def, const std::vector<std::uint64_t>& shape, QStringList& names) {
+    const Verb verb = Verb(shape[0]);
+    const int n = int(def.columns.size());
+    const std::size_t words = maskWords(n);
+    QString set, columns, values, where;
+    for (int c = 0; c < n; ++c) {
+        if (!hasBit(shape, 1, c))
+            continue;
+        const Column& col = def.columns[c];
+        names << QStringLiteral("v%1").arg(names.size() + 1);
+        if (verb == Update) {
+            set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + col.dbName + QStringLiteral(" = :") + names.last();
+        } else {
+            columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + col.dbName;
+            values += (values.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1Char(':') + names.last();
+        }
+    }
+    int keys = 0;
+    for (int c = 0; c < n && verb != Insert; ++c) {
+        const Column& col = def.columns[c];
+        if (!col.key)
+            continue;
+        where += (where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + col.dbName;
+        if (hasBit(shape, 1 + words, c)) {
+            where += QStringLiteral(" is null");
+        } else {
+            names << QStringLiteral("k%1").arg(++keys);
+            where += QStringLiteral(" = :") + names.last();
+        }
+    }
+    if (verb == Delete)
+        return QStringLiteral("delete from ") + def.table + where;
+    if (verb == Update)
+        return QStringLiteral("update ") + def.table + QStringLiteral(" set ") + set + where;
+    if (columns.isEmpty())
+        return QStringLiteral("insert into ") + def.table + QStringLiteral(" default values");
+    return QStringLiteral("insert into ") + def.table + QStringLiteral(" (") + columns + QStringLiteral(") values (") +
+           values + QLatin1Char(')');
+}
+
 }  // namespace
 
-// The statements of one update, each prepared once and run again with new values.
+// The statements of one update, one for each shape of row (what it does, the columns it writes,
+// the keys that are null), each made and prepared once and run again with each row's values.
 struct DataStore::Pending {
+    struct Prepared {
+        std::unique_ptr<QSqlQuery> query;
+        const db::Statement* translated = nullptr;
+        QString sql;
+        std::vector<int> inputs;  // the row value each input of the translated statement takes
+    };
     explicit Pending(db::Transaction& t) : tx(t) {}
     db::Transaction& tx;
-    std::map<QString, std::pair<std::unique_ptr<QSqlQuery>, const db::Statement*>> prepared;
+    std::map<std::vector<std::uint64_t>, Prepared> prepared;
     DbError error;
-
-    bool run(const QString& sql, const db::Params& params) {
-        auto it = prepared.find(sql);
-        if (it == prepared.end()) {
-            auto q = std::make_unique<QSqlQuery>(tx.database());
-            const db::Statement* st = nullptr;
-            const bool ok = tx.run(*q, sql, params, &st);
-            prepared.emplace(sql, std::make_pair(std::move(q), st));
-            return ok;
-        }
-        return tx.runAgain(*it->second.first, *it->second.second, params);
-    }
+    // The row at hand, kept to spare allocations.
+    std::vector<std::uint64_t> shape;
+    QVariantList values, bound;
 };
 
 bool DataStore::writeRow(Pending& p, std::uint32_t slot, Buffer buffer, long long row) {
-    const QString table = def_.table;
-    db::Params params;
-    QString where;
-    auto addKeys = [&] {
-        int k = 0;
-        for (int c = 0; c < columnCount(); ++c) {
-            const Column& col = def_.columns[c];
-            if (!col.key)
-                continue;
-            const QVariant v = originalOf(slot, c);
-            where += (where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + col.dbName;
-            if (v.isNull()) {
-                where += QStringLiteral(" is null");
-            } else {
-                const QString name = QStringLiteral("k%1").arg(++k);
-                where += QStringLiteral(" = :") + name;
-                params.insert(name, v);
-            }
-        }
-    };
-
-    QString sql;
     const RowStatus status = statusOf(slot);
-    if (buffer == Buffer::Deleted) {
-        addKeys();
-        sql = QStringLiteral("delete from ") + table + where;
-    } else if (status == RowStatus::DataModified) {
-        QString set;
-        int v = 0;
-        for (int c = 0; c < columnCount(); ++c) {
-            const Column& col = def_.columns[c];
-            if (!col.updatable || !modified(slot, c))
-                continue;
-            const QString name = QStringLiteral("v%1").arg(++v);
-            set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + col.dbName + QStringLiteral(" = :") + name;
-            params.insert(name, store_.value(slot, c));
-        }
-        if (set.isEmpty())
-            return true;  // only display columns changed: nothing to write
-        addKeys();
-        sql = QStringLiteral("update ") + table + QStringLiteral(" set ") + set + where;
-    } else if (status == RowStatus::NewModified) {
-        QString names, values;
-        int v = 0;
-        for (int c = 0; c < columnCount(); ++c) {
-            const Column& col = def_.columns[c];
-            if (!col.updatable || store_.isNull(slot, c))
-                continue;
-            const QString name = QStringLiteral("v%1").arg(++v);
-            names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + col.dbName;
-            values += (values.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1Char(':') + name;
-            params.insert(name, store_.value(slot, c));
-        }
-        sql = names.isEmpty() ? QStringLiteral("insert into ") + table + QStringLiteral(" default values")
-                              : QStringLiteral("insert into ") + table + QStringLiteral(" (") + names +
-                                    QStringLiteral(") values (") + values + QLatin1Char(')');
-    } else {
+    if (buffer == Buffer::Primary && status != RowStatus::DataModified && status != RowStatus::NewModified)
         return true;
+    const Verb verb = buffer == Buffer::Deleted ? Delete : status == RowStatus::DataModified ? Update : Insert;
+
+    // The row's shape and values: the columns written, then the keys.
+    const int n = columnCount();
+    const std::size_t words = maskWords(n);
+    auto mark = [&](std::size_t at, int c) { p.shape[at + std::size_t(c >> 6)] |= std::uint64_t(1) << (c & 63); };
+    p.shape.assign(1 + 2 * words, 0);
+    p.shape[0] = verb;
+    p.values.clear();
+    if (verb != Delete) {
+        const auto changes = changes_.constFind(slot);
+        const bool anyChange = changes != changes_.constEnd() && !changes->mask.empty();
+        for (int c = 0; c < n; ++c) {
+            if (!def_.columns[c].updatable)
+                continue;
+            if (verb == Update ? !(anyChange && ((changes->mask[c >> 6] >> (c & 63)) & 1)) : store_.isNull(slot, c))
+                continue;
+            mark(1, c);
+            p.values << store_.value(slot, c);
+        }
+        if (verb == Update && p.values.isEmpty())
+            return true;  // only display columns changed: nothing to write
+    }
+    if (verb != Insert) {
+        for (int c = 0; c < n; ++c) {
+            if (!def_.columns[c].key)
+                continue;
+            QVariant v = originalOf(slot, c);
+            if (v.isNull())
+                mark(1 + words, c);
+            else
+                p.values << std::move(v);
+        }
     }
 
-    const bool ok = p.run(sql, params);
+    bool ok = false;
+    auto it = p.prepared.find(p.shape);
+    if (it == p.prepared.end()) {
+        it = p.prepared.emplace(p.shape, Pending::Prepared()).first;
+        Pending::Prepared& prepared = it->second;
+        QStringList names;
+        prepared.sql = statementText(def_, p.shape, names);
+        db::Params params;
+        for (int i = 0; i < names.size(); ++i)
+            params.insert(names[i], p.values[i]);
+        prepared.query = std::make_unique<QSqlQuery>(p.tx.database());
+        ok = p.tx.run(*prepared.query, prepared.sql, params, &prepared.translated);
+        for (const QString& input : prepared.translated->inputs)
+            prepared.inputs.push_back(int(names.indexOf(input)));
+    } else {
+        p.bound.clear();
+        for (int i : it->second.inputs)
+            p.bound << p.values.value(i);
+        ok = p.tx.runAgain(*it->second.query, p.bound);
+    }
     if (ok && p.tx.sqlnrows > 0)
         return true;
     DbError& e = p.error;
     e.buffer = buffer;
     e.row = row;
-    e.sql = sql;
+    e.sql = it->second.sql;
     if (ok) {
         // Nobody has this row as it was retrieved any more: another station changed or removed it.
         e.kind = DbError::Kind::RowChanged;
         e.code = 0;
-        e.text = QStringLiteral("表 %1 中找不到原来的行，可能已被别人修改或删除").arg(table);
+        e.text = QStringLiteral("表 %1 中找不到原来的行，可能已被别人修改或删除").arg(def_.table);
     } else {
         e.code = p.tx.sqldbcode;
         e.sqlstate = p.tx.sqlstate;

@@ -3,6 +3,7 @@
 #include "platform/text/Cp936.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <limits>
 
 namespace grid {
@@ -105,16 +106,40 @@ void RowStore::widen(Col& c) {
     c.storage = Storage::I64;
 }
 
+void RowStore::Arena::addBlocks(std::size_t n) {
+    // The rest of the last allocation stays unused: allocations grow with the texts held, up to
+    // 16 blocks, so that little is left over whether the texts are few, many or long.
+    const std::size_t held = limit_ / kBlock;
+    const std::size_t count = std::max((n + kBlock - 1) / kBlock, std::clamp<std::size_t>(held / 4, 1, 16));
+    owned_.push_back(std::make_unique_for_overwrite<char[]>(count * kBlock));
+    for (std::size_t i = 0; i < count; ++i)
+        blocks_.push_back(owned_.back().get() + i * kBlock);
+    end_ = limit_;
+    limit_ += count * kBlock;
+}
+
 void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
     // Encoded by hand: most texts are short and plain, and this runs for every text a retrieval reads.
-    const std::size_t start = c.arena.size();
-    const std::size_t need = start + std::size_t(text.size()) * 3;
-    if (need > c.arena.capacity())
-        c.arena.reserve(std::max(need, c.arena.capacity() + c.arena.capacity() / 2));
-    c.arena.resize(need);
-    char* out = c.arena.data() + start;
+    if (text.isEmpty()) {
+        c.spans[slot] = {0, 0};
+        return;
+    }
     const char16_t* in = text.utf16();
     const qsizetype n = text.size();
+    std::size_t most = std::size_t(n) * 3;
+    if (!c.arena.fits(most)) {
+        // Exactly what it takes where the most it could take does not fit: a long text must
+        // not leave new blocks two thirds empty.
+        most = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = in[i];
+            const bool pair = QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]);
+            most += u < 0x80 ? 1 : u < 0x800 ? 2 : pair ? 4 : 3;
+            i += pair;
+        }
+    }
+    char* const begin = c.arena.room(most);
+    char* out = begin;
     for (qsizetype i = 0; i < n; ++i) {
         char32_t u = in[i];
         if (u < 0x80) {
@@ -138,14 +163,15 @@ void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
         *out++ = char(0x80 | ((u >> 6) & 0x3F));
         *out++ = char(0x80 | (u & 0x3F));
     }
-    const std::size_t length = std::size_t(out - (c.arena.data() + start));
-    c.arena.resize(start + length);
-    c.spans[slot] = {std::uint32_t(start), std::uint32_t(length)};
+    const std::size_t length = std::size_t(out - begin);
+    c.spans[slot] = {c.arena.end(), std::uint32_t(length)};
+    c.arena.use(length);
 }
 
 QString RowStore::text(const Col& c, std::uint32_t slot) const {
     const Span s = c.spans[slot];
-    return QString::fromUtf8(c.arena.data() + s.offset, qsizetype(s.length));
+    // An empty text is not a null one, which drivers would write as NULL.
+    return s.length ? QString::fromUtf8(c.arena.at(s.offset), qsizetype(s.length)) : QStringLiteral("");
 }
 
 void RowStore::setWhole(Col& c, std::uint32_t slot, qlonglong n) {
@@ -185,30 +211,32 @@ void RowStore::set(std::uint32_t slot, int column, const QVariant& v) {
     }
 }
 
-bool RowStore::setFromDb(std::uint32_t slot, int column, const QVariant& v) {
-    Col& c = columns_[column];
-    if (v.isNull())
-        return true;  // a new slot is null already
+bool RowStore::convertFromDb(Col& c, std::uint32_t slot, int column, const QVariant& v) {
     const int id = v.typeId();
+    const void* data = v.constData();
     switch (c.storage) {
     case Storage::I32:
     case Storage::I64:
-        if (id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::ULongLong || id == QMetaType::UInt) {
-            setWhole(c, slot, v.toLongLong());
-            return true;
+        switch (id) {
+        case QMetaType::LongLong: setWhole(c, slot, *static_cast<const qlonglong*>(data)); return true;
+        case QMetaType::Int: setWhole(c, slot, *static_cast<const int*>(data)); return true;
+        case QMetaType::ULongLong:
+        case QMetaType::UInt: setWhole(c, slot, v.toLongLong()); return true;
         }
         break;
     case Storage::F64:
         if (id == QMetaType::Double || id == QMetaType::LongLong || id == QMetaType::Int) {
             setNull(c, slot, false);
-            c.f64[slot] = v.toDouble();
+            c.f64[slot] = id == QMetaType::Double     ? *static_cast<const double*>(data)
+                          : id == QMetaType::LongLong ? double(*static_cast<const qlonglong*>(data))
+                                                      : *static_cast<const int*>(data);
             return true;
         }
         break;
     case Storage::Text:
         setNull(c, slot, false);
         if (id == QMetaType::QString)
-            putText(c, slot, *static_cast<const QString*>(v.constData()));
+            putText(c, slot, *static_cast<const QString*>(data));
         else
             putText(c, slot, c.type.toText(v));
         return true;
@@ -216,7 +244,7 @@ bool RowStore::setFromDb(std::uint32_t slot, int column, const QVariant& v) {
     case Storage::DateTime:
     case Storage::Time:
         if (id == QMetaType::QString) {
-            const QString& s = *static_cast<const QString*>(v.constData());
+            const QString& s = *static_cast<const QString*>(data);
             if (c.storage == Storage::Date) {
                 const QDate d = parseDate(s);
                 if (d.isValid()) {
@@ -241,6 +269,11 @@ bool RowStore::setFromDb(std::uint32_t slot, int column, const QVariant& v) {
             if (s.trimmed().isEmpty())
                 return true;
             return false;
+        }
+        if (id == QMetaType::QDateTime && c.storage == Storage::DateTime) {
+            setNull(c, slot, false);
+            c.i64[slot] = packDateTime(*static_cast<const QDateTime*>(data));
+            return true;
         }
         break;
     }
@@ -380,10 +413,11 @@ void RowStore::buildTextKeys(int column) {
     c.keys.resize(slots_);
     for (std::uint32_t s = 0; s < slots_; ++s) {
         const Span sp = c.spans[s];
+        const char* bytes = sp.length ? c.arena.at(sp.offset) : "";
         bool ascii = true;
         for (std::uint32_t i = 0; i < sp.length && ascii; ++i)
-            ascii = static_cast<unsigned char>(c.arena[sp.offset + i]) < 0x80;
-        c.keys[s] = ascii ? QByteArray(c.arena.data() + sp.offset, qsizetype(sp.length)) : text::toGbk(text(c, s));
+            ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+        c.keys[s] = ascii ? QByteArray(bytes, qsizetype(sp.length)) : text::toGbk(text(c, s));
     }
 }
 
@@ -397,7 +431,7 @@ void RowStore::dropTextKeys() {
 std::size_t RowStore::memoryBytes() const {
     std::size_t total = sizeof(*this) + columns_.capacity() * sizeof(Col);
     for (const Col& c : columns_)
-        total += c.i32.bytes() + c.i64.bytes() + c.f64.bytes() + c.spans.bytes() + c.arena.capacity() +
+        total += c.i32.bytes() + c.i64.bytes() + c.f64.bytes() + c.spans.bytes() + c.arena.bytes() +
                  c.nulls.capacity() * sizeof(std::uint64_t) + c.keys.capacity() * sizeof(QByteArray);
     return total;
 }

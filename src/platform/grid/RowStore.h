@@ -34,7 +34,39 @@ public:
     void set(std::uint32_t slot, int column, const QVariant& value);
     // A value as the database driver delivers it, converted on the way in; false when it does
     // not fit the column (the value is then stored as null).
-    bool setFromDb(std::uint32_t slot, int column, const QVariant& value);
+    bool setFromDb(std::uint32_t slot, int column, const QVariant& value) {
+        // The usual pairs of driver type and column are read in place here: this runs for every
+        // value a retrieval reads. A null from the driver holds its type's default value, so
+        // only a zero or an empty text is asked whether it is null.
+        Col& c = columns_[column];
+        const int id = value.typeId();
+        const void* data = value.constData();
+        if (c.storage == Storage::I32 && (id == QMetaType::LongLong || id == QMetaType::Int)) {
+            const qlonglong n = id == QMetaType::Int ? *static_cast<const int*>(data) : *static_cast<const qlonglong*>(data);
+            if (n == std::int32_t(n) && (n != 0 || !value.isNull())) {
+                setNull(c, slot, false);
+                c.i32[slot] = std::int32_t(n);
+                return true;
+            }
+        } else if (c.storage == Storage::F64 && (id == QMetaType::Double || id == QMetaType::LongLong)) {
+            const double d = id == QMetaType::Double ? *static_cast<const double*>(data) : double(*static_cast<const qlonglong*>(data));
+            if (d != 0 || !value.isNull()) {
+                setNull(c, slot, false);
+                c.f64[slot] = d;
+                return true;
+            }
+        } else if (c.storage == Storage::Text && id == QMetaType::QString) {
+            const QString& text = *static_cast<const QString*>(data);
+            if (!text.isEmpty() || !value.isNull()) {
+                setNull(c, slot, false);
+                putText(c, slot, text);
+                return true;
+            }
+        }
+        if (value.isNull())
+            return true;  // a new slot is null already
+        return convertFromDb(c, slot, column, value);
+    }
     QVariant value(std::uint32_t slot, int column) const;
     bool isNull(std::uint32_t slot, int column) const;
     // A value read from text for the column's type (ColumnType::read).
@@ -89,6 +121,32 @@ private:
     private:
         std::vector<std::unique_ptr<T[]>> blocks_;
     };
+    // The texts of a column, end to end in allocations that never move: growing copies nothing
+    // and fills nothing. An allocation is a run of adjoining blocks and a text never straddles
+    // two allocations, so an offset is a block number and a place from the start of that block.
+    class Arena {
+    public:
+        static constexpr unsigned kShift = 12;
+        static constexpr std::uint32_t kBlock = 1u << kShift;
+        const char* at(std::uint32_t offset) const { return blocks_[offset >> kShift] + (offset & (kBlock - 1)); }
+        bool fits(std::size_t n) const { return end_ + n <= limit_; }
+        // Room for up to `n` bytes (n > 0) at offset end(); use() takes what was written.
+        char* room(std::size_t n) {
+            if (end_ + n > limit_)
+                addBlocks(n);
+            return blocks_[end_ >> kShift] + (end_ & (kBlock - 1));
+        }
+        std::uint32_t end() const { return std::uint32_t(end_); }
+        void use(std::size_t n) { end_ += n; }
+        std::size_t bytes() const { return limit_ + blocks_.capacity() * sizeof(char*) + owned_.capacity() * sizeof(void*); }
+
+    private:
+        void addBlocks(std::size_t n);
+        std::vector<std::unique_ptr<char[]>> owned_;
+        std::vector<char*> blocks_;
+        std::size_t end_ = 0;
+        std::size_t limit_ = 0;
+    };
     struct Col {
         ColumnType type;
         Storage storage = Storage::I32;
@@ -96,7 +154,7 @@ private:
         Blocks<std::int64_t> i64;  // I64, DateTime (Julian day * 86400000 + ms)
         Blocks<double> f64;
         Blocks<Span> spans;
-        std::vector<char> arena;
+        Arena arena;
         std::vector<std::uint64_t> nulls;  // bit set: null
         std::vector<QByteArray> keys;      // sort keys while a sort runs
     };
@@ -113,6 +171,7 @@ private:
     }
     void setWhole(Col& c, std::uint32_t slot, qlonglong n);
     void putText(Col& c, std::uint32_t slot, QStringView text);
+    bool convertFromDb(Col& c, std::uint32_t slot, int column, const QVariant& value);
     QString text(const Col& c, std::uint32_t slot) const;
 
     std::vector<Col> columns_;

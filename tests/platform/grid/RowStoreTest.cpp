@@ -20,7 +20,7 @@ TEST(RowStore, KeepsEveryKindOfValueAcrossBlocks) {
             continue;  // a row of nulls
         s.set(slot, 0, i);
         s.set(slot, 1, i / 4.0);
-        s.set(slot, 2, i % 2 ? QStringLiteral("货品%1😀").arg(i) : QString(QLatin1String("")));
+        s.set(slot, 2, i % 2 ? QStringLiteral("货品%1😀×").arg(i) : QString(QLatin1String("")));
         s.set(slot, 3, stamp.date().addDays(i));
         s.set(slot, 4, stamp.addSecs(i));
         s.set(slot, 5, stamp.time());
@@ -33,7 +33,7 @@ TEST(RowStore, KeepsEveryKindOfValueAcrossBlocks) {
         }
         ASSERT_EQ(s.value(i, 0), QVariant(int(i)));
         ASSERT_EQ(s.value(i, 1).toDouble(), i / 4.0);
-        ASSERT_EQ(s.value(i, 2).toString(), i % 2 ? QStringLiteral("货品%1😀").arg(i) : QString());
+        ASSERT_EQ(s.value(i, 2).toString(), i % 2 ? QStringLiteral("货品%1😀×").arg(i) : QString());
         ASSERT_FALSE(s.isNull(i, 2));  // an empty text is not a null one
         ASSERT_EQ(s.value(i, 3).toDate(), stamp.date().addDays(i));
         ASSERT_EQ(s.value(i, 4).toDateTime(), stamp.addSecs(i));
@@ -77,7 +77,8 @@ TEST(RowStore, PlainTextOfAStoredValueIsTheValuesText) {
 }
 
 TEST(RowStore, TakesDatabaseValuesWithoutCuttingThem) {
-    RowStore s({ColumnType(ColumnType::Int32), ColumnType(ColumnType::DateTime), ColumnType(ColumnType::Text, 8)});
+    RowStore s({ColumnType(ColumnType::Int32), ColumnType(ColumnType::DateTime), ColumnType(ColumnType::Text, 8),
+                ColumnType(ColumnType::Decimal, 0, 2)});
     const auto a = s.addSlot(), b = s.addSlot(), c = s.addSlot();
     EXPECT_TRUE(s.setFromDb(a, 0, qlonglong(7)));
     EXPECT_TRUE(s.setFromDb(b, 0, qlonglong(4294967297)));  // a wider number than the column says
@@ -92,6 +93,40 @@ TEST(RowStore, TakesDatabaseValuesWithoutCuttingThem) {
     EXPECT_TRUE(s.isNull(c, 1));
     EXPECT_TRUE(s.setFromDb(a, 2, 12.5));  // SQLite hands back what was stored
     EXPECT_EQ(s.value(a, 2).toString(), QStringLiteral("12.5"));
+    const QString longText(3000, QChar(u'货'));  // more than a block of the text storage
+    EXPECT_TRUE(s.setFromDb(b, 2, longText));
+    EXPECT_TRUE(s.setFromDb(c, 2, QStringLiteral("短")));
+    EXPECT_EQ(s.value(b, 2).toString(), longText);
+    EXPECT_EQ(s.value(c, 2).toString(), QStringLiteral("短"));
+    EXPECT_TRUE(s.setFromDb(a, 3, qlonglong(24)));  // SQLite keeps 24.00 as a whole number
+    EXPECT_TRUE(s.setFromDb(b, 3, 2.75));
+    EXPECT_TRUE(s.setFromDb(c, 3, 3));  // PostgreSQL's int
+    EXPECT_EQ(s.value(a, 3), QVariant(24.0));
+    EXPECT_EQ(s.value(b, 3), QVariant(2.75));
+    EXPECT_EQ(s.value(c, 3), QVariant(3.0));
+}
+
+TEST(RowStore, TellsADriversNullFromAZeroOrAnEmptyText) {
+    // Drivers hand a NULL over as a null value of the column's type.
+    RowStore s({ColumnType(ColumnType::Int32), ColumnType(ColumnType::Decimal, 0, 2), ColumnType(ColumnType::Text, 8)});
+    const QVariant zeros[] = {qlonglong(0), 0.0, QStringLiteral("")};
+    const auto null = s.addSlot(), zero = s.addSlot();
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_TRUE(s.setFromDb(null, c, QVariant(zeros[c].metaType())));
+        EXPECT_TRUE(s.setFromDb(zero, c, zeros[c]));
+        EXPECT_TRUE(s.isNull(null, c)) << c;
+        EXPECT_FALSE(s.isNull(zero, c)) << c;
+        EXPECT_EQ(s.value(zero, c).toString(), zeros[c].toString()) << c;
+    }
+}
+
+TEST(RowStore, LongTextsTakeTheRoomTheyNeed) {
+    RowStore s({ColumnType(ColumnType::Text)});
+    const QString memo(1500, QLatin1Char('m'));
+    for (int i = 0; i < 500; ++i)
+        s.set(s.addSlot(), 0, memo);
+    EXPECT_LT(s.memoryBytes(), 500 * 1500 * 1.2);
+    EXPECT_EQ(s.value(499, 0).toString(), memo);
 }
 
 TEST(DataStoreSignals, TellAViewWhatChanged) {

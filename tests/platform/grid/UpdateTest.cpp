@@ -1,5 +1,7 @@
 #include "GridFixture.h"
 
+#include <tuple>
+
 using namespace grid;
 using gridtest::define;
 
@@ -67,6 +69,36 @@ TEST_P(UpdateTest, OnlyChangedColumnsAreWritten) {
     ASSERT_EQ(g.update(), 1);
     t.commit();
     EXPECT_EQ(codes(), QStringLiteral("101:副食:99,102:日化:6,201:家电:7"));
+}
+
+TEST_P(UpdateTest, RowsChangingDifferentColumnsEachWriteTheirOwn) {
+    // Rows that write the same columns share a prepared statement; the values stay with their row.
+    g.setItem(1, "ms", QStringLiteral("副食"));
+    g.setItem(2, "tc", 60);
+    g.setItem(2, "ms", QStringLiteral("洗化"));
+    g.setItem(3, "ms", QStringLiteral("电器"));
+    for (const auto& [code, name, tc] : {std::tuple(301, "", 1), std::tuple(302, "玩具", 0), std::tuple(303, "", 3)}) {
+        const long long row = g.insertRow(0);
+        g.setItem(row, "gz", code);
+        if (*name)
+            g.setItem(row, "ms", QString::fromUtf8(name));
+        if (tc)
+            g.setItem(row, "tc", tc);
+    }
+    ASSERT_EQ(g.update(), 1) << g.lastError().toStdString();
+    t.commit();
+    EXPECT_EQ(codes(), QStringLiteral("101:副食:5,102:洗化:60,201:电器:7,301::1,302:玩具:,303::3"));
+}
+
+TEST_P(UpdateTest, AnEmptiedTextIsWrittenAsAnEmptyTextNotNull) {
+    elsewhere(QStringLiteral("delete from jmgtab"));
+    ASSERT_EQ(g.retrieve(), 0);  // no text held yet
+    const long long row = g.insertRow(0);
+    g.setItem(row, "gz", 301);
+    g.setItem(row, "ms", QStringLiteral(""));
+    ASSERT_EQ(g.update(), 1) << g.lastError().toStdString();
+    t.commit();
+    EXPECT_EQ(gridtest::value(t, QStringLiteral("select count(*) from jmgtab where ms = ''")).toInt(), 1);
 }
 
 TEST_P(UpdateTest, ARowNoLongerThereIsAFailure) {
