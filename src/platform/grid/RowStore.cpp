@@ -118,6 +118,15 @@ void RowStore::Arena::addBlocks(std::size_t n) {
     limit_ += count * kBlock;
 }
 
+void RowStore::Arena::rewind(const TextsMark& m) {
+    if (m.end > end_ || m.allocations > owned_.size())
+        return;
+    owned_.resize(m.allocations);
+    blocks_.resize(m.blocks);
+    end_ = m.end;
+    limit_ = m.limit;
+}
+
 void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
     // Encoded by hand: most texts are short and plain, and this runs for every text a retrieval reads.
     if (text.isEmpty()) {
@@ -358,7 +367,7 @@ RowStore::Extent RowStore::extent() const {
     Extent e;
     e.filled = slots_;
     for (const Col& c : columns_)
-        e.arenas.push_back(c.arena.size());
+        e.arenas.push_back(c.arena.mark());
     return e;
 }
 
@@ -380,7 +389,7 @@ void RowStore::truncate(const Extent& e) {
             case Storage::Text: c.spans[s] = {0, 0}; break;
             }
         }
-        c.arena.resize(std::min(c.arena.size(), e.arenas[i]));
+        c.arena.rewind(e.arenas[i]);
     }
     slots_ = e.filled;
 }

@@ -76,9 +76,12 @@ public:
 
     // How far the store is filled, to drop every slot added after it (a failed import); valid
     // while no slot below it took a new text.
+    struct TextsMark {
+        std::size_t end = 0, limit = 0, allocations = 0, blocks = 0;
+    };
     struct Extent {
         std::uint32_t filled = 0;
-        std::vector<std::size_t> arenas;
+        std::vector<TextsMark> arenas;
     };
     Extent extent() const;
     void truncate(const Extent& extent);
@@ -139,6 +142,10 @@ private:
         std::uint32_t end() const { return std::uint32_t(end_); }
         void use(std::size_t n) { end_ += n; }
         std::size_t bytes() const { return limit_ + blocks_.capacity() * sizeof(char*) + owned_.capacity() * sizeof(void*); }
+        TextsMark mark() const { return {end_, limit_, owned_.size(), blocks_.size()}; }
+        // Back to where mark() was taken: the allocations made since are freed, so that the
+        // next text goes where it would have gone then and never straddles two allocations.
+        void rewind(const TextsMark& m);
 
     private:
         void addBlocks(std::size_t n);

@@ -129,6 +129,23 @@ TEST(RowStore, LongTextsTakeTheRoomTheyNeed) {
     EXPECT_EQ(s.value(499, 0).toString(), memo);
 }
 
+// A failed import drops the slots it added; the texts stored after that must read back whole,
+// also where the dropped ones had taken new allocations.
+TEST(RowStore, TextsStoredAfterATruncationReadBackWhole) {
+    RowStore s({ColumnType(ColumnType::Text)});
+    const auto text = [](int i) { return QStringLiteral("货品%1").arg(i) + QString(i % 300, QChar(u'中')); };
+    for (int i = 0; i < 100; ++i)
+        s.set(s.addSlot(), 0, text(i));
+    const RowStore::Extent before = s.extent();
+    for (int i = 0; i < 2000; ++i)
+        s.set(s.addSlot(), 0, QString(4000, QLatin1Char('x')));
+    s.truncate(before);
+    for (int i = 100; i < 3000; ++i)
+        s.set(s.addSlot(), 0, text(i));
+    for (std::uint32_t i = 0; i < 3000; ++i)
+        ASSERT_EQ(s.value(i, 0).toString(), text(int(i))) << i;
+}
+
 TEST(DataStoreSignals, TellAViewWhatChanged) {
     DataStore g;
     g.setDefinition(gridtest::define(gridtest::kDepartments));
