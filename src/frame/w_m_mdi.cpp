@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <algorithm>
 
@@ -28,6 +29,11 @@ w_m_mdi::w_m_mdi(const QString& head, QWidget* parent) : QMainWindow(parent), he
     setCentralWidget(mdi_1_);
     g().w_m_mdi = this;
     menu_ = new m_menu(this);
+    // A sheet only gets put away as an icon while it is the active one.
+    connect(mdi_1_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub)
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, &w_m_mdi::sheetStateChanged, Qt::UniqueConnection);
+    });
 }
 
 w_m_mdi::~w_m_mdi() {
@@ -81,6 +87,30 @@ void w_m_mdi::arrangeSheets(Arrange how) {
         break;
     }
     }
+}
+
+// The toolkit keeps a sheet that was put away as an icon the active one, so the commands and the
+// basic/extended switch went to the icon while another sheet stood in view. The sheet in view
+// that was active last takes over, as the highlighted title bars then show.
+void w_m_mdi::sheetStateChanged(Qt::WindowStates before, Qt::WindowStates now) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(sender());
+    if (!sub || !(now & Qt::WindowMinimized) || (before & Qt::WindowMinimized))
+        return;
+    // After the toolkit has finished putting the sheet away, which may activate it once more.
+    QMetaObject::invokeMethod(
+        this,
+        [this, icon = QPointer<QMdiSubWindow>(sub)] {
+            if (!icon || !icon->isMinimized() || activeSubWindow() != icon)
+                return;
+            const QList<QMdiSubWindow*> recent = mdi_1_->subWindowList(QMdiArea::ActivationHistoryOrder);
+            for (auto it = recent.rbegin(); it != recent.rend(); ++it) {
+                if (*it != icon && (*it)->isVisible() && !(*it)->isMinimized()) {
+                    mdi_1_->setActiveSubWindow(*it);
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool w_m_mdi::closequery() {

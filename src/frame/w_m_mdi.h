@@ -45,6 +45,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void sheetStateChanged(Qt::WindowStates before, Qt::WindowStates now);
     bool closeSheets();
     void keepSheetFocus();
 

@@ -155,9 +155,7 @@ void w_dwprint::applyGeometry() {
     const QVariant stored = storedLayout(1);
     if (!stored.isValid() || !dw_a)
         return;
-    const QList<sheet::ColumnGeometry> g = sheet::parseGeometry(stored.toString());
-    dw_a->modify(sheet::widthChange(g));
-    dw_a->modify(sheet::positionChange(g));
+    dw_a->modify(sheet::geometryChange(dw_a->definition(), sheet::parseGeometry(stored.toString())));
 }
 
 void w_dwprint::applyHiddenColumns() {

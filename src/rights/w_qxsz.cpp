@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -99,9 +100,11 @@ void w_qxsz::createControls() {
         view->setEvents(events_);
         place(view, x, y, w, h);
         // The post choosers are one-row fields: no header, no scroll bars, the list as wide as
-        // the field so that its arrow shows.
+        // the field so that its arrow shows. The grid's face may draw wider than the one the
+        // window was laid out for, so the width is taken in pixels of the field.
         if (h < 200) {
-            store->modify(QStringLiteral("Grid.Header.Height=0 #1.width=%1").arg(w - 18));
+            const int room = view->width() - ui::unitsToPixelsX(18);
+            store->modify(QStringLiteral("Grid.Header.Height=0 #1.width=%1").arg(view->faceScale().columnUnits(room)));
             view->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             view->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         }
@@ -138,6 +141,7 @@ void w_qxsz::createControls() {
     cb_3 = button(QStringLiteral("全无"), "cb_3", this);
     place(cb_3, 617, 52, 165, 108);
     dw_2 = grid("dw_2", "dw_qxsz", 27, 184, 1495, 1188, dw_2_view);
+    fitNames();
     dw_1 = grid("dw_1", "dw_gw_0", 32, 72, 457, 96, dw_1_view);
     cb_2 = button(QStringLiteral("关闭"), "cb_2", this);
     place(cb_2, 1330, 24, 178, 136);
@@ -176,6 +180,21 @@ void w_qxsz::createControls() {
         if (std::exchange(sle2Modified_, false))
             sle_2_modified();
     });
+}
+
+// The list was laid out with room for the names and the tick column side by side. A face wider
+// than the one it was laid out for widens both past the list, and the ticks would need
+// scrolling: the names take what the ticks and the scroll bar leave.
+void w_qxsz::fitNames() {
+    QTableView* t = dw_2_view->table();
+    const grid::FaceScale& face = dw_2_view->faceScale();
+    const int ticks = face.columnPixels(dw_2->describe(QStringLiteral("c_4.width")).toInt());
+    const int names = face.columnPixels(dw_2->describe(QStringLiteral("m.width")).toInt());
+    const int room = dw_2_view->width() - 2 * t->frameWidth() -
+                     t->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, t) - ticks -
+                     int(face.x(dw_2->definition(), dw_2->describe(QStringLiteral("m.x")).toInt()));
+    if (names > room)
+        dw_2->modify(QStringLiteral("m.width=%1").arg(face.columnUnits(room)));
 }
 
 void w_qxsz::open() {

@@ -67,6 +67,7 @@ public slots:
 private:
     class Events;
     void createControls();
+    void fitNames();
     void open();
     void showMarkHolder();
     void loadPost(const QString& chosen);

@@ -22,7 +22,7 @@ QWidget* addToFrame(const QString& window, ui::Message& parm) {
     sub->setWindowIcon(frame->windowIcon());
     // The maintenance sheets open maximized, the launcher as it is.
     if (sheet->property("openMaximized").toBool())
-        sub->showMaximized();
+        showSheetMaximized(area, sub);
     else
         sub->show();
     area->setActiveSubWindow(sub);
@@ -30,6 +30,11 @@ QWidget* addToFrame(const QString& window, ui::Message& parm) {
 }
 
 }  // namespace
+
+void showSheetMaximized(QMdiArea* area, QMdiSubWindow* sub) {
+    sub->resize((area->viewport()->size() * 2 / 3).expandedTo(sub->minimumSizeHint()));
+    sub->showMaximized();
+}
 
 QWidget* openSheet(const QString& window, const s_w0& parm) {
     ui::Message m;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
+#include "platform/grid/Definition.h"
 #include "shared/CommitWrite.h"
 
 namespace sheet {
@@ -84,32 +85,50 @@ QStringList parseHiddenList(const QString& text) {
     return out;
 }
 
-QString widthChange(const QList<ColumnGeometry>& items) {
-    QString change;
-    for (const ColumnGeometry& g : items)
-        if (!g.width.isEmpty())
-            change += g.name + QStringLiteral(".width='") + g.width + QStringLiteral("' ");
-    return change;
-}
-
-QString positionChange(const QList<ColumnGeometry>& items) {
-    QString change;
-    for (const ColumnGeometry& g : items)
-        if (!g.x.isEmpty())
-            change += g.name + QStringLiteral(".x='") + g.x + QStringLiteral("' ");
-    return change;
-}
-
 namespace {
 
+const char* const kTextSuffixes[] = {"_t", "_1t", "_2t", "_3t"};
+
 QString allTexts(const QString& name, const QString& setting) {
-    QStringList parts;
-    for (const char* suffix : {"", "_t", "_1t", "_2t", "_3t"})
+    QStringList parts{name + setting};
+    for (const char* suffix : kTextSuffixes)
         parts << name + QLatin1String(suffix) + setting;
     return parts.join(QLatin1Char(' '));
 }
 
+QString setting(const QString& object, const char* attribute, int value) {
+    return object + QLatin1Char('.') + QLatin1String(attribute) + QStringLiteral("='") + QString::number(value) +
+           QStringLiteral("' ");
+}
+
 }  // namespace
+
+QString geometryChange(const grid::Definition& definition, const QList<ColumnGeometry>& items) {
+    QString change;
+    for (const ColumnGeometry& g : items) {
+        const int c = definition.columnIndex(g.name);
+        if (c < 0)
+            continue;
+        const grid::Column& column = definition.columns[c];
+        const int width = g.width.isEmpty() ? column.width : g.width.toInt();
+        const int x = g.x.isEmpty() ? column.x : g.x.toInt();
+        if (!g.width.isEmpty())
+            change += setting(column.name, "width", width);
+        if (!g.x.isEmpty())
+            change += setting(column.name, "x", x);
+        for (const char* suffix : kTextSuffixes) {
+            const int o = definition.objectIndex(column.name + QLatin1String(suffix));
+            if (o < 0)
+                continue;
+            const grid::GridObject& text = definition.objects[o];
+            if (x != column.x)
+                change += setting(text.name, "x", text.x + x - column.x);
+            if (width != column.width && text.width + width - column.width > 0)
+                change += setting(text.name, "width", text.width + width - column.width);
+        }
+    }
+    return change;
+}
 
 QString hideChange(const QString& name) { return allTexts(name, QStringLiteral(".visible=0")); }
 QString zeroWidthChange(const QString& name) { return allTexts(name, QStringLiteral(".width=0")); }

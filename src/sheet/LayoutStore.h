@@ -9,6 +9,7 @@ class Transaction;
 
 namespace grid {
 class DataStore;
+class Definition;
 }
 
 namespace sheet {
@@ -45,9 +46,12 @@ QStringList parseHiddenList(const QString& text);
 // A name that a definition change takes as one object name and nothing more.
 bool isObjectName(const QString& name);
 
-// The definition changes that the layout steps apply.
-QString widthChange(const QList<ColumnGeometry>& items);     // "a.width='229' b.width='325' "
-QString positionChange(const QList<ColumnGeometry>& items);  // "a.x='9' b.x='247' "
+// The definition change that gives the columns of `definition` their stored widths and places:
+// "a.width='229' a.x='9' ...". The texts named after a column ("_t", "_1t", "_2t", "_3t": its
+// header, summary and page texts) move and widen along with it, as they do when the column is
+// dragged on the screen, so that a printout's headers and sums stand over their columns.
+// Items naming no column of the definition change nothing.
+QString geometryChange(const grid::Definition& definition, const QList<ColumnGeometry>& items);
 // The column and its header texts "_t", "_1t", "_2t" and "_3t", whether the grid has them or not.
 QString hideChange(const QString& name);
 QString zeroWidthChange(const QString& name);

@@ -8,6 +8,7 @@
 #include "platform/ui/Service.h"
 #include "platform/ui/Units.h"
 #include "shared/Globals.h"
+#include "shared/OpenSheet.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -270,7 +271,7 @@ void open(w_1_hs* sheet, const s_w0& parm) {
     }
     sheet->openWith(m);
     if (sub) {
-        sub->showMaximized();
+        showSheetMaximized(area, sub);
         area->setActiveSubWindow(sub);
     } else {
         sheet->show();

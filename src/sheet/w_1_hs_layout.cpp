@@ -35,9 +35,7 @@ void w_1_hs::restoreLayout() {
     const sheet::LayoutKey key = layoutKey(*this);
     QString text;
     if (store().read(key, sheet::LayoutKind::Geometry, text)) {
-        const QList<sheet::ColumnGeometry> items = sheet::parseGeometry(text);
-        dw_1->modify(sheet::widthChange(items));
-        dw_1->modify(sheet::positionChange(items));
+        dw_1->modify(sheet::geometryChange(dw_1->definition(), sheet::parseGeometry(text)));
     }
     if (store().read(key, sheet::LayoutKind::Hidden, text))
         for (const QString& name : sheet::parseHiddenList(text))

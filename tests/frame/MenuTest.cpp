@@ -7,6 +7,7 @@
 #include "support/TestSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -203,6 +204,28 @@ TEST_F(MenuTest, SwitchWorksOnlyOnTheMenuSheet) {
     click("m_zc");
     EXPECT_TRUE(g().g_zc);
     EXPECT_EQ(menu().item("m_zc")->text(), QStringLiteral("[基本]"));
+}
+
+// A sheet put away as an icon leaves the commands to the sheet in view behind it, as the
+// highlighted title of that sheet says: the switch works on the menu sheet at once.
+TEST_F(MenuTest, MinimisingASheetMakesTheSheetBehindItActive) {
+    frame.resize(800, 600);
+    frame.show();
+    auto* menuSheet = open<w_menu>();
+    auto* sheet = open<RecordingSheet>();
+    open<RecordingSheet>()->parentWidget()->showMinimized();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.activeSheet(), sheet);
+    sheet->parentWidget()->showMinimized();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.activeSheet(), menuSheet);
+    click("m_zc");
+    EXPECT_FALSE(g().g_zc);
+    click("m_zc");
+    // With every sheet an icon, the last one put away stays the active one.
+    menuSheet->parentWidget()->showMinimized();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.activeSheet(), menuSheet);
 }
 
 TEST_F(MenuTest, ArrangementWorksWithOrWithoutAnActiveSheet) {

@@ -179,6 +179,25 @@ TEST_P(SheetInFrameTest, TheActiveSheetStaysInFrontWithTheFocusAfterAModalAnswer
     EXPECT_EQ(dw.rowCount(), staffCount());
 }
 
+// A sheet opens maximised; restored, or put back from an icon, it has a usable size.
+TEST_P(SheetInFrameTest, ARestoredSheetIsNoBareTitleBar) {
+    frame->resize(1000, 700);
+    frame->show();
+    auto* sheet = new w_demo_hs;
+    sheet::open(sheet, s_w0());
+    QMdiSubWindow* sub = frame->mdi_1()->activeSubWindow();
+    ASSERT_EQ(sub->widget(), sheet);
+    ASSERT_TRUE(sub->isMaximized());
+    const QSize area = frame->mdi_1()->viewport()->size();
+    for (const auto put : {&QWidget::showNormal, &QWidget::showMinimized}) {
+        (sub->*put)();
+        sub->showNormal();
+        EXPECT_GE(sub->width(), area.width() / 2);
+        EXPECT_GE(sub->height(), area.height() / 2);
+        sub->showMaximized();
+    }
+}
+
 TEST_P(SheetInFrameTest, AnExitThatASheetStopsLeavesTheMenuSheetAndTheSheetOpen) {
     exec(QStringLiteral("update tzygb set tzb = 1"));
     exec(QStringLiteral("update jjwtab set uig = 1 where j# = 1"));

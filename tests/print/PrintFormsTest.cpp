@@ -84,9 +84,13 @@ BACKOFFICE_BOTH_BACKENDS(PrintBlocksTest);
 
 using DeliveredFormsTest = PrintFixture;
 
+// The margins of a printout: a quarter inch.
+constexpr double kMarginPoints = 18;
+
 // Every delivered print form, printed through the print window, has every shown column of its
 // reports on the paper: its header texts are in the PDF's text, which holds only what lies on
-// the page. The partner block also prints the chosen copy label at its right end.
+// the page, and nothing runs into the right margin. The partner block also prints the chosen
+// copy label at its right end.
 TEST_P(DeliveredFormsTest, EveryFormKeepsAllItsColumnsOnThePaper) {
     BACKOFFICE_NEED_PDF_TOOLS();
     const struct {
@@ -128,6 +132,11 @@ TEST_P(DeliveredFormsTest, EveryFormKeepsAllItsColumnsOnThePaper) {
         const QString text = testpdf::text(pdf(), 1).remove(blanks);
         for (const QString& e : expected)
             EXPECT_TRUE(text.contains(QString(e).remove(blanks))) << e.toStdString() << "\n" << text.toStdString();
+        // ... and inside the margins, where every printer can print.
+        double pageWidth = 0;
+        double right = 0;
+        ASSERT_TRUE(testpdf::rightmost(pdf(), 1, pageWidth, right));
+        EXPECT_LE(right, pageWidth - kMarginPoints + 0.5) << "paper " << pageWidth << " points wide";
         if (!w->dw_b)
             continue;
         // The label stands clear of every other text, so it can be read.

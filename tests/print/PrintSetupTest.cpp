@@ -118,6 +118,8 @@ TEST_P(PrintSetupTest, StoredLayoutOfTheSheetPostAndSystem) {
     auto w = open(r);
     grid::DataStore* a = w->dw_a;
     EXPECT_EQ(a->describe(QStringLiteral("xm.width xm.x xm.visible")), QStringLiteral("500\n20\n1"));
+    // Its header text stands over it on the printout.
+    EXPECT_EQ(a->describe(QStringLiteral("xm_t.width xm_t.x")), QStringLiteral("500\n20"));
     EXPECT_EQ(a->describe(QStringLiteral("gw_.width gw_.x")), QStringLiteral("200\n640"));
     for (const QString& n : {QStringLiteral("yx_"), QStringLiteral("gw_")})
         EXPECT_EQ(a->describe(n + QStringLiteral(".visible ") + n + QStringLiteral("_t.visible")), QStringLiteral("0\n0")) << n.toStdString();

@@ -1,11 +1,14 @@
 #include "PermissionFixture.h"
 
+#include "platform/grid/GridView.h"
 #include "rights/RightsWindows.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 
 class PermissionWindowTest : public PermissionFixture {};
 
@@ -24,6 +27,11 @@ TEST_P(PermissionWindowTest, OpensWithTheRunningSystemsItemsUnticked) {
     EXPECT_GE(w.cbx_1->width(), w.cbx_1->sizeHint().width());
     EXPECT_FALSE(w.cbx_1->geometry().intersects(w.sle_2->geometry()));
     EXPECT_FALSE(w.cbx_1->geometry().intersects(w.st_5->geometry()));
+    // The names and their ticks, and each post chooser with its arrow, show without scrolling
+    // sideways.
+    w.show();
+    for (grid::GridView* v : {w.dw_1_view, w.dw_2_view, w.dw_3_view, w.dw_4_view})
+        EXPECT_LE(v->table()->horizontalHeader()->length(), v->table()->viewport()->width()) << v->objectName().toStdString();
 }
 
 TEST_P(PermissionWindowTest, ChoosingAPostLoadsItsWordsAndActsAsIt) {

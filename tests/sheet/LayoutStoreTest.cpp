@@ -33,12 +33,36 @@ TEST(LayoutFormats, GeometryOfTheLiveGridRoundTrips) {
 
     grid::DataStore* b = staffGrid(&owner);
     const QList<ColumnGeometry> parsed = sheet::parseGeometry(text);
-    EXPECT_TRUE(b->modify(sheet::widthChange(parsed)).isEmpty());
-    EXPECT_TRUE(b->modify(sheet::positionChange(parsed)).isEmpty());
+    EXPECT_TRUE(b->modify(sheet::geometryChange(b->definition(), parsed)).isEmpty());
     EXPECT_EQ(sheet::geometryText(*b), text);
 
     grid::DataStore none;
     EXPECT_EQ(sheet::geometryText(none), QString());
+}
+
+// A column put elsewhere by a stored layout takes its header, summary and page texts along, so
+// that they stand over it on the screen and on paper; a text of another column stays put.
+TEST(LayoutFormats, AColumnsTextsMoveAndWidenWithIt) {
+    QObject owner;
+    auto* d = new grid::DataStore(&owner);
+    d->setDefinition(grid::Definition::fromJson(R"json({
+      "select": "SELECT yx#,xm,gw# FROM jygtab",
+      "columns": [
+        {"name": "yx_", "db": "yx#", "type": "long", "header": "员工号", "x": 9, "width": 229},
+        {"name": "xm", "type": "char(8)", "header": "姓名", "x": 247, "width": 325},
+        {"name": "gw_", "db": "gw#", "type": "long", "header": "岗位", "x": 580, "width": 200}
+      ],
+      "objects": [
+        {"name": "xm_1t", "kind": "compute", "band": "summary", "expression": "count(xm for all)", "x": 247, "width": 325},
+        {"name": "xm_3t", "kind": "compute", "band": "header", "expression": "page()", "x": 257, "width": 200},
+        {"name": "yx__1t", "kind": "text", "band": "summary", "text": "合计", "x": 9, "width": 229}
+      ]})json", QStringLiteral("t_follow")));
+    // The name column goes first and grows, the number column follows it.
+    d->modify(sheet::geometryChange(d->definition(), sheet::parseGeometry(QStringLiteral("xm:400/9,yx_:229/420,"))));
+    EXPECT_EQ(d->describe(QStringLiteral("xm.x xm_t.x xm_t.width xm_1t.x xm_1t.width xm_3t.x xm_3t.width")),
+              QStringLiteral("9\n9\n400\n9\n400\n19\n275"));
+    EXPECT_EQ(d->describe(QStringLiteral("yx_.x yx__t.x yx__1t.x yx__1t.width gw_.x gw__t.x")),
+              QStringLiteral("420\n420\n420\n229\n580\n580"));
 }
 
 TEST(LayoutFormats, MalformedGeometryTextsParseWithoutHarm) {
@@ -83,8 +107,7 @@ TEST(LayoutFormats, AStoredTextCannotChangeTheSelect) {
     const QString select = d->select();
     const QList<ColumnGeometry> parsed =
         sheet::parseGeometry(QStringLiteral("xm:5' Grid.Table.Select='delete from jygtab/9,zz:1/2,yx_:50/60,"));
-    d->modify(sheet::widthChange(parsed));
-    d->modify(sheet::positionChange(parsed));
+    d->modify(sheet::geometryChange(d->definition(), parsed));
     for (const QString& name : sheet::parseHiddenList(QStringLiteral("xm Grid.Table.Select='x',gw_,")))
         d->modify(sheet::hideChange(name));
     EXPECT_EQ(d->select(), select);

@@ -43,3 +43,23 @@ inline QString text(const QString& path, int page = 0) {
         if (!testpdf::available())                                             \
             GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are needed"; \
     } while (0)
+
+namespace testpdf {
+
+// The page width and the right end of the rightmost word of one page (1-based), in points.
+inline bool rightmost(const QString& path, int page, double& pageWidth, double& right) {
+    const QString html = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                              QString::number(page), path, QStringLiteral("-")});
+    const QRegularExpressionMatch p = QRegularExpression(QStringLiteral(R"x(<page width="([\d.]+)")x")).match(html);
+    if (!p.hasMatch())
+        return false;
+    pageWidth = p.captured(1).toDouble();
+    right = 0;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral(R"x(xMax="([\d.]+)")x")).globalMatch(html);
+    while (it.hasNext())
+        right = std::max(right, it.next().captured(1).toDouble());
+    return true;
+}
+
+}  // namespace testpdf

@@ -234,8 +234,10 @@ bool PrintForm::print(QPrinter& printer, QString* error) {
     if (!parsePageRange(pageRange_, pages.pageCount(), chosen, &why))
         return fail(why);
 
-    printer.setFullPage(true);
+    // The pages place their own margins: the painter starts at the paper's corner. A page layout
+    // set afterwards would bring back the standard mode and with it the margins a second time.
     printer.setPageLayout(pageLayout());
+    printer.setFullPage(true);
     printer.setDocName(name_);
     const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
     QPainter painter;
