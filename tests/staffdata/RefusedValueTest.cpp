@@ -5,20 +5,13 @@
 #include "sheet/GridInput.h"
 #include "staffdata/w_11_hl.h"
 #include "staffdata/w_7_gw.h"
+#include "support/ExitItem.h"
 
 #include <QTest>
 #include <functional>
 
 namespace {
 
-// Stands for the frame's menu: the sheets reach its exit item by name.
-class ExitItem : public QObject {
-    Q_OBJECT
-public:
-    int clicks = 0;
-public slots:
-    void m_exit_clicked() { ++clicks; }
-};
 
 class RefusedValueTest : public OrgFixture {
 protected:
@@ -96,4 +89,3 @@ BACKOFFICE_BOTH_BACKENDS(RefusedValueTest);
 
 }  // namespace
 
-#include "RefusedValueTest.moc"
