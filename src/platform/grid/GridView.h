@@ -104,6 +104,10 @@ public:
 
     // How the definition's sizes across become pixels on this grid's face.
     const FaceScale& faceScale() const { return face_; }
+    // For a list laid out to fill its view exactly: the named column gives up what the face
+    // widens the columns by past the view (beside a vertical scroll bar), so that the list never
+    // scrolls sideways. A column that fits keeps its width; the definition takes the new one.
+    void fitColumn(const QString& name);
 
     // The parts, for the windows' own geometry and for tests.
     QTableView* table() const { return table_; }
