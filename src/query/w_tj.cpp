@@ -286,6 +286,10 @@ void w_tj::createControls() {
     dw_1_view->setObjectName(QStringLiteral("dw_1"));
     dw_1_view->setDataStore(dw_1);
     dw_1_view->setReadOnly(true);
+    // The captions take the whole list: what the face widens them by comes off them rather than
+    // showing a scroll bar across.
+    dw_1_frame_->layout()->activate();
+    dw_1_view->fitColumn(QStringLiteral("tjn"));
     dw1Events_ = new Dw1Events(*this);
     dw_1_view->setEvents(dw1Events_);
 

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -141,7 +140,8 @@ void w_qxsz::createControls() {
     cb_3 = button(QStringLiteral("全无"), "cb_3", this);
     place(cb_3, 617, 52, 165, 108);
     dw_2 = grid("dw_2", "dw_qxsz", 27, 184, 1495, 1188, dw_2_view);
-    fitNames();
+    // The names take what the ticks leave, so the ticks show without scrolling whatever the face.
+    dw_2_view->fitColumn(QStringLiteral("m"));
     dw_1 = grid("dw_1", "dw_gw_0", 32, 72, 457, 96, dw_1_view);
     cb_2 = button(QStringLiteral("关闭"), "cb_2", this);
     place(cb_2, 1330, 24, 178, 136);
@@ -180,21 +180,6 @@ void w_qxsz::createControls() {
         if (std::exchange(sle2Modified_, false))
             sle_2_modified();
     });
-}
-
-// The list was laid out with room for the names and the tick column side by side. A face wider
-// than the one it was laid out for widens both past the list, and the ticks would need
-// scrolling: the names take what the ticks and the scroll bar leave.
-void w_qxsz::fitNames() {
-    QTableView* t = dw_2_view->table();
-    const grid::FaceScale& face = dw_2_view->faceScale();
-    const int ticks = face.columnPixels(dw_2->describe(QStringLiteral("c_4.width")).toInt());
-    const int names = face.columnPixels(dw_2->describe(QStringLiteral("m.width")).toInt());
-    const int room = dw_2_view->width() - 2 * t->frameWidth() -
-                     t->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, t) - ticks -
-                     int(face.x(dw_2->definition(), dw_2->describe(QStringLiteral("m.x")).toInt()));
-    if (names > room)
-        dw_2->modify(QStringLiteral("m.width=%1").arg(face.columnUnits(room)));
 }
 
 void w_qxsz::open() {

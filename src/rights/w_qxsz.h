@@ -67,7 +67,6 @@ public slots:
 private:
     class Events;
     void createControls();
-    void fitNames();
     void open();
     void showMarkHolder();
     void loadPost(const QString& chosen);

@@ -3,12 +3,14 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 using querytest::click;
@@ -48,6 +50,27 @@ TEST_F(QueryWindowTest, OpensWithTheFieldListAndOnlyTheEmptyPicker) {
     // Until the window answers, what it hands back is a cancel.
     EXPECT_EQ(win.answer().r, QStringLiteral("-"));
     EXPECT_EQ(win.answer().s, QStringLiteral(":old"));
+}
+
+// The captions fill the field list, which never scrolls sideways: neither with a few fields nor
+// with so many that it scrolls down.
+TEST_F(QueryWindowTest, TheFieldListFitsItsViewAcross) {
+    for (int count : {3, 60}) {
+        s_j fields;
+        for (int k = 1; k <= count; ++k) {
+            fields.m << QStringLiteral("字段名称%1").arg(k);
+            fields.c << QStringLiteral("c%1").arg(k);
+            fields.g << 2;
+        }
+        Window win(fields);
+        QTableView* t = win.w->dw_1_view->table();
+        EXPECT_EQ(t->verticalScrollBar()->isVisible(), count > 3);
+        // The captions give up no more than the room a scroll bar down would take.
+        const int bar = count > 3 ? 0 : t->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, t);
+        EXPECT_LE(t->horizontalHeader()->length(), t->viewport()->width()) << count;
+        EXPECT_GE(t->horizontalHeader()->length(), t->viewport()->width() - bar - 2) << count;
+        EXPECT_FALSE(t->horizontalScrollBar()->isVisible()) << count;
+    }
 }
 
 // Whatever takes the focus from the editor, the typed text is committed before it acts.

@@ -319,6 +319,18 @@ void GridView::setHorizontalSplit(int units) {
     syncCurrent();
 }
 
+void GridView::fitColumn(const QString& name) {
+    const int mc = model_->modelColumnOf(name);
+    if (!store_ || mc < 0 || across() > 1)
+        return;
+    const QHeaderView* h = table_->horizontalHeader();
+    const int own = h->sectionSize(mc);
+    const int room = width() - 2 * table_->frameWidth() -
+                     table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table_) - (h->length() - own);
+    if (own > room)
+        store_->modify(QStringLiteral("%1.width=%2").arg(name).arg(face_.columnUnits(room)));
+}
+
 void GridView::placeFrozen() {
     if (!frozen_ || layoutBusy_)
         return;

@@ -40,10 +40,11 @@ class NUpModel;
 // Every key goes to the window's key event first; unless it answers 1 (or moves the cursor
 // itself) the grid then does its own part: Enter accepts the typed text, Esc puts the cell's value
 // back (with nothing typed it goes on to the widget holding the grid, so that it closes a
-// dialog), Up, Down, PageUp and PageDown move the row, Tab and Shift+Tab the column in tab order,
-// Left, Right, Home and End move the caret in a text editor and the column elsewhere, Ctrl+Home
-// and Ctrl+End go to the first and the last row, Space ticks a check box. However often the
-// window and the grid accept the typed text during one key press, it is judged once.
+// dialog), Up, Down, PageUp and PageDown move the row (Alt+Up and Alt+Down open the list of a
+// cell that has one instead), Tab and Shift+Tab the column in tab order, Left, Right, Home and
+// End move the caret in a text editor and the column elsewhere, Ctrl+Home and Ctrl+End go to the
+// first and the last row, Space ticks a check box. However often the window and the grid accept
+// the typed text during one key press, it is judged once.
 class GridView : public QWidget {
     Q_OBJECT
 public:
@@ -103,6 +104,10 @@ public:
 
     // How the definition's sizes across become pixels on this grid's face.
     const FaceScale& faceScale() const { return face_; }
+    // For a list laid out to fill its view exactly: the named column gives up what the face
+    // widens the columns by past the view (beside a vertical scroll bar), so that the list never
+    // scrolls sideways. A column that fits keeps its width; the definition takes the new one.
+    void fitColumn(const QString& name);
 
     // The parts, for the windows' own geometry and for tests.
     QTableView* table() const { return table_; }
@@ -145,6 +150,9 @@ private:
     void ensureVisible(long long row, int modelColumn);
     void openEditor();
     void closeEditor();
+    // Opens the current cell's editor when it is a list and shows the list; false when the cell
+    // has no list to show.
+    bool openList();
     bool editorAlive() const;
     QTableView* tableOf(const QWidget* editor) const;
     void onEditorCreated(QWidget* editor, const QModelIndex& index);

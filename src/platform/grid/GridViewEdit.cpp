@@ -93,6 +93,16 @@ void GridView::openEditor() {
     tableFor(columnOf(index.column()))->edit(index);
 }
 
+bool GridView::openList() {
+    if (!qobject_cast<QComboBox*>(editor()))
+        openEditor();
+    auto* box = qobject_cast<QComboBox*>(editor());
+    if (!box)
+        return false;
+    box->showPopup();
+    return true;
+}
+
 QTableView* GridView::tableOf(const QWidget* editor) const {
     for (QTableView* t : {table_, frozen_})
         if (t && editor && t->viewport() == editor->parentWidget())

@@ -136,8 +136,13 @@ bool GridView::defaultKey(QKeyEvent* event, QWidget* editor) {
         else
             passOn(event);
         return true;
-    case Qt::Key_Up: moveRow(-1); return true;
-    case Qt::Key_Down: moveRow(1); return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Alt with an arrow opens a cell's list, as in every desktop list box.
+        if (event->modifiers().testFlag(Qt::AltModifier) && openList())
+            return true;
+        moveRow(event->key() == Qt::Key_Up ? -1 : 1);
+        return true;
     case Qt::Key_PageUp: scrollPriorPage(); return true;
     case Qt::Key_PageDown: scrollNextPage(); return true;
     case Qt::Key_Tab: moveTab(1); return true;

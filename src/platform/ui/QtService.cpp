@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -123,21 +125,34 @@ static QString withExtension(QString path, const QString& filter, const QString&
     return path;
 }
 
+QString QtService::startFolder(const FileDialog& d) const {
+    if (!d.directory.isEmpty())
+        return d.directory;
+    return !lastFolder_.isEmpty() && QDir(lastFolder_).exists() ? lastFolder_ : QDir::homePath();
+}
+
+void QtService::noteFolder(const QString& chosen) {
+    if (!chosen.isEmpty())
+        lastFolder_ = QFileInfo(chosen).absolutePath();
+}
+
 QString QtService::openFile(const FileDialog& d, QString* chosenFilter) {
     ModalScope scope(ownerWindow());
     QString filter = d.selectedFilter;
-    const QString path = QFileDialog::getOpenFileName(ownerWindow(), d.title, d.directory, d.filter, &filter);
+    const QString path = QFileDialog::getOpenFileName(ownerWindow(), d.title, startFolder(d), d.filter, &filter);
     if (chosenFilter)
         *chosenFilter = filter;
+    noteFolder(path);
     return path;
 }
 
 QString QtService::saveFile(const FileDialog& d, QString* chosenFilter) {
     ModalScope scope(ownerWindow());
     QString filter = d.selectedFilter;
-    const QString path = QFileDialog::getSaveFileName(ownerWindow(), d.title, d.directory, d.filter, &filter);
+    const QString path = QFileDialog::getSaveFileName(ownerWindow(), d.title, startFolder(d), d.filter, &filter);
     if (chosenFilter)
         *chosenFilter = filter;
+    noteFolder(path);
     return withExtension(path, filter, d.extension);
 }
 

@@ -13,6 +13,14 @@ public:
     bool printerSetup() override;
     void halt() override;
     bool run(const QString& commandLine) override;
+
+private:
+    // A file dialog starts in the caller's folder, else in the one a file was last chosen in
+    // this session, else in the user's home folder; never in the program's working folder.
+    QString startFolder(const FileDialog& dialog) const;
+    void noteFolder(const QString& chosen);
+
+    QString lastFolder_;
 };
 
 }  // namespace ui

@@ -337,6 +337,35 @@ TEST_F(GridViewTest, GridKeysMoveThroughTheDataSide) {
     EXPECT_TRUE(window.log.contains(QStringLiteral("row 4")));
 }
 
+// Alt with an arrow opens a code table's list where the plain arrow moves the row; elsewhere it
+// still moves the row.
+TEST_F(GridViewTest, AltArrowOpensTheListOfACellThatHasOne) {
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up}) {
+        enter(2, "gw_");
+        auto* box = qobject_cast<QComboBox*>(view.editor());
+        ASSERT_TRUE(box);
+        QTest::keyClick(box, k, Qt::AltModifier);
+        EXPECT_EQ(store.currentRow(), 2) << k;
+        EXPECT_TRUE(box->view()->isVisible()) << k;
+        EXPECT_EQ(window.keys.last(), ui::keyCode(k));
+        box->hidePopup();
+    }
+    // The list goes by the keys: a choice taken with Enter goes through itemchanged.
+    auto* box = qobject_cast<QComboBox*>(view.editor());
+    ASSERT_TRUE(box);
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    EXPECT_FALSE(box->view()->isVisible());
+    ASSERT_EQ(items.changes.size(), 1);
+    EXPECT_EQ(store.item(2, QStringLiteral("gw_")).toInt(), 1);
+
+    enter(2, "je");
+    ASSERT_TRUE(lineEditor());
+    QTest::keyClick(view.editor(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(store.currentRow(), 3);
+}
+
 TEST_F(GridViewTest, ClicksReportTheRowAndTheObjectUnderThePointer) {
     const QPoint below(20, viewport()->height() - 5);
     const struct {
