@@ -136,23 +136,25 @@ void QtService::noteFolder(const QString& chosen) {
         lastFolder_ = QFileInfo(chosen).absolutePath();
 }
 
-QString QtService::openFile(const FileDialog& d, QString* chosenFilter) {
+QString QtService::askFile(FileQuestion ask, const FileDialog& d, QString* chosenFilter) {
     ModalScope scope(ownerWindow());
     QString filter = d.selectedFilter;
-    const QString path = QFileDialog::getOpenFileName(ownerWindow(), d.title, startFolder(d), d.filter, &filter);
+    const QString path = ask(ownerWindow(), d.title, startFolder(d), d.filter, &filter, {});
     if (chosenFilter)
         *chosenFilter = filter;
     noteFolder(path);
     return path;
 }
 
+QString QtService::openFile(const FileDialog& d, QString* chosenFilter) {
+    return askFile(&QFileDialog::getOpenFileName, d, chosenFilter);
+}
+
 QString QtService::saveFile(const FileDialog& d, QString* chosenFilter) {
-    ModalScope scope(ownerWindow());
-    QString filter = d.selectedFilter;
-    const QString path = QFileDialog::getSaveFileName(ownerWindow(), d.title, startFolder(d), d.filter, &filter);
+    QString filter;
+    const QString path = askFile(&QFileDialog::getSaveFileName, d, &filter);
     if (chosenFilter)
         *chosenFilter = filter;
-    noteFolder(path);
     return withExtension(path, filter, d.extension);
 }
 
