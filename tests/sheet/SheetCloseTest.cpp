@@ -112,6 +112,8 @@ TEST_P(SheetCloseTest, ClosingMatrix) {
             refusedValues += b.startsWith(QStringLiteral("输入错误/")) ? 1 : 0;
         }
         EXPECT_EQ(refusedValues, mistyped ? 1 : 0);
+        // Why "Yes" left a locked sheet open.
+        EXPECT_EQ(boxes().filter(QStringLiteral("已锁定")).size(), c.readOnly && c.answer == 1 ? 1 : 0);
         EXPECT_EQ(questions, c.answer ? QStringList{kQuestion} : QStringList());
         EXPECT_EQ(geometryStored(), c.saves);
         EXPECT_EQ(sheet->log.contains(QStringLiteral("ue_save tccp=1")), c.answer == 2);
