@@ -256,47 +256,25 @@ bool Transaction::setUpSchema(const FirstRows& firstRows) {
             return false;
         }
     }
+    return runAll(statements + Schema::statements(rows));
+}
+
+bool Transaction::runAll(const QStringList& statements) {
     if (!begin())
         return false;
     for (const QString& st : statements) {
         QSqlQuery q(database());
         if (!q.exec(st)) {
-            fail(QString(), -1, q.lastError().text());
+            const QString why = q.lastError().text() + QStringLiteral(" [") + st.left(120) + ']';
             rollback();
+            fail(QString(), -1, why);
             return false;
         }
-    }
-    if (!runStatements(rows)) {
-        const QString why = sqlerrtext;
-        rollback();
-        fail(QString(), -1, why);
-        return false;
     }
     return commit() == Success;
 }
 
-bool Transaction::runStatements(const QString& script) {
-    for (const QString& st : Schema::statements(script)) {
-        QSqlQuery q(database());
-        if (!q.exec(st)) {
-            fail(QString(), -1, q.lastError().text() + QStringLiteral(" [") + st.left(120) + ']');
-            return false;
-        }
-    }
-    return true;
-}
-
-bool Transaction::runScript(const QString& script) {
-    if (!begin())
-        return false;
-    if (!runStatements(script)) {
-        const QString why = sqlerrtext;
-        rollback();
-        fail(QString(), -1, why);
-        return false;
-    }
-    return commit() == Success;
-}
+bool Transaction::runScript(const QString& script) { return runAll(Schema::statements(script)); }
 
 bool Transaction::begin() {
     if (open_)

@@ -108,7 +108,8 @@ public:
 
 private:
     bool begin();
-    bool runStatements(const QString& script);
+    // The statements in one transaction, committed; at the first refusal it is rolled back.
+    bool runAll(const QStringList& statements);
     bool openSqlite(const QString& path, bool create);
     bool openPostgres(const QString& uri);
     void fail(const QString& what, int dbcode, const QString& text);
