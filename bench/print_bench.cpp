@@ -4,9 +4,9 @@
 // Build with -DBACKOFFICE_BENCH=ON, run bench/print_bench.
 #include "platform/grid/DataStore.h"
 #include "platform/grid/Definition.h"
-#include "platform/grid/PagePainter.h"
-#include "platform/grid/Paginator.h"
-#include "platform/grid/PrintForm.h"
+#include "platform/gridview/PagePainter.h"
+#include "platform/gridview/Paginator.h"
+#include "platform/gridview/PrintForm.h"
 
 #include <QApplication>
 #include <QFile>

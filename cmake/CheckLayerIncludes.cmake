@@ -1,15 +1,30 @@
 # Run at each build of a layer: fails when one of its sources includes a header of a folder that
-# is neither the layer itself nor a layer below it (the include directory alone cannot tell).
-#   cmake -DLAYER_DIR=<folder> -DALLOWED=<folder,folder,...> -P CheckLayerIncludes.cmake
+# is neither the layer's own nor one of a layer below it (the include directory alone cannot tell).
+# A folder is matched with everything under it: "platform/grid" allows "platform/grid/X.h" but not
+# "platform/gridview/X.h".
+#   cmake -DLAYER_DIRS=<folder,folder,...> -DALLOWED=<folder,folder,...> -P CheckLayerIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" allowed "${ALLOWED}")
-file(GLOB_RECURSE files "${LAYER_DIR}/*.cpp" "${LAYER_DIR}/*.h")
+string(REPLACE "," ";" dirs "${LAYER_DIRS}")
+set(files "")
+foreach(dir IN LISTS dirs)
+  file(GLOB_RECURSE found "${dir}/*.cpp" "${dir}/*.h")
+  list(APPEND files ${found})
+endforeach()
 set(bad "")
 foreach(f IN LISTS files)
   file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/.*" "\\1" folder "${line}")
-    if(NOT folder IN_LIST allowed)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" path "${line}")
+    set(ok FALSE)
+    foreach(folder IN LISTS allowed)
+      string(FIND "${path}" "${folder}/" at)
+      if(at EQUAL 0)
+        set(ok TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT ok)
       string(STRIP "${line}" line)
       list(APPEND bad "  ${f}: ${line}")
     endif()

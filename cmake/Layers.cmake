@@ -1,8 +1,9 @@
-# One static library per layer, its sources gathered from its folder. A layer links only the
-# layers below it, so an include of a higher layer fails to build.
-function(backoffice_layer name dir)
+# One static library per layer, its sources gathered from its folders (one, or a list such as
+# "platform/db;platform/text"). A layer links only the layers below it, so an include of a higher
+# layer fails to build.
+function(backoffice_layer name dirs)
   # The folders this layer may include from: its own and those of the layers it links.
-  set(allowed ${dir})
+  set(allowed ${dirs})
   foreach(dep IN LISTS ARGN)
     get_property(below GLOBAL PROPERTY BACKOFFICE_LAYER_FOLDERS_${dep})
     list(APPEND allowed ${below})
@@ -10,7 +11,11 @@ function(backoffice_layer name dir)
   list(REMOVE_DUPLICATES allowed)
   set_property(GLOBAL PROPERTY BACKOFFICE_LAYER_FOLDERS_${name} ${allowed})
 
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  set(globs "")
+  foreach(dir IN LISTS dirs)
+    list(APPEND globs ${dir}/*.cpp ${dir}/*.h)
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
   if(NOT sources)
     # A subsystem not yet written: an empty layer keeps the links above it unchanged.
     add_library(${name} INTERFACE)
@@ -24,8 +29,10 @@ function(backoffice_layer name dir)
   # Every layer shares the include directory src/, so an include of a higher layer would compile;
   # this check makes it fail the build.
   list(JOIN allowed "," allowed_text)
+  list(TRANSFORM dirs PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  list(JOIN dirs "," dirs_text)
   add_custom_target(${name}_includes
-    COMMAND ${CMAKE_COMMAND} -DLAYER_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${dir} -DALLOWED=${allowed_text}
+    COMMAND ${CMAKE_COMMAND} -DLAYER_DIRS=${dirs_text} -DALLOWED=${allowed_text}
             -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayerIncludes.cmake
     VERBATIM)
   add_dependencies(${name} ${name}_includes)

@@ -3,7 +3,7 @@
 #include "frame/w_m_mdi.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Keys.h"

@@ -1,8 +1,8 @@
 // The print window's controls and their places.
 #include "print/w_dwprint.h"
 
-#include "platform/grid/PrintForm.h"
-#include "platform/grid/PrintView.h"
+#include "platform/gridview/PrintForm.h"
+#include "platform/gridview/PrintView.h"
 #include "platform/text/Cp936.h"
 #include "platform/ui/Units.h"
 

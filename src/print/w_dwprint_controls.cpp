@@ -3,7 +3,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
-#include "platform/grid/PrintForm.h"
+#include "platform/gridview/PrintForm.h"
 #include "platform/text/Cp936.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Printer.h"

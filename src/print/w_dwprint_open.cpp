@@ -4,8 +4,8 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
-#include "platform/grid/PrintForm.h"
-#include "platform/grid/PrintView.h"
+#include "platform/gridview/PrintForm.h"
+#include "platform/gridview/PrintView.h"
 #include "platform/text/Cp936.h"
 #include "platform/ui/Printer.h"
 #include "sheet/LayoutStore.h"

@@ -1,7 +1,7 @@
 // The condition window's field click, its five editors and their commits.
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Units.h"
 #include "query/BarcodeList.h"

@@ -3,8 +3,8 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/grid/GridEvents.h"
-#include "platform/grid/GridView.h"
-#include "platform/grid/ViewEvents.h"
+#include "platform/gridview/GridView.h"
+#include "platform/gridview/ViewEvents.h"
 
 #include <QTableView>
 #include "platform/text/GridColour.h"

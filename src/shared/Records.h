@@ -6,19 +6,21 @@
 
 // Sheet parameter: what opens a sheet (retrieval values, rights, sheet number, grid definition).
 struct s_w0 {
-    long lsh = 0;
-    int b = 0;
-    int jt = 0;
-    int hsh = 0;
-    int zdr = 0;
-    bool q1 = false;
-    bool q2 = false;
-    int tbh = 0;
-    QString dw;
-    QDate t1;
+    long lsh = 0;     // first retrieval value; in a child sheet the key of the owning row
+    int b = 0;        // mode of a multi-purpose sheet: which of its lists it shows
+    int jt = 0;       // second retrieval value (a second key)
+    int hsh = 0;      // third retrieval value (document kind)
+    int zdr = 0;      // non-zero: the document is read-only
+    bool q1 = false;  // the user may insert, save and delete
+    bool q2 = false;  // the user may sign
+    int tbh = 0;      // sheet number: help topic, key of the stored layouts and of the print
+                      // record; negative while a save keeps no column geometry
+    QString dw;       // the grid definition to show, unless empty or beginning with "?"; also the
+                      // sixth retrieval value
+    QDate t1;         // fourth and fifth retrieval values: a date range
     QDate t2;
-    int zd = 0;
-    long hh = 0;
+    int zd = 0;       // employee number of the document's maker (the maker rule)
+    long hh = 0;      // seventh retrieval value (a goods number)
 };
 
 // Query record: the sheet's query fields (captions m, column expressions c, kind codes g; the

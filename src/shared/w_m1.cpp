@@ -2,7 +2,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Service.h"
 #include "platform/ui/Units.h"

@@ -2,7 +2,7 @@
 #include "sheet/w_1_hs.h"
 
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Service.h"
@@ -28,9 +28,9 @@ unsigned long keyflags(Qt::KeyboardModifiers m) {
 // the same on every database; any other refusal keeps the database's own number.
 long systemCode(const grid::DbError& e) {
     switch (e.kind) {
-    case grid::DbError::Kind::MissingValue: return 233;
-    case grid::DbError::Kind::DuplicateKey: return 2601;
-    case grid::DbError::Kind::RowChanged: return -3;
+    case grid::DbError::Kind::MissingValue: return dbcode::MissingValue;
+    case grid::DbError::Kind::DuplicateKey: return dbcode::DuplicateKey;
+    case grid::DbError::Kind::RowChanged: return dbcode::RowChanged;
     case grid::DbError::Kind::Other: break;
     }
     return e.code;

@@ -14,8 +14,17 @@ class DataStore;
 class GridView;
 }
 
-// A record of another library of the application; this module only declares it.
-struct s_dxxy {};
+// The database codes that dw_1_dberror tells apart. The grid reports the first three kinds with
+// these numbers on every database; the second number of a kind is how another database client
+// numbers it.
+namespace dbcode {
+inline constexpr long MissingValue = 233;      // a required column left empty: the row is unfinished
+inline constexpr long MissingValueAlt = -195;
+inline constexpr long DuplicateKey = 2601;     // a unique code repeated
+inline constexpr long DuplicateKeyAlt = -196;
+inline constexpr long RowChanged = -3;         // the row was not found as retrieved: retrieve again
+inline constexpr long Untold = 3607;           // shown to nobody; i_xb keeps its value
+}  // namespace dbcode
 
 // The base maintenance sheet. Every maintenance sheet inherits it, overrides its events and
 // hooks, and calls the ancestor's event explicitly where it extends it (w_1_hs::ue_save()).
@@ -86,69 +95,70 @@ public:
     grid::DataStore* dw_1 = nullptr;
     grid::GridView* dw_1_view = nullptr;
 
-    // Members, in declaration order.
-    QString orii;
-    QString i_atp;
-    QString i_oc;
-    QString i_ad;
-    QString i_bbm;
-    QString i_atpp;
-    QString i_p1h;
-    QString i_cn;
-    int i_n = 0;
-    int i_re = 0;
+    // Members, in declaration order. Descendants read and write them by these names.
+    QString orii;     // the SELECT of dw_1's definition; activate() copies it into g_ori
+    QString i_atp;    // the grid object under the pointer, for descendants' pointer hooks
+    QString i_oc;     // a typed barcode for ue_qtmlx, replaced by its answer ("0", or "1"/"2" + goods number)
+    QString i_ad;     // dw_1's sort specification (header click, group sort)
+    QString i_bbm;    // the sheet's name, set by activate(); in the title and the report title
+    QString i_atpp;   // the column under the pointer at the last right click
+    QString i_cn;     // the column of the last header-click sort
+    int i_n = 0;      // position in the column list of the column under the pointer
+    int i_re = 0;     // red, green and blue of the grid colour
     int i_gr = 0;
     int i_bl = 0;
-    int i_lsn = 0;
-    int i_hs = 0;
-    int i_co = 0;
-    int i_os = 0;
-    long i_row = 0;
-    long i_or = 0;
-    long i_ko = 0;
-    bool i_xb = false;
-    s_j i_j;
-    s_dxxy i_d;
-    s_w0 i_w0;
-    s_coln01 i_cl0;
-    double i_dkl = 0;
+    int i_hs = 0;     // supplier that restricts ue_qtmlx, 0 none
+    int i_os = 0;     // direction of the last header-click sort
+    long i_row = 0;   // the row ue_insert_1 appended last (-1: it appends none); the row a deletion
+                      // hook is asked about, which the hook changes to refuse
+    long i_ko = 0;    // anchor row of a range selection: the last clicked data row
+    bool i_xb = false;  // ue_insert_1 appended a row, ue_sign_1 was confirmed; false after a
+                        // database error of dw_1
+    s_j i_j;          // the query fields and the last query
+    s_w0 i_w0;        // the open parameter; tbh adjusted by the opening
+    s_coln01 i_cl0;   // the print record: the opening fills the columns, ue_print the rest
+    double i_dkl = 0; // the rate asked by ue_rate
 
     // The pick list's last answer; with "_dhfh2" its record holds the goods the user marked,
     // which a descendant's ue_dhfh2 reads (pickedCodes of shared/w_m1.h).
     ui::Message lastPick;
 
 public slots:
-    virtual void ue_print();
-    virtual void ue_qxgl();
-    virtual void ue_insert();
-    virtual void ue_insert_1();
-    virtual void ue_retrieve();
-    virtual void ue_save();
-    virtual void ue_delete();
-    virtual void ue_where();
-    virtual void ue_uppage();
-    virtual void ue_dwpage();
-    virtual void ue_tofirst();
-    virtual void ue_toend();
-    virtual void ue_sign_1();
-    virtual void ue_hfqbl();
-    virtual void ue_zxx();
-    virtual void ue_fxx();
-    virtual void ue_xz();
-    virtual void ue_qtmlx();
-    virtual void ue_rate();
-    virtual void ue_sz();
-    virtual void ue_help();
-    virtual void ue_delete_0();
-    virtual void ue_insert_0();
-    virtual void ue_hfwz();
-    virtual void ue_delete_b();
-    virtual void ue_save_0();
-    virtual void ue_print_0();
-    virtual void ue_dhfh2();
-    virtual void ue_qzhx();
-    virtual void ue_print_1();
-    virtual void ue_lkds0();
+    // The commands (menu, keys, pop-up column menu) and hooks, triggered by name. A hook is empty
+    // here; a descendant gives it a script.
+    virtual void ue_print();     // saves, ue_print_0, the print window with i_cl0, ue_print_1
+    virtual void ue_qxgl();      // hides the right-clicked column (i_atpp) for good (layout right)
+    virtual void ue_insert();    // ue_insert_1 when this machine has a station number
+    virtual void ue_insert_1();  // writes what is pending, appends a row and moves to it, then
+                                 // ue_insert_0; reports in i_row and i_xb
+    virtual void ue_retrieve();  // builds the SELECT with the current query and retrieves dw_1
+    virtual void ue_save();      // stores the column layout, ue_save_0, writes dw_1's changes and
+                                 // commits; the outcome in lastSave()
+    virtual void ue_delete();    // after a confirmation, removes the selected rows the hooks agree to
+    virtual void ue_where();     // the query window (w_tj), a save offer, then ue_retrieve
+    virtual void ue_uppage();    // one page back
+    virtual void ue_dwpage();    // one page forward
+    virtual void ue_tofirst();   // to the first row
+    virtual void ue_toend();     // to the last row
+    virtual void ue_sign_1();    // the confirm-and-save routine of a descendant's signing
+    virtual void ue_hfqbl();     // widths back to 100, stored layout dropped (layout right)
+    virtual void ue_zxx();       // adds i_atpp to the group sort i_ad, ascending
+    virtual void ue_fxx();       // adds i_atpp to the group sort i_ad, descending
+    virtual void ue_xz();        // exports the rows to a file (print right 2 or more)
+    virtual void ue_qtmlx();     // resolves the barcode in i_oc into a goods number, in i_oc
+    virtual void ue_rate();      // asks for a new i_dkl
+    virtual void ue_sz();        // imports rows from a file
+    virtual void ue_help();      // the help file at the sheet's topic
+    virtual void ue_delete_0();  // hook: asked about the row in i_row before it goes
+    virtual void ue_insert_0();  // hook: after ue_insert_1
+    virtual void ue_hfwz();      // widths back to 100, stored geometry dropped (hidden columns stay)
+    virtual void ue_delete_b();  // hook: the row in i_row is about to go
+    virtual void ue_save_0();    // hook: before the write
+    virtual void ue_print_0();   // tests the print right; a descendant refuses by setting g_bdy
+    virtual void ue_dhfh2();     // hook: a typed name was found as a code (lastPick)
+    virtual void ue_qzhx();      // empties the group sort i_ad
+    virtual void ue_print_1();   // hook: at the end of ue_print
+    virtual void ue_lkds0();     // sets the width of i_atpp to 0
 
 protected:
     // Retrieves dw_1 with the sheet's retrieval values, or the values given. When the database

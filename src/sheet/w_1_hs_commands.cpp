@@ -173,13 +173,13 @@ void w_1_hs::ue_delete() {
 
 long w_1_hs::dw_1_dberror(long sqldbcode, const QString& sqlerrtext, const QString&, grid::Buffer, long) {
     QString text = sqlerrtext;
-    if (sqldbcode == -195 || sqldbcode == 233)
+    if (sqldbcode == dbcode::MissingValueAlt || sqldbcode == dbcode::MissingValue)
         text.prepend(QStringLiteral("该行未填完！"));
-    else if (sqldbcode == -196 || sqldbcode == 2601)
+    else if (sqldbcode == dbcode::DuplicateKeyAlt || sqldbcode == dbcode::DuplicateKey)
         text.prepend(QStringLiteral("有重复的唯一性码，用重取按钮重输。"));
-    else if (sqldbcode == -3)
+    else if (sqldbcode == dbcode::RowChanged)
         text.prepend(QStringLiteral("存盘错误，按重取按钮。"));
-    if (sqldbcode != 3607) {
+    if (sqldbcode != dbcode::Untold) {
         ui::messageBox(QStringLiteral("操作错误") + QString::number(sqldbcode), text);
         i_xb = false;
     }

@@ -4,7 +4,7 @@
 #include "sheet/w_1_hs.h"
 
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "platform/text/Cp936.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Keys.h"

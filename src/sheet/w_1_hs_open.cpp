@@ -4,7 +4,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "platform/text/GridColour.h"
 #include "platform/ui/Service.h"
 #include "shared/Connections.h"

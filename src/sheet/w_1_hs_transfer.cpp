@@ -4,7 +4,7 @@
 #include "sheet/w_1_hs.h"
 
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "platform/text/Format.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Service.h"

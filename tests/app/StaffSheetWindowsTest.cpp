@@ -4,7 +4,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
-#include "platform/grid/PrintForm.h"
+#include "platform/gridview/PrintForm.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Service.h"
 #include "print/w_dwprint.h"

@@ -4,7 +4,7 @@
 #include "frame/m_menu.h"
 #include "platform/db/Schema.h"
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "sheet/w_1_hs.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "frame/w_xzfwq.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "shared/Connections.h"
 #include "shared/Globals.h"
 #include "support/QtPrinters.h"

@@ -1,8 +1,8 @@
 #include "print/PrintFixture.h"
 
-#include "platform/grid/PagePainter.h"
-#include "platform/grid/Paginator.h"
-#include "platform/grid/PrintView.h"
+#include "platform/gridview/PagePainter.h"
+#include "platform/gridview/Paginator.h"
+#include "platform/gridview/PrintView.h"
 #include "support/Pdf.h"
 
 #include <QApplication>

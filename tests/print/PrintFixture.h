@@ -2,7 +2,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/grid/Definition.h"
-#include "platform/grid/PrintForm.h"
+#include "platform/gridview/PrintForm.h"
 #include "platform/ui/Printer.h"
 #include "print/w_dwprint.h"
 #include "shared/Globals.h"

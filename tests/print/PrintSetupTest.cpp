@@ -1,6 +1,6 @@
 #include "print/PrintFixture.h"
 
-#include "platform/grid/PrintView.h"
+#include "platform/gridview/PrintView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

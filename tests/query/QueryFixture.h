@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "query/w_tj.h"
 #include "shared/Records.h"
 #include "support/QtPrinters.h"

@@ -1,6 +1,6 @@
 #include "PermissionFixture.h"
 
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "rights/RightsWindows.h"
 
 #include <QCheckBox>

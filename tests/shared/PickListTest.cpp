@@ -1,6 +1,6 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "shared/SharedWindows.h"
 #include "shared/w_m1.h"
 #include "support/ScriptedUi.h"

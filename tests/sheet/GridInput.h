@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "sheet/w_1_hs.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "sheet/SheetFixture.h"
 #include "sheet/m_pome.h"
 
-#include "platform/grid/GridModel.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/GridView.h"
 
 #include <QAction>
 #include <QHeaderView>

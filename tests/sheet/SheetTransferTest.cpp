@@ -1,4 +1,4 @@
-#include "platform/grid/GridModel.h"
+#include "platform/gridview/GridModel.h"
 #include "platform/text/Cp936.h"
 #include "platform/ui/Events.h"
 #include "sheet/GridInput.h"

@@ -1,4 +1,4 @@
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "platform/ui/Units.h"
 #include "sheet/SheetFixture.h"
 #include "sheet/w_xxxxds.h"

@@ -1,8 +1,8 @@
 // The departments and counters sheet's own scripts on a small jmgtab.
 #include "OrgFixture.h"
 
-#include "platform/grid/GridModel.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/GridView.h"
 #include "staffdata/w_8_bmgz.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The staff sheet's own scripts on a small staff table.
 #include "StaffFixture.h"
 
-#include "platform/grid/GridModel.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/GridView.h"
 #include "platform/ui/Service.h"
 
 #include <QMainWindow>

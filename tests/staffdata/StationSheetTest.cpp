@@ -1,8 +1,8 @@
 // The stations sheet: supervisor-only editing, the packed column xsb and the forced logout.
 #include "OrgFixture.h"
 
-#include "platform/grid/GridModel.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/GridView.h"
 #include "staffdata/w_15_zd.h"
 
 #include <QDateTime>

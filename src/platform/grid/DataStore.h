@@ -22,7 +22,8 @@ enum class ItemStatus : std::uint8_t { NotModified, DataModified };
 // The data side of a grid: a definition, the rows retrieved with it (primary and deleted
 // buffers) with their statuses, selection, current cell and pending typed text, and the update
 // that writes the changes back. Rows and columns are numbered from 1; row 0 means "none" (and
-// "all rows" for selectRow). No widgets: a view listens to the signals.
+// "all rows" for selectRow). It shows nothing itself (its library links no widgets): a view
+// listens to the signals, and tells the user what textRefused reports.
 class DataStore : public QObject {
     Q_OBJECT
 public:
@@ -187,6 +188,9 @@ signals:
     void currentChanged(long long row, int column);
     void textChanged();
     void definitionChanged();
+    // A typed text refused with the grid's own message (no itemerror handler took it); raised
+    // before acceptText() returns, so the view shows the message while the cell keeps the focus.
+    void textRefused(const QString& message);
 
 private:
     struct Changes {

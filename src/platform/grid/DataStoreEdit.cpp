@@ -3,8 +3,6 @@
 #include "platform/grid/DataStore.h"
 #include "platform/grid/Transfer.h"
 
-#include "platform/ui/Service.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -115,7 +113,7 @@ int DataStore::acceptText(long long row, int column, const QString& typed) {
         case 3: settle(); return -2;
         default:
             lastError_ = refusedMessage(headerText(*this, column), typed, why);
-            ui::messageBox(QStringLiteral("输入错误"), lastError_, ui::Icon::Exclamation);
+            emit textRefused(lastError_);
             return refuse();
         }
     }

@@ -54,7 +54,8 @@ public:
 };
 
 Service& service();
-// Installs a service and returns the previous one; the caller keeps ownership of neither.
+// Installs a service, which is owned here from then on, and hands the previous one back to the
+// caller (who may install it again).
 std::unique_ptr<Service> install(std::unique_ptr<Service> s);
 
 // Shorthands with the toolkit's defaults: a box given only a title and a text shows the

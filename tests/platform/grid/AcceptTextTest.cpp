@@ -1,4 +1,5 @@
 #include "GridFixture.h"
+#include "platform/gridview/GridView.h"
 #include "support/ScriptedUi.h"
 
 using namespace grid;
@@ -14,6 +15,7 @@ protected:
         g.setTransaction(&t);
         g.setDefinition(define(gridtest::kDepartments));
         g.setEvents(&events);
+        view.setDataStore(&g);
         ASSERT_EQ(g.retrieve(), 3);
     }
     // Types into row 1 of a column, as the view does, and accepts.
@@ -28,6 +30,7 @@ protected:
     testdb::Fresh fresh{t};
     DataStore g;
     gridtest::Recorder events;
+    GridView view;  // shows the grid's own message
 };
 
 TEST_F(AcceptTextTest, TextThatDoesNotFitRaisesItemError) {
@@ -88,6 +91,8 @@ TEST_F(AcceptTextTest, EachItemErrorAnswer) {
 TEST(AcceptTextMessage, TheGridsOwnMessageNamesTheColumnAndTheRule) {
     testui::Scripted ui;
     DataStore g;
+    GridView view;
+    view.setDataStore(&g);
     g.setDefinition(define(R"j({"select": "SELECT hl, q, qm, rq, sj, zt FROM t", "columns": [
       {"name": "hl", "type": "decimal(3)", "header": "汇率", "x": 9, "width": 100, "tab": 10},
       {"name": "q_", "type": "int", "header": "编码", "x": 110, "width": 100, "tab": 20},

@@ -1,6 +1,6 @@
 #include "GridFixture.h"
-#include "platform/grid/GridBand.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridBand.h"
+#include "platform/gridview/GridView.h"
 #include "platform/ui/Units.h"
 #include "platform/text/InstallPath.h"
 

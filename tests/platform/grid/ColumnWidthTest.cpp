@@ -1,10 +1,10 @@
 #include "platform/grid/DataStore.h"
 #include "platform/grid/Definition.h"
-#include "platform/grid/FaceScale.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/GridView.h"
-#include "platform/grid/PagePainter.h"
-#include "platform/grid/PrintForm.h"
+#include "platform/gridview/FaceScale.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/GridView.h"
+#include "platform/gridview/PagePainter.h"
+#include "platform/gridview/PrintForm.h"
 
 #include <QDateTime>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "GridFixture.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/GridView.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -1,9 +1,9 @@
 #include "platform/grid/DataStore.h"
 #include "platform/grid/Definition.h"
-#include "platform/grid/PagePainter.h"
-#include "platform/grid/Paginator.h"
-#include "platform/grid/PrintForm.h"
-#include "platform/grid/PrintView.h"
+#include "platform/gridview/PagePainter.h"
+#include "platform/gridview/Paginator.h"
+#include "platform/gridview/PrintForm.h"
+#include "platform/gridview/PrintView.h"
 #include "support/Pdf.h"
 #include "support/QtPrinters.h"
 

@@ -1,9 +1,9 @@
-#include "platform/grid/Paginator.h"
+#include "platform/gridview/Paginator.h"
 
 #include "platform/grid/DataStore.h"
-#include "platform/grid/FaceScale.h"
-#include "platform/grid/PagePainter.h"
-#include "platform/grid/PrintForm.h"
+#include "platform/gridview/FaceScale.h"
+#include "platform/gridview/PagePainter.h"
+#include "platform/gridview/PrintForm.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The grid view: keys, clicks, the pointer and the focus, raised to the window and then handled.
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridBand.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridBand.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/GridView.h"
 #include "platform/ui/Keys.h"
 
 #include <QApplication>

@@ -1,15 +1,16 @@
 // The grid view: set-up, column layout from the definition, the user's resizes and moves
 // written back into it, the frozen left part and the band strips.
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 
 #include "platform/grid/DataStore.h"
-#include "platform/grid/FaceScale.h"
-#include "platform/grid/GridBand.h"
-#include "platform/grid/GridDelegate.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/NUpModel.h"
-#include "platform/grid/PagePainter.h"
-#include "platform/grid/Paginator.h"
+#include "platform/gridview/FaceScale.h"
+#include "platform/gridview/GridBand.h"
+#include "platform/gridview/GridDelegate.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/NUpModel.h"
+#include "platform/gridview/PagePainter.h"
+#include "platform/gridview/Paginator.h"
+#include "platform/ui/Service.h"
 #include "platform/ui/Units.h"
 
 #include <QApplication>
@@ -165,6 +166,9 @@ void GridView::setDataStore(DataStore* store, bool owned) {
         connect(store_, &DataStore::currentChanged, this, &GridView::syncCurrent);
         connect(store_, &DataStore::definitionChanged, this, &GridView::applyLayout);
         connect(store_, &DataStore::textChanged, this, &GridView::onTextChanged);
+        connect(store_, &DataStore::textRefused, this, [](const QString& message) {
+            ui::messageBox(QStringLiteral("输入错误"), message, ui::Icon::Exclamation);
+        });
         // The model has taken the new rows first (it connected first); the view then shows
         // the current cell again.
         auto rowsChanged = [this] {

@@ -1,11 +1,11 @@
-#include "platform/grid/PagePainter.h"
+#include "platform/gridview/PagePainter.h"
 
 #include "platform/grid/DataStore.h"
 #include "platform/grid/Expression.h"
-#include "platform/grid/FaceScale.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/Paginator.h"
-#include "platform/grid/PrintForm.h"
+#include "platform/gridview/FaceScale.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/Paginator.h"
+#include "platform/gridview/PrintForm.h"
 #include "platform/text/Format.h"
 #include "platform/text/InstallPath.h"
 

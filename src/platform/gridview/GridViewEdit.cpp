@@ -1,8 +1,8 @@
 // The grid view: the current cell, its editor, typed text and moving about.
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridDelegate.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridDelegate.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/GridView.h"
 #include "platform/text/Cp936.h"
 #include "platform/text/Format.h"
 

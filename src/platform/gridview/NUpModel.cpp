@@ -1,7 +1,7 @@
-#include "platform/grid/NUpModel.h"
+#include "platform/gridview/NUpModel.h"
 
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridModel.h"
+#include "platform/gridview/GridModel.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "platform/grid/GridDelegate.h"
+#include "platform/gridview/GridDelegate.h"
 
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridModel.h"
+#include "platform/gridview/GridModel.h"
 
 #include <QApplication>
 #include <QComboBox>

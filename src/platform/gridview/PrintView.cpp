@@ -1,6 +1,6 @@
-#include "platform/grid/PrintView.h"
+#include "platform/gridview/PrintView.h"
 
-#include "platform/grid/PrintForm.h"
+#include "platform/gridview/PrintForm.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/grid/PagePainter.h"
-#include "platform/grid/Paginator.h"
+#include "platform/gridview/PagePainter.h"
+#include "platform/gridview/Paginator.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>

@@ -30,7 +30,7 @@ public:
     ~GridModel() override;
 
     void setDataStore(DataStore* store);
-    DataStore* dataStore() const { return store_; }
+    DataStore* dataStore() const;
     // The view's read-only switch: no cell takes typed text or a click on its check box.
     void setReadOnly(bool on) { readOnly_ = on; }
     bool readOnly() const { return readOnly_; }

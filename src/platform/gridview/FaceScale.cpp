@@ -1,4 +1,4 @@
-#include "platform/grid/FaceScale.h"
+#include "platform/gridview/FaceScale.h"
 
 #include "platform/grid/Definition.h"
 

@@ -1,8 +1,8 @@
-#include "platform/grid/GridBand.h"
+#include "platform/gridview/GridBand.h"
 
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/PagePainter.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/PagePainter.h"
 #include "platform/text/Format.h"
 #include "platform/ui/Units.h"
 

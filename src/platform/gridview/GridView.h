@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/grid/FaceScale.h"
-#include "platform/grid/ViewEvents.h"
+#include "platform/gridview/FaceScale.h"
+#include "platform/gridview/ViewEvents.h"
 
 #include <QHash>
 #include <QPersistentModelIndex>

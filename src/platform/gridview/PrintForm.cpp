@@ -1,9 +1,9 @@
-#include "platform/grid/PrintForm.h"
+#include "platform/gridview/PrintForm.h"
 
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridModel.h"
-#include "platform/grid/PagePainter.h"
-#include "platform/grid/Paginator.h"
+#include "platform/gridview/GridModel.h"
+#include "platform/gridview/PagePainter.h"
+#include "platform/gridview/Paginator.h"
 
 #include <QPainter>
 #include <QPrinter>

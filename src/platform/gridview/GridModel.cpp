@@ -1,4 +1,4 @@
-#include "platform/grid/GridModel.h"
+#include "platform/gridview/GridModel.h"
 
 #include "platform/grid/DataStore.h"
 #include "platform/text/Format.h"
@@ -19,6 +19,10 @@ struct GridModel::Child {
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 GridModel::~GridModel() = default;
+
+DataStore* GridModel::dataStore() const {
+    return store_;
+}
 
 void GridModel::setDataStore(DataStore* store) {
     beginResetModel();
