@@ -117,6 +117,9 @@ void m_menu::build() {
         }
         auto* action = new QAction(QString::fromUtf8(spec.text), this);
         action->setObjectName(name);
+        // The event it hands to the active sheet, as the pop-up column menu keeps its own.
+        if (spec.event)
+            action->setData(QString::fromLatin1(spec.event));
         if (!spec.key.isEmpty())
             action->setShortcut(spec.key);
         if (spec.picture) {

@@ -1,18 +1,26 @@
 // Every sheet the application registers opens on the demo database: its grid definition loads,
-// it retrieves, its activation runs and its print form loads, with no message for the user.
+// it retrieves, its activation runs and its print form loads, with no message for the user; and
+// every event the menus trigger is there to run.
 #include "app/AppWindows.h"
+#include "frame/m_menu.h"
+#include "frame/w_m_mdi.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
-#include "platform/grid/PrintForm.h"
+#include "platform/gridview/PrintForm.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/Service.h"
 #include "shared/Globals.h"
 #include "shared/Launcher.h"
+#include "sheet/m_pome.h"
 #include "sheet/w_1_hs.h"
 #include "support/ScriptedUi.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -42,22 +50,27 @@ protected:
         return std::unique_ptr<w_1_hs>(qobject_cast<w_1_hs*>(ui::createWindow(window, m, nullptr)));
     }
 
+    // The launched sheets, and those that other windows open with an owner in the parameter.
+    static QList<QPair<QString, s_w0>> sheets() {
+        QList<QPair<QString, s_w0>> all;
+        for (const LaunchEntry& e : launchEntries())
+            if (e.kind == LaunchEntry::Kind::Sheet)
+                all.append({e.window, e.parm});
+        for (const char* child : {"ws_sp1_1", "w_djsh", "w_spt0", "w_hskken", "w_hsdkb", "w_hszsl"}) {
+            s_w0 parm;
+            parm.lsh = 1;
+            all.append({QString::fromLatin1(child), parm});
+        }
+        return all;
+    }
+
     testui::Scripted ui;
     testsettings::Folder folder;
     testdb::Fresh fresh{db::sqlca()};
 };
 
 TEST_P(OpenEverySheetTest, LaunchedAndChildSheetsOpenRetrieveActivateAndPrint) {
-    QList<QPair<QString, s_w0>> sheets;
-    for (const LaunchEntry& e : launchEntries())
-        if (e.kind == LaunchEntry::Kind::Sheet)
-            sheets.append({e.window, e.parm});
-    // Sheets that other windows open with an owner in the parameter.
-    for (const char* child : {"ws_sp1_1", "w_djsh", "w_spt0", "w_hskken", "w_hsdkb", "w_hszsl"}) {
-        s_w0 parm;
-        parm.lsh = 1;
-        sheets.append({QString::fromLatin1(child), parm});
-    }
+    const QList<QPair<QString, s_w0>> sheets = OpenEverySheetTest::sheets();
     ASSERT_GE(sheets.size(), 15);
 
     for (const auto& [window, parm] : sheets) {
@@ -80,6 +93,39 @@ TEST_P(OpenEverySheetTest, LaunchedAndChildSheetsOpenRetrieveActivateAndPrint) {
         EXPECT_TRUE(form.setForm(sheet->i_cl0.xdwn + QStringLiteral("_c"))) << sheet->i_cl0.xdwn.toStdString();
         EXPECT_TRUE(form.lastError().isEmpty()) << form.lastError().toStdString();
     }
+}
+
+// A command whose event no sheet has would do nothing without a word: the frame's menu hands its
+// event to whichever sheet is active, so some sheet has it; the pop-up column menu hands its
+// event to the sheet it belongs to, so every sheet has it.
+TEST_P(OpenEverySheetTest, EveryEventTheMenusTriggerExists) {
+    w_m_mdi frame{QStringLiteral("后台")};
+    QSet<QString> menuEvents;
+    for (const QAction* a : frame.menu()->findChildren<QAction*>())
+        if (!a->data().toString().isEmpty())
+            menuEvents.insert(a->data().toString());
+    QWidget owner;
+    m_pome pome(&owner);
+    QSet<QString> columnEvents;
+    for (const QAction* a : pome.m_pm1()->actions())
+        columnEvents.insert(a->data().toString());
+    EXPECT_EQ(menuEvents.size(), 17);
+    EXPECT_EQ(columnEvents.size(), 7);
+    EXPECT_EQ((menuEvents | columnEvents).size(), 23);
+
+    QSet<QString> onSomeSheet;
+    for (const auto& [window, parm] : sheets()) {
+        SCOPED_TRACE(window.toStdString());
+        auto sheet = open(window, parm);
+        ASSERT_TRUE(sheet);
+        for (const QString& e : columnEvents)
+            EXPECT_TRUE(ui::hasEvent(sheet.get(), e)) << e.toStdString();
+        for (const QString& e : menuEvents)
+            if (ui::hasEvent(sheet.get(), e))
+                onSomeSheet.insert(e);
+    }
+    for (const QString& e : menuEvents)
+        EXPECT_TRUE(onSomeSheet.contains(e)) << e.toStdString();
 }
 
 BACKOFFICE_BOTH_BACKENDS(OpenEverySheetTest);

@@ -1,9 +1,31 @@
+#include "platform/ui/ScriptedService.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Every test starts with a scripted user-interface service that has nothing queued, so a dialog
+// that a test did not expect fails it instead of opening a real window; a test that expects one
+// installs its own answers (testui::Scripted).
+void installUnansweredFails() {
+    auto s = std::make_unique<ui::ScriptedService>();
+    s->onUnexpected([](const QString& what) { ADD_FAILURE() << "unanswered: " << what.toStdString(); });
+    ui::install(std::move(s));
+}
+
+class UnansweredDialogsFail : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { installUnansweredFails(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    installUnansweredFails();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new UnansweredDialogsFail);
     return RUN_ALL_TESTS();
 }
