@@ -35,7 +35,7 @@ bool answers(const QString& target, QString& why) {
 
 // Connects `which` (0 sqlca, 1 sqlc2) to the store's server only once that server has answered.
 bool moveConnection(int which, int store, QString& why) {
-    const QString target = serverTarget(store);
+    const QString target = storeServer(store);
     if (target.isEmpty()) {
         why = QStringLiteral("没有设置 %1 号店的数据库服务器").arg(store);
         return false;

@@ -1,10 +1,12 @@
 #include "shared/Connections.h"
 
+#include "platform/db/Address.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/IniFile.h"
 #include "platform/text/InstallPath.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Service.h"
+#include "shared/Globals.h"
 #include "shared/PasswordForm.h"
 #include "shared/Settings.h"
 
@@ -32,17 +34,22 @@ QString everyRightPost(int system) {
 
 QString serverTarget(int store) {
     const QString target = text::iniRead(serversFile(), QStringLiteral("servers"), QString::number(store), QString());
-    if (target.isEmpty() || target.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive))
+    if (target.isEmpty() || db::isPostgresUri(target))
         return target;
     return QFileInfo(target).isAbsolute() ? target : QDir(text::installFolder()).filePath(target);
 }
 
 void setServerTarget(int store, const QString& target) {
-    text::iniWrite(serversFile(), QStringLiteral("servers"), QString::number(store), target);
+    text::iniWrite(serversFile(), QStringLiteral("servers"), QString::number(store), db::displayName(target));
+}
+
+QString storeServer(int store) {
+    const QString main = db::sqlca().target();
+    return store == g().g_sn && !main.isEmpty() ? main : serverTarget(store);
 }
 
 bool f_conn(int which, int store) {
-    const QString target = serverTarget(store);
+    const QString target = storeServer(store);
     db::Transaction& t = which == 0 ? db::sqlca() : db::sqlc2();
     if (target.isEmpty()) {
         t.sqlcode = db::Transaction::Error;

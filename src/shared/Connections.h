@@ -7,6 +7,10 @@
 QString serverTarget(int store);
 void setServerTarget(int store, const QString& target);
 
+// The server of a store: the main server in use for its own store (g_sn), whatever servers.ini
+// says or lacks (the program may have been started with --main); servers.ini for any other.
+QString storeServer(int store);
+
 // Connects sqlca (which 0) or sqlc2 (which 1) to the server of a store; true when usable.
 bool f_conn(int which, int store);
 

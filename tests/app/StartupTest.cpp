@@ -90,6 +90,26 @@ TEST_F(StartupTest, AMissingServerIsNamedAndNothingIsCreated) {
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
+// --main naming another program's SQLite file: refused in the program's words, and the file keeps
+// every byte; a password given in the address stays off the screen.
+TEST_F(StartupTest, AnotherProgramsDatabaseIsRefusedAndLeftAsItWas) {
+    const QString others = folder.file(QStringLiteral("others.db"));
+    testdb::writeOthersFile(others);
+    const QByteArray before = testdb::fileState(others);
+    Options o;
+    o.main = others;
+    QString error;
+    EXPECT_FALSE(connectServers(o, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("others.db"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("已有别的表，却没有本系统的表"))) << error.toStdString();
+    EXPECT_EQ(testdb::fileState(others), before);
+
+    o.main = QStringLiteral("postgresql://clerk@/nodb?host=/nonexistent&port=1&password=s3cret");
+    EXPECT_FALSE(connectServers(o, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("password=***"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("s3cret"))) << error.toStdString();
+}
+
 TEST_F(StartupTest, DeliveredSettingsAreCopiedOnceAndNeverOverwritten) {
     QString error;
     ASSERT_TRUE(installDeliveredSettings(error)) << error.toStdString();  // the folder has its own

@@ -4,10 +4,12 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/gridview/GridView.h"
+#include "platform/text/IniFile.h"
 #include "shared/Connections.h"
 #include "shared/Globals.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
+#include "support/TestDb.h"
 #include "support/TestSettings.h"
 
 #include <QApplication>
@@ -65,6 +67,18 @@ protected:
     }
     QString title() const { return frame->windowTitle().mid(62); }
     static int shown(grid::DataStore* store) { return store->item(1, QStringLiteral("mc")).toInt(); }
+    // Types a store number into the secondary server's field and confirms it with Enter.
+    static void choose(w_xzfwq& w, const QString& store) {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.dw_2_view->setFocus();
+        auto* editor = qobject_cast<QLineEdit*>(w.dw_2_view->editor());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, store);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
 };
 
 TEST_F(ServerWindowTest, OpensWithBothStores) {
@@ -227,6 +241,62 @@ TEST_F(ServerWindowTest, TheGridHandsOnAConfirmedChangeAndEscCloses) {
     EXPECT_EQ(g().g_s2, 2);
     EXPECT_EQ(title(), QStringLiteral("主1从2机3岗4王五"));
     EXPECT_TRUE(ui->boxes().isEmpty());
+}
+
+// A main server given on the command line, which servers.ini does not list, serves its own store
+// as the secondary server as well; so it does when the list names another server for that store.
+TEST_F(ServerWindowTest, TheMainServerInUseServesItsOwnStoreAsSecondaryServer) {
+    const QString given = folder.file(QStringLiteral("given.db"));
+    {
+        db::Transaction t(QStringLiteral("setup"));
+        ASSERT_TRUE(t.connect(given)) << t.sqlerrtext.toStdString();
+        ASSERT_EQ(t.execute(QStringLiteral("insert into jbrtab (bx#, mc, fs#) values (20000, '六号店', 6)")), 0);
+        t.commit();
+    }
+    ASSERT_TRUE(db::sqlca().connect(given, false));
+    g().g_sn = 6;
+    for (const bool listedElsewhere : {false, true}) {
+        if (listedElsewhere)
+            setServerTarget(6, QStringLiteral("store2.db"));
+        ASSERT_TRUE(f_conn(1, 1));
+        g().g_s2 = 1;
+        ui::Message parm;
+        w_xzfwq w(parm);
+        choose(w, QStringLiteral("6"));
+        EXPECT_TRUE(ui->boxes().isEmpty()) << ui->boxes().value(0).text.toStdString();
+        EXPECT_EQ(db::sqlc2().target(), given);
+        EXPECT_EQ(g().g_s2, 6);
+        EXPECT_EQ(shown(w.dw_2), 6);
+    }
+}
+
+// A servers.ini entry the window cannot use keeps the connection in use and is named in the box
+// without its password; another program's database there is left byte for byte as it was.
+TEST_F(ServerWindowTest, AnUnusableEntryIsNamedWithoutPasswordAndLeftAsItWas) {
+    const QString others = folder.file(QStringLiteral("others.db"));
+    testdb::writeOthersFile(others);
+    const QByteArray before = testdb::fileState(others);
+    const QString servers = folder.file(QStringLiteral("servers.ini"));
+    text::iniWrite(servers, QStringLiteral("servers"), QStringLiteral("6"), QStringLiteral("others.db"));
+    text::iniWrite(servers, QStringLiteral("servers"), QStringLiteral("7"),
+                   QStringLiteral("postgresql://clerk:s3cret@/nodb?host=/nonexistent&port=1&password=s3cret"));
+    const struct {
+        const char* store;
+        const char* said;
+    } cases[] = {{"6", "已有别的表，却没有本系统的表"}, {"7", "postgresql://clerk:***@/nodb"}};
+    for (const auto& c : cases) {
+        ui->clear();
+        ui::Message parm;
+        w_xzfwq w(parm);
+        choose(w, QString::fromLatin1(c.store));
+        ASSERT_EQ(ui->boxes().size(), 1) << c.store;
+        EXPECT_TRUE(ui->boxes()[0].text.contains(QString::fromUtf8(c.said))) << ui->boxes()[0].text.toStdString();
+        EXPECT_FALSE(ui->boxes()[0].text.contains(QStringLiteral("s3cret"))) << ui->boxes()[0].text.toStdString();
+        EXPECT_TRUE(db::sqlc2().target().endsWith(QStringLiteral("store1.db")));
+        EXPECT_EQ(g().g_s2, 1);
+        EXPECT_FALSE(ui->halted());
+    }
+    EXPECT_EQ(testdb::fileState(others), before);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/TestDb.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -35,9 +36,9 @@ QString Fresh::prepare(db::Backend backend) {
 
 namespace {
 
-void run(db::Transaction& t, const QStringList& statements) {
+void run(const QSqlDatabase& db, const QStringList& statements) {
     for (const QString& sql : statements) {
-        QSqlQuery q(t.database());
+        QSqlQuery q(db);
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
     }
 }
@@ -57,11 +58,11 @@ QString failCommits(db::Transaction& t, const QString& table) {
         for (const char* verb : kVerbs)
             statements << QStringLiteral("create trigger %1_%2 after %2 on %3 begin insert into commit_fault values (1); end")
                               .arg(name, QLatin1String(verb), table);
-        run(t, statements);
+        run(t.database(), statements);
         return QStringLiteral("FOREIGN KEY constraint failed");
     }
     const QString text = QStringLiteral("提交被拒绝");
-    run(t, {QStringLiteral("create or replace function commit_fault() returns trigger as $$ begin raise exception '%1'; "
+    run(t.database(), {QStringLiteral("create or replace function commit_fault() returns trigger as $$ begin raise exception '%1'; "
                            "end $$ language plpgsql")
                 .arg(text),
             QStringLiteral("create constraint trigger %1 after insert or update or delete on %2 deferrable initially "
@@ -76,10 +77,34 @@ void allowCommits(db::Transaction& t, const QString& table) {
         QStringList statements;
         for (const char* verb : kVerbs)
             statements << QStringLiteral("drop trigger %1_%2").arg(name, QLatin1String(verb));
-        run(t, statements);
+        run(t.database(), statements);
     } else {
-        run(t, {QStringLiteral("drop trigger %1 on %2").arg(name, table)});
+        run(t.database(), {QStringLiteral("drop trigger %1 on %2").arg(name, table)});
     }
+}
+
+QStringList othersStatements() {
+    return {QStringLiteral("create table customers (id int primary key, name varchar(20))"),
+            QStringLiteral("insert into customers values (1, 'x')"),
+            QStringLiteral("create view named as select name from customers")};
+}
+
+void writeOthersFile(const QString& file) {
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(file);
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        run(other, othersStatements());
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QByteArray fileState(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll() + (QFile::exists(file + QStringLiteral("-wal")) ? "+wal" : "");
 }
 
 void Fresh::close() {

@@ -33,6 +33,13 @@ private:
     QString schema_;
 };
 
+// Another program's database: a table with a row and a view, none of them ours. The
+// statements, and an SQLite file made of them.
+QStringList othersStatements();
+void writeOthersFile(const QString& file);
+// Everything an SQLite file holds: its bytes, and a mark when a write-ahead log lies beside it.
+QByteArray fileState(const QString& file);
+
 // From now on the database accepts every insert, update and delete on `table` made through `t`
 // and refuses the COMMIT of any transaction that holds one: a deferred constraint that only the
 // commit checks. Returns what the database then says. allowCommits takes the fault away again.

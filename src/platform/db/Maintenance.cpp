@@ -1,27 +1,45 @@
 #include "platform/db/Maintenance.h"
 
+#include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace db {
 namespace {
 
-// The search path of the creating session is kept with the procedure, so that it works on the
-// schema it was created in whoever calls it; catalogue names are qualified, so nothing a caller
-// can create shadows them.
-const char* const kProcedure = R"sql(create or replace procedure dumptran()
-language plpgsql security definer set search_path from current as $$
+// dumptran() of a schema maintains the program's own tables of that schema and nothing else:
+// another owner's table beside them would make the maintenance fail, and a search path resolved
+// when it runs could lead it to another schema. The schema's name and the list of tables are
+// fixed in the body when it is created; the body and the statement creating it are put together
+// by the server's format(), so no name can end a literal. It runs with its owner's rights under
+// a search path of the catalogue only.
+const char* const kBody = R"sql(
 declare
-  t record;
+  t text;
 begin
-  for t in select tablename from pg_catalog.pg_tables where schemaname = pg_catalog.current_schema() loop
-    execute pg_catalog.format('reindex table %I.%I', pg_catalog.current_schema(), t.tablename);
-    execute pg_catalog.format('analyze %I.%I', pg_catalog.current_schema(), t.tablename);
+  for t in select c.relname from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+           where n.nspname = %1$L and c.relkind in ('r', 'p') and c.relname = any (%2$L::text[])
+           order by c.relname loop
+    execute pg_catalog.format('reindex table %%I.%%I', %1$L, t);
+    execute pg_catalog.format('analyze %%I.%%I', %1$L, t);
   end loop;
 end
-$$)sql";
+)sql";
+const char* const kCreate =
+    "create or replace procedure %1$I.dumptran() language plpgsql security definer "
+    "set search_path = pg_catalog, pg_temp as %2$L";
+
+// The body dumptran() of the connection's schema must have, as the server writes it.
+QString wantedBody(QSqlDatabase db) {
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select pg_catalog.format(?::text, pg_catalog.current_schema(), ?::text)"));
+    q.addBindValue(QString::fromUtf8(kBody));
+    q.addBindValue(QLatin1Char('{') + Schema::builtin().tables().join(QLatin1Char(',')) + QLatin1Char('}'));
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
 
 bool run(Transaction& t, const QString& sql) {
     QSqlQuery q(t.database());
@@ -36,6 +54,19 @@ bool run(Transaction& t, const QString& sql) {
     return false;
 }
 
+// The program's own tables of the file, one by one, as on PostgreSQL.
+bool maintainSqlite(Transaction& t) {
+    QSqlDriver* driver = t.database().driver();
+    for (const QString& table : Schema::builtin().tables()) {
+        if (!t.hasTable(table))
+            continue;
+        const QString name = driver->escapeIdentifier(table, QSqlDriver::TableName);
+        if (!run(t, QStringLiteral("reindex ") + name) || !run(t, QStringLiteral("analyze ") + name))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int maintain(Transaction& t) {
@@ -48,7 +79,7 @@ int maintain(Transaction& t) {
     }
     bool ok = false;
     if (t.backend() == Backend::SQLite) {
-        ok = run(t, QStringLiteral("reindex")) && run(t, QStringLiteral("analyze"));
+        ok = maintainSqlite(t);
     } else {
         ok = run(t, QStringLiteral("call dumptran()"));
     }
@@ -64,18 +95,30 @@ int maintain(Transaction& t) {
 
 bool installMaintenance(Transaction& t) {
     QSqlDatabase db = t.database();
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select p.prosecdef from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on "
-                               "n.oid = p.pronamespace where n.nspname = pg_catalog.current_schema() and "
-                               "p.proname = 'dumptran'")))
+    const QString body = wantedBody(db);
+    if (body.isEmpty())
         return false;
-    if (q.next() && q.value(0).toBool())
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select p.prosrc from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on "
+                               "n.oid = p.pronamespace where n.nspname = pg_catalog.current_schema() and "
+                               "p.proname = 'dumptran' and p.prosecdef")))
+        return false;
+    if (q.next() && q.value(0).toString() == body)
         return true;
+    q.finish();
+    q.prepare(QStringLiteral("select pg_catalog.format(?::text, pg_catalog.current_schema(), ?::text), "
+                             "pg_catalog.format('revoke execute on procedure %I.dumptran() from public', "
+                             "pg_catalog.current_schema())"));
+    q.addBindValue(QString::fromUtf8(kCreate));
+    q.addBindValue(body);
+    if (!q.exec() || !q.next())
+        return false;
+    const QString create = q.value(0).toString();
+    const QString revoke = q.value(1).toString();
     q.finish();
     if (!db.transaction())
         return false;
-    if (q.exec(QString::fromUtf8(kProcedure)) && q.exec(QStringLiteral("revoke execute on procedure dumptran() from public")) &&
-        db.commit())
+    if (q.exec(create) && q.exec(revoke) && db.commit())
         return true;
     db.rollback();
     return false;

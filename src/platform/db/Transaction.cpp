@@ -1,6 +1,8 @@
 #include "platform/db/Transaction.h"
 
+#include "platform/db/Address.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Foreign.h"
 #include "platform/db/Schema.h"
 
 #include <QFileInfo>
@@ -14,23 +16,6 @@
 #include <QUuid>
 
 namespace db {
-namespace {
-
-bool isPostgresUri(const QString& target) {
-    return target.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-           target.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
-}
-
-// The server as a person reads it: a PostgreSQL URI without any password it may carry.
-QString displayName(const QString& target) {
-    if (!isPostgresUri(target))
-        return target;
-    QUrl url(target);
-    url.setPassword(QString());
-    return url.toString();
-}
-
-}  // namespace
 
 Transaction::Transaction(QString name)
     : name_(std::move(name)), connectionName_(name_ + '-' + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
@@ -136,8 +121,16 @@ bool Transaction::openSqlite(const QString& path, bool create) {
     }
     // A file that is not a database fails here rather than at the first statement.
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select count(*) from sqlite_master")) ||
-        !q.exec(QStringLiteral("pragma journal_mode=wal")) || !q.exec(QStringLiteral("pragma synchronous=normal"))) {
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+        fail(QString(), -1, q.lastError().text());
+        return false;
+    }
+    // Before anything writes to the file: the journal mode alone would change another program's.
+    if (const QString others = othersDatabase(db, backend_); !others.isEmpty()) {
+        fail(QString(), -1, others);
+        return false;
+    }
+    if (!q.exec(QStringLiteral("pragma journal_mode=wal")) || !q.exec(QStringLiteral("pragma synchronous=normal"))) {
         fail(QString(), -1, q.lastError().text());
         return false;
     }
@@ -163,10 +156,12 @@ bool Transaction::openPostgres(const QString& uri) {
     db.setPort(port);
     db.setDatabaseName(url.path().mid(1));
     db.setUserName(url.userName(QUrl::FullyDecoded));
-    // A password in the URI is used for this connection only and never kept or shown; the
-    // client's password file or environment is the usual source.
+    // A password in the URI ("user:password@" or "password=") is used for this connection only
+    // and never kept or shown; the client's password file or environment is the usual source.
     if (!url.password().isEmpty())
         db.setPassword(url.password(QUrl::FullyDecoded));
+    else if (query.hasQueryItem(QStringLiteral("password")))
+        db.setPassword(query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded));
     db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     if (!db.open()) {
         fail(QString(), -1, db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText());
@@ -189,6 +184,10 @@ bool Transaction::openPostgres(const QString& uri) {
             fail(QString(), -1, q.lastError().databaseText());
             return false;
         }
+    }
+    if (const QString others = othersDatabase(db, backend_); !others.isEmpty()) {
+        fail(QString(), -1, others);
+        return false;
     }
     return true;
 }

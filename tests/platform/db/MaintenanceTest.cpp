@@ -2,7 +2,11 @@
 #include "platform/db/Transaction.h"
 #include "support/TestDb.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using db::Transaction;
@@ -71,6 +75,106 @@ TEST_P(MaintenanceTest, PostgresUpkeepNeedsOnlyTheRightToRunIt) {
     plain(QStringLiteral("set role ") + role);
     EXPECT_EQ(db::maintain(t), Transaction::Success) << t.sqlerrtext.toStdString();
     ASSERT_FALSE(q.exec(QStringLiteral("create table upkeep_probe (a int)")));
+}
+
+// The test server's superuser in a database of the server, with a connection of its own.
+class Admin {
+public:
+    explicit Admin(const QString& database) : name_(QUuid::createUuid().toString()) {
+        const QUrl url(testdb::postgresUri());
+        const QUrlQuery query(url);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        db.setHostName(query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded));
+        db.setPort(query.queryItemValue(QStringLiteral("port")).toInt());
+        db.setUserName(url.userName());
+        db.setDatabaseName(database.isEmpty() ? url.path().mid(1) : database);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    }
+    ~Admin() {
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    bool exec(const QString& sql) {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        const bool ok = q.exec(sql);
+        EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return ok;
+    }
+    QVariant value(const QString& sql) {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
+        return q.value(0);
+    }
+
+private:
+    QString name_;
+};
+
+// The store's tables live in "public" of a database of their own, owned by a login that is no
+// superuser and found through the default search path. Beside them that schema holds a table of
+// another owner, and a schema named like the login (which "$user" finds first) holds a table of
+// one of our names. The maintenance does the program's tables of the schema it was made in and
+// touches neither; a procedure of an older version is replaced on connecting.
+TEST(MaintenancePostgres, KeepsToTheProgramsOwnTablesOfItsOwnSchema) {
+    if (testdb::postgresUri().isEmpty())
+        GTEST_SKIP() << "BACKOFFICE_TEST_PG names no PostgreSQL server";
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString login = QStringLiteral("store_") + id;
+    const QString stranger = QStringLiteral("stranger_") + id;
+    const QString database = QStringLiteral("maint_") + id;
+    Admin server{QString()};
+    ASSERT_TRUE(server.exec(QStringLiteral("create role %1 login").arg(login)));
+    ASSERT_TRUE(server.exec(QStringLiteral("create role ") + stranger));
+    ASSERT_TRUE(server.exec(QStringLiteral("create database %1 owner %2").arg(database, login)));
+    struct Cleanup {
+        Admin& server;
+        QString database, login, stranger;
+        ~Cleanup() {
+            server.exec(QStringLiteral("drop database if exists %1 with (force)").arg(database));
+            server.exec(QStringLiteral("drop role if exists ") + login);
+            server.exec(QStringLiteral("drop role if exists ") + stranger);
+        }
+    } cleanup{server, database, login, stranger};
+
+    QUrl url(testdb::postgresUri());
+    url.setUserName(login);
+    url.setPath(QLatin1Char('/') + database);
+    Transaction t{QStringLiteral("store")};
+    ASSERT_TRUE(t.connect(url.toString())) << t.sqlerrtext.toStdString();
+    // What an older version installed: every table of whatever schema its search path finds.
+    {
+        QSqlQuery q(t.database());
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "create or replace procedure dumptran() language plpgsql security definer set search_path from current "
+            "as $$ declare t record; begin for t in select tablename from pg_catalog.pg_tables where schemaname = "
+            "pg_catalog.current_schema() loop execute pg_catalog.format('reindex table %I.%I', "
+            "pg_catalog.current_schema(), t.tablename); end loop; end $$")));
+    }
+    ASSERT_TRUE(t.connect(url.toString(), false)) << t.sqlerrtext.toStdString();
+
+    Admin inStore{database};
+    ASSERT_TRUE(inStore.exec(QStringLiteral("create table public.theirs (a int primary key)")));
+    ASSERT_TRUE(inStore.exec(QStringLiteral("alter table public.theirs owner to ") + stranger));
+    ASSERT_TRUE(inStore.exec(QStringLiteral("create schema %1 authorization %1").arg(login)));
+    ASSERT_TRUE(inStore.exec(QStringLiteral("create table %1.jygtab (a int primary key)").arg(login)));
+    ASSERT_TRUE(inStore.exec(QStringLiteral("alter table %1.jygtab owner to %1").arg(login)));
+    const auto file = [&inStore](const QString& index) {
+        return inStore.value(QStringLiteral("select relfilenode from pg_class where oid = '%1'::regclass").arg(index))
+            .toLongLong();
+    };
+    const long long ours = file(QStringLiteral("public.jygtab_pkey"));
+    const long long theirs = file(QStringLiteral("public.theirs_pkey"));
+    const long long namesake = file(QStringLiteral("%1.jygtab_pkey").arg(login));
+
+    ASSERT_EQ(db::maintain(t), Transaction::Success) << t.sqlerrtext.toStdString();
+    ASSERT_EQ(t.commit(), Transaction::Success) << t.sqlerrtext.toStdString();
+    EXPECT_NE(file(QStringLiteral("public.jygtab_pkey")), ours);
+    EXPECT_EQ(file(QStringLiteral("public.theirs_pkey")), theirs);
+    EXPECT_EQ(file(QStringLiteral("%1.jygtab_pkey").arg(login)), namesake);
+    EXPECT_EQ(inStore.value(QStringLiteral("select count(*) from pg_stat_user_tables where schemaname = 'public' "
+                                           "and relname = 'jhltab' and last_analyze is not null"))
+                  .toInt(),
+              1);
 }
 
 TEST(Maintenance, ReportsAConnectionThatIsNotThere) {
