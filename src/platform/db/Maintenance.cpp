@@ -2,7 +2,6 @@
 
 #include "platform/db/Transaction.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace db {
@@ -23,42 +22,13 @@ begin
 end
 $$)sql";
 
-bool run(Transaction& t, const QString& sql) {
-    QSqlQuery q(t.database());
-    if (q.exec(sql))
-        return true;
-    const QSqlError e = q.lastError();
-    t.sqlcode = Transaction::Error;
-    t.sqlstate = e.nativeErrorCode();
-    t.sqldbcode = t.sqlstate.toInt();
-    t.sqlerrtext = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    t.sqlnrows = 0;
-    return false;
-}
-
 }  // namespace
 
 int maintain(Transaction& t) {
-    if (!t.connected()) {
-        t.sqlcode = Transaction::Error;
-        t.sqldbcode = -1;
-        t.sqlstate.clear();
-        t.sqlerrtext = QStringLiteral("数据库没有连接");
-        return t.sqlcode;
-    }
-    bool ok = false;
-    if (t.backend() == Backend::SQLite) {
-        ok = run(t, QStringLiteral("reindex")) && run(t, QStringLiteral("analyze"));
-    } else {
-        ok = run(t, QStringLiteral("call dumptran()"));
-    }
-    if (ok) {
-        t.sqlcode = Transaction::Success;
-        t.sqldbcode = 0;
-        t.sqlstate.clear();
-        t.sqlerrtext.clear();
-        t.sqlnrows = 0;
-    }
+    if (t.backend() != Backend::SQLite)
+        t.runNative(QStringLiteral("call dumptran()"));
+    else if (t.runNative(QStringLiteral("reindex")))
+        t.runNative(QStringLiteral("analyze"));
     return t.sqlcode;
 }
 
