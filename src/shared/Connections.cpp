@@ -4,7 +4,6 @@
 #include "platform/text/IniFile.h"
 #include "platform/text/InstallPath.h"
 #include "platform/text/Number.h"
-#include "platform/ui/Service.h"
 #include "shared/PasswordForm.h"
 #include "shared/Settings.h"
 
