@@ -54,12 +54,21 @@ void take(int n) {
         haltWithoutStation();
         return;
     }
-    if (exists) {
+    const auto numberInUse = [] {
         ui::messageBox(QStringLiteral("敬告"), QStringLiteral("该机号已有，机号不能相重！"));
         haltWithoutStation();
+    };
+    if (exists) {
+        numberInUse();
         return;
     }
     if (!takeRows(n, g().g_jh)) {
+        // Another machine took the number between the check and the write.
+        if (db::sqlca().failure() == db::Failure::DuplicateKey) {
+            commitOrRollBack(db::sqlca(), false);
+            numberInUse();
+            return;
+        }
         refused();
         haltWithoutStation();
         return;

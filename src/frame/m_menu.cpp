@@ -4,7 +4,6 @@
 #include "frame/w_m_mdi.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Service.h"
-#include "shared/Connections.h"
 #include "shared/Globals.h"
 #include "shared/Settings.h"
 
@@ -146,11 +145,6 @@ void m_menu::build() {
 }
 
 void m_menu::clicked(const Spec& spec) {
-    // A command on a sheet first brings back a connection that the server has ended; a command
-    // whose database cannot be reached again is not run, and the sheet's rows stay as they are.
-    const bool onSheet = spec.does == Does::Route || spec.does == Does::Print || spec.does == Does::Fax;
-    if (onSheet && !restoreConnections())
-        return;
     switch (spec.does) {
     case Does::Route: route(spec.event); break;
     case Does::Print: route(spec.event, 0); break;
@@ -182,9 +176,6 @@ void m_menu::m_exit_clicked() {
     QMdiSubWindow* sub = frame_->activeSubWindow();
     if (!sub || !sub->widget())
         return;
-    // The closing step may save: with the connection back it can. Closing goes on without it too,
-    // so that the user can always leave.
-    restoreConnections();
     if (w_m_mdi::isMenuSheet(sub->widget()))
         frame_->close();
     else

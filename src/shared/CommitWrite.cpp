@@ -7,15 +7,8 @@ bool commitOrRollBack(db::Transaction& t, bool statementsOk) {
     if (statementsOk && t.commit() == db::Transaction::Success)
         return true;
     // A refused commit has rolled back already; a refused statement leaves the rest of its write
-    // open, which must not reach the next commit. The rollback clears the state that says why.
-    const int code = t.sqldbcode;
-    const QString state = t.sqlstate;
-    const QString text = t.sqlerrtext;
-    t.rollback();
-    t.sqlcode = db::Transaction::Error;
-    t.sqldbcode = code;
-    t.sqlstate = state;
-    t.sqlerrtext = text.isEmpty() ? QStringLiteral("数据库没有写入") : text;
+    // open, which must not reach the next commit.
+    t.rollbackKeepingReason();
     return false;
 }
 

@@ -5,7 +5,6 @@
 #include "platform/text/IniFile.h"
 #include "platform/text/InstallPath.h"
 #include "platform/text/Number.h"
-#include "platform/ui/Service.h"
 #include "shared/Globals.h"
 #include "shared/PasswordForm.h"
 #include "shared/Settings.h"
@@ -52,8 +51,7 @@ bool f_conn(int which, int store) {
     const QString target = storeServer(store);
     db::Transaction& t = which == 0 ? db::sqlca() : db::sqlc2();
     if (target.isEmpty()) {
-        t.sqlcode = db::Transaction::Error;
-        t.sqlerrtext = QStringLiteral("没有设置 %1 号店的数据库服务器").arg(store);
+        t.recordFailure(QStringLiteral("没有设置 %1 号店的数据库服务器").arg(store));
         return false;
     }
     // An existing server only: a store number never creates a database by itself.
@@ -84,35 +82,4 @@ QString firstLogonRows(QString& error) {
                 .arg(kFirstStore)
                 .arg(now);
     return rows;
-}
-
-bool restoreConnections() {
-    db::Transaction* const both[] = {&db::sqlca(), &db::sqlc2()};
-    // One round trip: a session that the server ended while the user was typing is noticed before
-    // the command instead of failing it.
-    if (!both[0]->inTransaction())
-        both[0]->alive();
-    if (!both[0]->lost() && !both[1]->lost())
-        return true;
-    // A server that ended one session has most likely ended the other as well (a restart).
-    if (!both[1]->lost() && !both[1]->inTransaction())
-        both[1]->alive();
-    QStringList failed;
-    bool mainUsable = true;
-    for (db::Transaction* t : both) {
-        if (!t->lost() || t->reconnect())
-            continue;
-        failed << t->sqlerrtext;
-        if (t == both[0])
-            mainUsable = false;
-    }
-    if (!failed.isEmpty()) {
-        failed.removeDuplicates();
-        ui::messageBox(QStringLiteral("错误信息"),
-                       QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功：\n%1\n\n"
-                                      "屏幕上未存盘的数据都还在；下一次操作时会再连接。")
-                           .arg(failed.join(QLatin1Char('\n'))),
-                       ui::Icon::StopSign);
-    }
-    return mainUsable;
 }

@@ -20,8 +20,3 @@ bool f_conn(int which, int store);
 // settings lack the password constants.
 QString firstLogonRows(QString& error);
 constexpr int kFirstStore = 1;
-
-// Asks the main server whether the session is still there and connects sqlca and sqlc2 again,
-// each once, when the server has ended it; a failure is shown. False when sqlca is still not
-// usable. Commands and sheet openings call it first.
-bool restoreConnections();

@@ -190,7 +190,7 @@ long w_1_hs::dw_1_dberror(long sqldbcode, const QString& sqlerrtext, const QStri
     else if (sqldbcode == dbcode::RowChanged)
         text.prepend(QStringLiteral("存盘错误，按重取按钮。"));
     if (sqldbcode != dbcode::Untold) {
-        ui::messageBox(QStringLiteral("操作错误") + QString::number(sqldbcode), text);
+        ui::messageBox(QStringLiteral("操作错误") + QString::number(sqldbcode), text, ui::Icon::StopSign);
         i_xb = false;
     }
     return 1;

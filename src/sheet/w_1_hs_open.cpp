@@ -7,7 +7,6 @@
 #include "platform/gridview/GridView.h"
 #include "platform/text/GridColour.h"
 #include "platform/ui/Service.h"
-#include "shared/Connections.h"
 #include "shared/Globals.h"
 #include "shared/f_new.h"
 
@@ -46,10 +45,6 @@ private:
 }  // namespace
 
 void w_1_hs::open() {
-    // A connection that the server has ended is made again first; without it the sheet opens
-    // with the notice in place of its rows.
-    const bool connected = restoreConnections();
-    const QString unreachable = connected ? QString() : db::sqlca().sqlerrtext;
     if (stationTaken())
         return;
 
@@ -68,10 +63,8 @@ void w_1_hs::open() {
     g().g_ori = orii;
     f_new();
     dw_1->modify(g().g_new);
-    if (connected)
-        retrieveRows();
-    else
-        showNotRetrieved(unreachable);
+    // Rows that cannot be read (a server that cannot be reached again) leave the notice instead.
+    retrieveRows();
     db::sqlca().commit();
 
     i_w0.tbh = std::abs(i_w0.tbh + 1);

@@ -15,7 +15,7 @@ public:
     explicit Dw2Events(w_xxxxds& sheet) : s_(sheet) {}
 
     int dbError(grid::DataStore&, const grid::DbError& e) override {
-        ui::messageBox(QStringLiteral("操作错误") + QString::number(e.code), e.text);
+        ui::messageBox(QStringLiteral("操作错误") + QString::number(e.code), e.text, ui::Icon::StopSign);
         return 1;
     }
     void mouseMove(grid::GridView&, const grid::PointerEvent& e) override {

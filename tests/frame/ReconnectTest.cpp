@@ -5,12 +5,15 @@
 #include "platform/db/Schema.h"
 #include "platform/grid/DataStore.h"
 #include "platform/gridview/GridView.h"
+#include "rights/RightsWindows.h"
+#include "sheet/GridInput.h"
 #include "sheet/w_1_hs.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
@@ -59,7 +62,94 @@ protected:
         return label && !label->isHidden() ? label : nullptr;
     }
     int count(const QString& sql) { return value(sql).toInt(); }
+    static QMdiSubWindow* windowOf(w_1_hs* sheet) { return qobject_cast<QMdiSubWindow*>(sheet->parentWidget()); }
+    static void endSessions() {
+        for (db::Transaction* t : {&db::sqlca(), &db::sqlc2()}) {
+            // A session that an earlier step ended and nothing has used since is made again first.
+            if (!t->alive())
+                t->reconnect();
+            testdb::endSession(*t);
+        }
+    }
+    // What the program told, the questions it asked left out.
+    QStringList told() {
+        QStringList out;
+        for (const auto& b : ui->boxes())
+            if (b.buttons == ui::Buttons::OK)
+                out << b.title + QLatin1Char('/') + b.text;
+        return out;
+    }
+    // Enter, as the user presses it, along the last row until the sheet adds a row or says
+    // something: at the end of the row the sheet's own key handling saves before it adds one.
+    void enterAtTheEnd(w_1_hs* sheet) {
+        grid::DataStore& dw = *sheet->dw_1;
+        gridinput::show(*sheet);
+        const long long rows = dw.rowCount();
+        ASSERT_TRUE(dw.setRow(rows));
+        for (int i = 0; i < 40 && dw.rowCount() == rows && dw.currentRow() == rows && told().isEmpty(); ++i)
+            gridinput::key(*sheet, Qt::Key_Return);
+    }
 };
+
+// The paths that are no menu command start their database work on a new session as well: Enter
+// at the end of the last row, the close box answered 是, and 取消 in the message window (which
+// stores the read mark). Each writes the pending rows once and says nothing.
+TEST_P(ReconnectTest, KeysTheCloseBoxAndTheMessageWindowWriteOnANewSessionOnce) {
+    rights::registerWindows();  // the message window
+    raw(QStringLiteral("update tzygb set tzb = 1"));
+    enum Path { Enter, CloseBox, MessageCancel };
+    for (Path path : {Enter, CloseBox, MessageCancel}) {
+        SCOPED_TRACE(testing::Message() << "path " << path);
+        ui->clear();
+        w_staff_hs* sheet = openStaff();
+        QMdiSubWindow* sub = windowOf(sheet);
+        ASSERT_TRUE(sub);
+        grid::DataStore& dw = *sheet->dw_1;
+        const long long staff = dw.rowCount();
+        const QVariant first = dw.item(1, QStringLiteral("yx_"));
+        const QString name = QStringLiteral("改%1").arg(int(path));
+        if (path != MessageCancel)
+            dw.setItem(1, QStringLiteral("xm"), name);
+        const auto written = [&] {
+            return value(QStringLiteral("select count(*) from jygtab where yx# = :n and xm = :m"),
+                         {{"n", first}, {"m", name}})
+                .toInt();
+        };
+
+        switch (path) {
+        case Enter:
+            endSessions();
+            enterAtTheEnd(sheet);
+            EXPECT_EQ(dw.rowCount(), staff + 1);
+            EXPECT_EQ(written(), 1);
+            sub->close();  // nothing left to save
+            break;
+        case CloseBox:
+            endSessions();
+            ui->answer(1);  // 数据已有改变，确认是否存盘？
+            sub->close();
+            EXPECT_EQ(written(), 1);
+            break;
+        case MessageCancel:
+            raw(QStringLiteral("insert into tzygb (tzy, tzb, tzt, tz, fxr, fd0) values (1, 0, '2026-01-01 08:00:00', "
+                               "'读我', 2, 0)"));
+            // The sessions end while the message is on the screen.
+            ui->driveWindows([&](QWidget* window, ui::Message&) {
+                endSessions();
+                auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cb_2"));
+                ASSERT_TRUE(cancel);
+                cancel->click();
+            });
+            sub->close();
+            ui->driveWindows({});
+            EXPECT_EQ(count(QStringLiteral("select count(*) from tzygb where tz = '读我' and tzb = 1")), 1);
+            EXPECT_EQ(count(QStringLiteral("select count(*) from tzygb where tzb = 0")), 0);
+            break;
+        }
+        EXPECT_TRUE(told().isEmpty()) << told().join('\n').toStdString();
+        EXPECT_FALSE(frame->mdi_1()->subWindowList().contains(sub));
+    }
+}
 
 // Between an edit and F1 the server ends both sessions (a restart): F1 connects both again and
 // writes the pending rows, once.
@@ -134,17 +224,35 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
     testdb::endSession(db::sqlc2());
     ASSERT_TRUE(QFile::remove(socket));
 
-    for (const char* command : {"m_save", "m_retrieve"}) {
+    // Each path says once that the server cannot be reached, with the stop sign, and keeps the rows.
+    enum Path { Save, Enter, CloseBox, Exit };
+    for (Path path : {Save, Enter, CloseBox, Exit}) {
+        SCOPED_TRACE(testing::Message() << "path " << path);
         ui->clear();
-        click(command);
-        ASSERT_EQ(boxes().size(), 1) << boxTexts().join('\n').toStdString();
-        EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")));
-        EXPECT_TRUE(boxes()[0].text.contains(via.path())) << boxes()[0].text.toStdString();
-        EXPECT_TRUE(sheet->hasChanges()) << command;
-        EXPECT_EQ(dw.rowCount(), staff) << command;
+        switch (path) {
+        case Save: click("m_save"); break;
+        case Enter: enterAtTheEnd(sheet); break;
+        case CloseBox:
+            ui->answer(1);  // 数据已有改变，确认是否存盘？
+            windowOf(sheet)->close();
+            break;
+        case Exit:
+            frame->mdi_1()->setActiveSubWindow(windowOf(sheet));
+            ui->answer(1);  // 数据已有改变，确认是否存盘？
+            click("m_exit");
+            break;
+        }
+        ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
+        const ui::MessageBox said = boxes().last();
+        EXPECT_TRUE(said.text.startsWith(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")));
+        EXPECT_TRUE(said.text.contains(via.path())) << said.text.toStdString();
+        EXPECT_EQ(said.icon, ui::Icon::StopSign);
+        EXPECT_TRUE(sheet->hasChanges());
+        EXPECT_EQ(dw.rowCount(), staff);
         EXPECT_EQ(dw.item(1, QStringLiteral("xm")).toString(), QStringLiteral("改过"));
         EXPECT_FALSE(notice(sheet));
     }
+    ASSERT_TRUE(frame->mdi_1()->subWindowList().contains(windowOf(sheet)));
 
     ui->clear();
     w_staff_hs* later = openStaff();

@@ -131,6 +131,27 @@ TEST_P(StationCommandTest, ANumberInUseIsRefused) {
     EXPECT_EQ(value(QStringLiteral("select uig into :u from jjwtab where j# = 7")).toInt(), 12);
 }
 
+// Another machine takes the same free number between this one's check and its write (here: a
+// trigger writes the other machine's row just before ours): the same words as above.
+TEST_P(StationCommandTest, ANumberTakenAtTheSameMomentIsRefusedInTheSameWords) {
+    station(3, 9);
+    const QString other = QStringLiteral("insert into jjwtab (\"j#\", uig) values (new.\"j#\", 12)");
+    if (GetParam() == db::Backend::SQLite) {
+        raw(QStringLiteral("create trigger race before insert on jjwtab when new.uig <> 12 begin %1; end").arg(other));
+    } else {
+        raw(QStringLiteral("create function race() returns trigger as $$ begin if new.uig <> 12 then %1; end if; "
+                           "return new; end $$ language plpgsql")
+                .arg(other));
+        raw(QStringLiteral("create trigger race before insert on jjwtab for each row execute function race()"));
+    }
+    g().g_jh = 3;
+    run(QStringLiteral("7"));
+    EXPECT_EQ(boxTexts(), QStringList{"敬告/该机号已有，机号不能相重！"});
+    EXPECT_EQ(g().g_jh, 3);
+    EXPECT_EQ(stations(), QList<int>{3});
+    EXPECT_FALSE(t().inTransaction());
+}
+
 TEST_P(StationCommandTest, ARefusedInsertKeepsTheOldNumberAndItsRows) {
     station(3, 9);
     partner(20003);

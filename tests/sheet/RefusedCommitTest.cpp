@@ -1,6 +1,7 @@
 #include "platform/ui/Events.h"
 #include "sheet/SheetFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -101,6 +102,11 @@ TEST_P(RefusedCommitTest, EveryCommandKeepsTheWorkAndSaysWhy) {
                 refusals << b;
         ASSERT_EQ(refusals.size(), 1);
         EXPECT_TRUE(refusals.first().text.contains(why)) << refusals.first().text.toStdString();
+        EXPECT_EQ(refusals.first().icon, ui::Icon::StopSign);
+        // Said once: no other box repeats the database's words.
+        const QList<ui::MessageBox> all = ui->boxes();
+        EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const ui::MessageBox& b) { return b.text.contains(why); }),
+                  1);
 
         // With the fault gone the same rows are written, once.
         allowCommit(QStringLiteral("jygtab"));

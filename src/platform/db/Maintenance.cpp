@@ -4,7 +4,6 @@
 #include "platform/db/Transaction.h"
 
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace db {
@@ -41,19 +40,6 @@ QString wantedBody(QSqlDatabase db) {
     return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
 
-bool run(Transaction& t, const QString& sql) {
-    QSqlQuery q(t.database());
-    if (q.exec(sql))
-        return true;
-    const QSqlError e = q.lastError();
-    t.sqlcode = Transaction::Error;
-    t.sqlstate = e.nativeErrorCode();
-    t.sqldbcode = t.sqlstate.toInt();
-    t.sqlerrtext = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    t.sqlnrows = 0;
-    return false;
-}
-
 // The program's own tables of the file, one by one, as on PostgreSQL.
 bool maintainSqlite(Transaction& t) {
     QSqlDriver* driver = t.database().driver();
@@ -61,7 +47,7 @@ bool maintainSqlite(Transaction& t) {
         if (!t.hasTable(table))
             continue;
         const QString name = driver->escapeIdentifier(table, QSqlDriver::TableName);
-        if (!run(t, QStringLiteral("reindex ") + name) || !run(t, QStringLiteral("analyze ") + name))
+        if (!t.runNative(QStringLiteral("reindex ") + name) || !t.runNative(QStringLiteral("analyze ") + name))
             return false;
     }
     return true;
@@ -70,26 +56,10 @@ bool maintainSqlite(Transaction& t) {
 }  // namespace
 
 int maintain(Transaction& t) {
-    if (!t.connected()) {
-        t.sqlcode = Transaction::Error;
-        t.sqldbcode = -1;
-        t.sqlstate.clear();
-        t.sqlerrtext = QStringLiteral("数据库没有连接");
-        return t.sqlcode;
-    }
-    bool ok = false;
-    if (t.backend() == Backend::SQLite) {
-        ok = maintainSqlite(t);
-    } else {
-        ok = run(t, QStringLiteral("call dumptran()"));
-    }
-    if (ok) {
-        t.sqlcode = Transaction::Success;
-        t.sqldbcode = 0;
-        t.sqlstate.clear();
-        t.sqlerrtext.clear();
-        t.sqlnrows = 0;
-    }
+    if (t.backend() != Backend::SQLite)
+        t.runNative(QStringLiteral("call dumptran()"));
+    else
+        maintainSqlite(t);
     return t.sqlcode;
 }
 

@@ -16,6 +16,34 @@
 #include <QUuid>
 
 namespace db {
+namespace {
+
+const char* const kNotConnected = "数据库没有连接";
+
+// SQLite's extended result codes NOTNULL (1299), UNIQUE (2067) and PRIMARYKEY (1555); a driver
+// that reports only the primary code (19, CONSTRAINT) is told apart by the message.
+Failure classify(Backend backend, int code, const QString& state, const QString& text) {
+    if (backend == Backend::PostgreSQL) {
+        if (state == QLatin1String("23502"))
+            return Failure::MissingValue;
+        if (state == QLatin1String("23505"))
+            return Failure::DuplicateKey;
+        return Failure::Other;
+    }
+    if (code == 1299)
+        return Failure::MissingValue;
+    if (code == 2067 || code == 1555)
+        return Failure::DuplicateKey;
+    if (code == 19 || code == 0) {
+        if (text.contains(QLatin1String("NOT NULL constraint"), Qt::CaseInsensitive))
+            return Failure::MissingValue;
+        if (text.contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive))
+            return Failure::DuplicateKey;
+    }
+    return Failure::Other;
+}
+
+}  // namespace
 
 Transaction::Transaction(QString name)
     : name_(std::move(name)), connectionName_(name_ + '-' + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
@@ -36,18 +64,48 @@ bool Transaction::connected() const {
     return QSqlDatabase::contains(connectionName_) && database().isOpen();
 }
 
-void Transaction::fail(const QString& what, int dbcode, const QString& text) {
-    sqlcode = Error;
-    sqldbcode = dbcode;
-    sqlerrtext = what.isEmpty() ? text : what + QStringLiteral("：") + text;
+void Transaction::fail(const QString& what, int dbcode, const QString& text, Failure kind) {
+    state_.code = Error;
+    state_.dbcode = dbcode;
+    state_.sqlstate.clear();
+    state_.text = what.isEmpty() ? text : what + QStringLiteral("：") + text;
+    failure_ = kind;
     sqlnrows = 0;
 }
 
+void Transaction::failFrom(const QSqlError& e, const QString& what) {
+    // The driver's own words for an ended session ("FATAL: terminating connection...", no
+    // code a person can use) are not what the user needs to read.
+    if (lost()) {
+        failLost();
+        return;
+    }
+    const QString state = e.nativeErrorCode();
+    const int code = state.isEmpty() ? -1 : state.toInt();
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    fail(what, code, text, classify(backend_, code, state, text));
+    state_.sqlstate = state;
+}
+
+void Transaction::failLost() {
+    fail(QString(), -1,
+         QStringLiteral("与数据库服务器的连接已经中断，这次的修改没有存盘；下一次操作时会再连接。"),
+         Failure::ConnectionLost);
+}
+
+int Transaction::recordFailure(const QSqlError& e) {
+    failFrom(e);
+    return state_.code;
+}
+
+int Transaction::recordFailure(const QString& text, int dbcode) {
+    fail(QString(), dbcode, text);
+    return state_.code;
+}
+
 void Transaction::succeed(long long rows) {
-    sqlcode = Success;
-    sqldbcode = 0;
-    sqlstate.clear();
-    sqlerrtext.clear();
+    state_ = State();
+    failure_ = Failure::None;
     sqlnrows = rows;
 }
 
@@ -84,13 +142,89 @@ bool Transaction::alive() {
 bool Transaction::reconnect() {
     const QString target = target_;
     if (target.isEmpty()) {
-        fail(QString(), -1, QStringLiteral("数据库没有连接"));
+        fail(QString(), -1, QString::fromUtf8(kNotConnected));
         return false;
     }
     const bool abandoned = open_ || abandoned_;
+    // Callers hold translated statements across a reconnection; the backend is the same.
+    const auto cache = cache_;
     const bool ok = connect(target, false);
+    cache_ = cache;
     abandoned_ = abandoned;
     return ok;
+}
+
+bool Transaction::ready() {
+    if (!lost())
+        return true;
+    if (open_) {
+        // Its writes died with the session: the transaction ends failed, and the next unit of
+        // work connects again.
+        failLost();
+        return false;
+    }
+    return recover();
+}
+
+bool Transaction::recover() {
+    if (reconnect())
+        return true;
+    fail(QString(), -1,
+         QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功：\n%1\n\n屏幕上未存盘的数据都还在；下一次操作时会再连接。")
+             .arg(state_.text),
+         Failure::ConnectionLost);
+    return false;
+}
+
+bool Transaction::withSession(const std::function<bool()>& once) {
+    const bool starts = !open_;
+    if (!ready())
+        return false;
+    if (!connected()) {
+        fail(QString(), -1, QString::fromUtf8(kNotConnected));
+        return false;
+    }
+    if (once())
+        return true;
+    // The session had ended before this statement, the first of its unit of work: nothing of
+    // the unit is lost, so it runs once more on a new session.
+    return starts && lost() && recover() && once();
+}
+
+bool Transaction::runNative(const QString& sql) {
+    const bool ok = withSession([&] {
+        QSqlQuery q(database());
+        if (q.exec(sql))
+            return true;
+        failFrom(q.lastError());
+        return false;
+    });
+    if (ok)
+        succeed(0);
+    return ok;
+}
+
+Transaction::Savepoint::Savepoint(Transaction& t, QString name) : t_(t), name_(std::move(name)) {
+    active_ = t_.inTransaction() && exec(QStringLiteral("savepoint "));
+}
+
+Transaction::Savepoint::~Savepoint() { rollback(); }
+
+bool Transaction::Savepoint::exec(const QString& verb) {
+    // Whatever happens here leaves the state alone: it says why the part is undone.
+    return QSqlQuery(t_.database()).exec(verb + name_);
+}
+
+void Transaction::Savepoint::release() {
+    if (active_)
+        exec(QStringLiteral("release savepoint "));
+    active_ = false;
+}
+
+void Transaction::Savepoint::rollback() {
+    if (active_)
+        exec(QStringLiteral("rollback to savepoint "));
+    active_ = false;
 }
 
 bool Transaction::openSqlite(const QString& path, bool create) {
@@ -264,9 +398,9 @@ bool Transaction::runAll(const QStringList& statements) {
     for (const QString& st : statements) {
         QSqlQuery q(database());
         if (!q.exec(st)) {
-            const QString why = q.lastError().text() + QStringLiteral(" [") + st.left(120) + ']';
-            rollback();
-            fail(QString(), -1, why);
+            failFrom(q.lastError());
+            state_.text += QStringLiteral(" [") + st.left(120) + ']';
+            rollbackKeepingReason();
             return false;
         }
     }
@@ -278,15 +412,13 @@ bool Transaction::runScript(const QString& script) { return runAll(Schema::state
 bool Transaction::begin() {
     if (open_)
         return true;
-    QSqlDatabase db = database();
-    if (!db.isOpen()) {
-        fail(QString(), -1, QStringLiteral("数据库没有连接"));
+    if (!withSession([this] {
+            if (database().transaction())
+                return true;
+            failFrom(database().lastError());
+            return false;
+        }))
         return false;
-    }
-    if (!db.transaction()) {
-        fail(QString(), -1, db.lastError().text());
-        return false;
-    }
     open_ = true;
     return true;
 }
@@ -303,11 +435,12 @@ int Transaction::commit() {
         // would store half of the work.
         abandoned_ = false;
         db.rollback();
-        fail(QString(), -1, QStringLiteral("与数据库服务器的连接曾经中断，中断前未提交的修改已经丢失；这次的修改也没有存盘，请检查后重做"));
+        fail(QString(), -1, QStringLiteral("与数据库服务器的连接曾经中断，中断前未提交的修改已经丢失；这次的修改也没有存盘，请检查后重做"),
+             Failure::ConnectionLost);
         return sqlcode;
     }
     if (!db.isOpen()) {
-        fail(QString(), -1, QStringLiteral("数据库没有连接"));
+        failLost();
         return sqlcode;
     }
     if (!db.commit()) {
@@ -316,10 +449,7 @@ int Transaction::commit() {
         // of it may stay for the next statement to commit.
         if (backend_ == Backend::SQLite)
             db.rollback();
-        const QString state = e.nativeErrorCode();
-        fail(QStringLiteral("提交失败"), state.isEmpty() ? -1 : state.toInt(),
-             e.databaseText().isEmpty() ? e.text() : e.databaseText());
-        sqlstate = state;
+        failFrom(e, QStringLiteral("提交失败"));
         return sqlcode;
     }
     succeed(0);
@@ -334,6 +464,18 @@ int Transaction::rollback() {
     }
     succeed(0);
     return sqlcode;
+}
+
+int Transaction::rollbackKeepingReason() {
+    const State reason = state_;
+    const Failure kind = failure_;
+    rollback();
+    state_ = reason;
+    state_.code = Error;
+    if (state_.text.isEmpty())
+        state_.text = QStringLiteral("数据库没有写入");
+    failure_ = kind == Failure::None ? Failure::Other : kind;
+    return state_.code;
 }
 
 const Statement& Transaction::prepareText(const QString& sql) {
@@ -356,18 +498,20 @@ QVariant Transaction::toDb(const QVariant& v) {
 }
 
 bool Transaction::runPrepared(QSqlQuery& query, const Statement& st, const Params& params) {
-    if (!connected()) {
-        fail(QString(), -1, QStringLiteral("数据库没有连接"));
-        return false;
-    }
-    query.setForwardOnly(true);
-    if (!query.prepare(st.sql)) {
-        const QSqlError e = query.lastError();
-        sqlstate = e.nativeErrorCode();
-        fail(QString(), sqlstate.toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
-        return false;
-    }
-    return runAgain(query, st, params);
+    return withSession([&] {
+        // A query made before the connection was made again belongs to the old one.
+        if (query.driver() != database().driver()) {
+            QSqlQuery fresh(database());
+            fresh.setNumericalPrecisionPolicy(query.numericalPrecisionPolicy());
+            query = std::move(fresh);
+        }
+        query.setForwardOnly(true);
+        if (!query.prepare(st.sql)) {
+            failFrom(query.lastError());
+            return false;
+        }
+        return runAgain(query, st, params);
+    });
 }
 
 bool Transaction::runAgain(QSqlQuery& query, const Statement& st, const Params& params) {
@@ -382,10 +526,7 @@ bool Transaction::runAgain(QSqlQuery& query, const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, toDb(values[i]));
     if (!query.exec()) {
-        const QSqlError e = query.lastError();
-        const QString state = e.nativeErrorCode();
-        fail(QString(), state.toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
-        sqlstate = state;
+        failFrom(query.lastError());
         return false;
     }
     succeed(query.isSelect() ? 0 : query.numRowsAffected());
@@ -406,23 +547,24 @@ int Transaction::execute(const QString& sql, const Params& params) {
     const bool write = !st.isSelect && !st.isProcedure;
     if (write && !begin())
         return sqlcode;
-    // A refused statement must not spoil the rest of the open transaction: PostgreSQL would
-    // abort it, the other backends only refuse the statement.
-    const bool guard = write && backend_ == Backend::PostgreSQL;
     QSqlQuery q(database());
-    if (guard)
-        q.exec(QStringLiteral("savepoint stmt"));
-    const bool ok = runPrepared(q, st, params);
-    if (guard) {
-        QSqlQuery g(database());
-        g.exec(ok ? QStringLiteral("release savepoint stmt") : QStringLiteral("rollback to savepoint stmt"));
+    bool ok = false;
+    if (write && backend_ == Backend::PostgreSQL) {
+        // A refused statement must not spoil the rest of the open transaction: PostgreSQL would
+        // abort it, the other backends only refuse the statement.
+        Savepoint guard(*this, QStringLiteral("stmt"));
+        ok = runPrepared(q, st, params);
+        if (ok)
+            guard.release();
+    } else {
+        ok = runPrepared(q, st, params);
     }
     if (ok && st.isSelect) {
         // A SELECT run through execute() reports whether it found a row.
         if (!q.next())
-            sqlcode = NotFound;
+            state_.code = NotFound;
     } else if (ok && write && sqlnrows == 0) {
-        sqlcode = NotFound;
+        state_.code = NotFound;
     }
     return sqlcode;
 }
@@ -433,7 +575,7 @@ int Transaction::selectInto(const QString& sql, const Params& params, Params& in
     if (!runPrepared(q, st, params))
         return sqlcode;
     if (!q.next()) {
-        sqlcode = NotFound;
+        state_.code = NotFound;
         sqlnrows = 0;
         return sqlcode;
     }
@@ -477,7 +619,7 @@ int Transaction::selectRows(const QString& sql, const Params& params, QList<Row>
         rows << r;
     }
     sqlnrows = rows.size();
-    sqlcode = rows.isEmpty() ? NotFound : Success;
+    state_.code = rows.isEmpty() ? NotFound : Success;
     return sqlcode;
 }
 

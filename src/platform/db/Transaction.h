@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace db {
@@ -19,9 +20,24 @@ struct Statement;
 using Params = QHash<QString, QVariant>;
 using Row = QList<QVariant>;
 
+// Why the last statement failed, as the program tells refusals apart.
+enum class Failure {
+    None,
+    MissingValue,    // a required column left empty
+    DuplicateKey,    // a unique or primary key repeated
+    ConnectionLost,  // the server ended the session, or could not be reached again
+    Other
+};
+
 // A connection to one database server, with the state the system reads after each statement.
 // A transaction opens at the first write and ends at commit() or rollback(); a read outside an
 // open transaction runs on its own, so nothing holds a read lock while a message box waits.
+//
+// Every unit of work (a read outside a transaction, or the first write of one) starts on a live
+// session: when the server has ended the old one (a restart, a terminated backend), the
+// connection is made again first, and a statement that found the session gone is run once more
+// on the new one. Inside an open transaction nothing is made again: its writes died with the
+// session, and the statement fails saying so. Only this class writes the state below.
 class Transaction {
 public:
     enum Code { Success = 0, NotFound = 100, Error = -1 };
@@ -48,6 +64,9 @@ public:
     bool lost() const { return !target_.isEmpty() && !connected(); }
     // Asks the server whether the session is still there; false, and lost(), when it is gone.
     bool alive();
+    // Makes sure that a unit of work can start: a lost connection is made again when no
+    // transaction is open. False with the state saying why (in the program's words).
+    bool ready();
     // Connects again to the same server. Nothing of the old session is carried over: a
     // transaction that was open is gone, and the next commit() says so.
     bool reconnect();
@@ -72,16 +91,58 @@ public:
     int commit();
     // Always Success; clears the state.
     int rollback();
+    // Rolls back the open transaction and keeps the state that says why the work failed;
+    // returns sqlcode. A state of success becomes the plain "数据库没有写入".
+    int rollbackKeepingReason();
     bool inTransaction() const { return open_; }
+
+    // For statements run on database() directly: the state says why, from the driver's error;
+    // returns Error. The one place a driver error becomes the state.
+    int recordFailure(const QSqlError& e);
+    // A refusal in the program's words with the database code `dbcode`; returns Error.
+    int recordFailure(const QString& text, int dbcode = -1);
+    // A statement in the database's own language, run outside the system's SQL and outside any
+    // transaction (maintenance). True with the state cleared; false with the reason.
+    bool runNative(const QString& sql);
+    Failure failure() const { return failure_; }
+
+    // A part of the open transaction that can be undone alone: rolled back unless release()d.
+    // Nothing happens outside a transaction (every statement there stands alone). Undoing keeps
+    // the transaction's state, so the reason of a failure stays for the caller.
+    class Savepoint {
+    public:
+        Savepoint(Transaction& t, QString name);
+        ~Savepoint();
+        Savepoint(const Savepoint&) = delete;
+        Savepoint& operator=(const Savepoint&) = delete;
+        void release();
+        void rollback();
+        bool active() const { return active_; }
+
+    private:
+        bool exec(const QString& verb);
+        Transaction& t_;
+        QString name_;
+        bool active_ = false;
+    };
 
     // The server's current time (getdate()).
     QDateTime now();
 
-    // The state after the last statement.
-    int sqlcode = 0;
-    int sqldbcode = 0;       // the database's own error number (SQLite result code)
-    QString sqlstate;        // the database's own error code as text (PostgreSQL SQLSTATE)
-    QString sqlerrtext;
+private:
+    struct State {
+        int code = 0;
+        int dbcode = 0;
+        QString sqlstate;
+        QString text;
+    } state_;
+
+public:
+    // The state after the last statement, read only: the verbs above write it.
+    const int& sqlcode = state_.code;
+    const int& sqldbcode = state_.dbcode;        // the database's own error number (SQLite result code)
+    const QString& sqlstate = state_.sqlstate;   // the database's own error code as text (PostgreSQL SQLSTATE)
+    const QString& sqlerrtext = state_.text;
     long long sqlnrows = 0;
 
     // A query for the grid and cursors: prepared, bound and executed forward-only. Returns false
@@ -112,8 +173,16 @@ private:
     bool runAll(const QStringList& statements);
     bool openSqlite(const QString& path, bool create);
     bool openPostgres(const QString& uri);
-    void fail(const QString& what, int dbcode, const QString& text);
+    void fail(const QString& what, int dbcode, const QString& text, Failure kind = Failure::Other);
+    void failFrom(const QSqlError& e, const QString& what = {});
+    void failLost();
     void succeed(long long rows);
+    // A session found ended at the start of a unit of work is made again; false with the words.
+    bool recover();
+    // Runs `once` on a live session; once more on a new one when it found the session ended and
+    // it started the unit of work.
+    bool withSession(const std::function<bool()>& once);
+    bool prepareAndRun(QSqlQuery& query, const Statement& st, const Params& params);
     // What the schema has gained since an older version set up the database: indexes of
     // existing tables, long texts on PostgreSQL, and the routines of the schema. Whatever the
     // database does not allow now is left for a later connection; connecting goes on.
@@ -127,6 +196,7 @@ private:
     bool open_ = false;
     // A transaction was open when the connection was lost: its writes are gone.
     bool abandoned_ = false;
+    Failure failure_ = Failure::None;
     QHash<QString, std::shared_ptr<Statement>> cache_;
 };
 

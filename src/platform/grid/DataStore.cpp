@@ -161,7 +161,7 @@ long long DataStore::retrieve(const QVariantList& arguments) {
         lastError_ = QStringLiteral("表格没有定义");
         return -1;
     }
-    if (!tx_ || !tx_->connected()) {
+    if (!tx_) {
         DbError e;
         e.text = QStringLiteral("数据库没有连接");
         e.code = -1;

@@ -11,27 +11,12 @@
 namespace grid {
 namespace {
 
-DbError::Kind classify(db::Backend backend, int code, const QString& state, const QString& text) {
-    if (backend == db::Backend::PostgreSQL) {
-        if (state == QLatin1String("23502"))
-            return DbError::Kind::MissingValue;
-        if (state == QLatin1String("23505"))
-            return DbError::Kind::DuplicateKey;
-        return DbError::Kind::Other;
+DbError::Kind kindOf(db::Failure failure) {
+    switch (failure) {
+    case db::Failure::MissingValue: return DbError::Kind::MissingValue;
+    case db::Failure::DuplicateKey: return DbError::Kind::DuplicateKey;
+    default: return DbError::Kind::Other;
     }
-    // SQLite: extended result codes NOTNULL (1299), UNIQUE (2067) and PRIMARYKEY (1555); a driver
-    // that reports only the primary code (19, CONSTRAINT) is told apart by the message.
-    if (code == 1299)
-        return DbError::Kind::MissingValue;
-    if (code == 2067 || code == 1555)
-        return DbError::Kind::DuplicateKey;
-    if (code == 19 || code == 0) {
-        if (text.contains(QLatin1String("NOT NULL constraint"), Qt::CaseInsensitive))
-            return DbError::Kind::MissingValue;
-        if (text.contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive))
-            return DbError::Kind::DuplicateKey;
-    }
-    return DbError::Kind::Other;
 }
 
 // A statement's shape: what it does, then a bit for each column it writes and a bit for each
@@ -182,7 +167,7 @@ bool DataStore::writeRow(Pending& p, std::uint32_t slot, Buffer buffer, long lon
         e.code = p.tx.sqldbcode;
         e.sqlstate = p.tx.sqlstate;
         e.text = p.tx.sqlerrtext;
-        e.kind = classify(p.tx.backend(), e.code, e.sqlstate, e.text);
+        e.kind = kindOf(p.tx.failure());
     }
     return false;
 }
@@ -212,7 +197,7 @@ int DataStore::update(bool accept, bool resetFlags) {
             clearStatuses();
         return 1;
     }
-    if (!tx_ || !tx_->connected()) {
+    if (!tx_) {
         DbError e;
         e.code = -1;
         e.text = QStringLiteral("数据库没有连接");
@@ -221,9 +206,7 @@ int DataStore::update(bool accept, bool resetFlags) {
     }
 
     // Statements of the caller that are not committed yet stay as they are when this update fails.
-    const bool savepoint = tx_->inTransaction();
-    if (savepoint)
-        QSqlQuery(tx_->database()).exec(QStringLiteral("savepoint grid_update"));
+    db::Transaction::Savepoint part(*tx_, QStringLiteral("grid_update"));
 
     // The prepared statements live until the transaction is rolled back: a PostgreSQL
     // transaction that a statement aborted refuses even to free them.
@@ -234,24 +217,19 @@ int DataStore::update(bool accept, bool resetFlags) {
     for (std::size_t i = 0; i < order_.size() && ok; ++i)
         ok = writeRow(p, order_[i], Buffer::Primary, static_cast<long long>(i) + 1);
     if (!ok) {
-        const int code = tx_->sqldbcode;
-        const QString state = tx_->sqlstate, text = tx_->sqlerrtext;
-        if (savepoint)
-            QSqlQuery(tx_->database()).exec(QStringLiteral("rollback to savepoint grid_update"));
-        else
-            tx_->rollback();
-        p.prepared.clear();
         // The transaction's state tells the caller why, not that the rollback went well.
-        tx_->sqlcode = db::Transaction::Error;
-        tx_->sqldbcode = code;
-        tx_->sqlstate = state;
-        tx_->sqlerrtext = p.error.text.isEmpty() ? text : p.error.text;
+        if (p.error.kind == DbError::Kind::RowChanged)
+            tx_->recordFailure(p.error.text, 0);
+        if (part.active())
+            part.rollback();
+        else
+            tx_->rollbackKeepingReason();
+        p.prepared.clear();
         raiseDbError(p.error);
         return -1;
     }
     p.prepared.clear();
-    if (savepoint)
-        QSqlQuery(tx_->database()).exec(QStringLiteral("release savepoint grid_update"));
+    part.release();
     if (resetFlags)
         clearStatuses();
     return 1;

@@ -221,24 +221,37 @@ BACKOFFICE_BOTH_BACKENDS(TransactionTest);
 // Sessions that the PostgreSQL server ends (a restart, a terminated backend).
 class LostSessionTest : public TransactionTest {};
 
-TEST_P(LostSessionTest, AFailedStatementMarksTheConnectionLostAndReconnectBringsItBack) {
+// Each unit of work (a read on its own, the first write of a transaction) starts on a live
+// session; inside an open transaction nothing is made again and the failure says why in words.
+TEST_P(LostSessionTest, AUnitOfWorkStartsOnANewSessionAndAnOpenTransactionFailsInWords) {
     BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
     addMessage(1, 0, "2026-01-01 00:00:00.000", "a");
     ASSERT_EQ(t.commit(), Transaction::Success);
-    testdb::endSession(t);
-    EXPECT_FALSE(t.lost());  // nobody has noticed yet
-    EXPECT_EQ(t.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = 1")), Transaction::Error);
-    EXPECT_TRUE(t.lost());
-    EXPECT_EQ(t.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = 1")), Transaction::Error);
-    EXPECT_EQ(t.sqlerrtext, QStringLiteral("数据库没有连接"));
+    const auto marked = [&] {
+        QVariant read;
+        EXPECT_EQ(t.selectValue(QStringLiteral("select tzb into :b from tzygb where tzy = 1"), {}, read),
+                  Transaction::Success)
+            << t.sqlerrtext.toStdString();
+        return read.toInt();
+    };
 
-    ASSERT_TRUE(t.reconnect()) << t.sqlerrtext.toStdString();
-    EXPECT_FALSE(t.lost());
-    EXPECT_EQ(t.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = 1")), Transaction::Success);
+    testdb::endSession(t);
+    EXPECT_EQ(t.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = 1")), Transaction::Success)
+        << t.sqlerrtext.toStdString();
     EXPECT_EQ(t.commit(), Transaction::Success);
-    QVariant read;
-    t.selectValue(QStringLiteral("select tzb into :b from tzygb where tzy = 1"), {}, read);
-    EXPECT_EQ(read.toInt(), 1);
+    testdb::endSession(t);
+    EXPECT_EQ(marked(), 1);
+
+    ASSERT_EQ(t.execute(QStringLiteral("update tzygb set tzb = 2 where tzy = 1")), Transaction::Success);
+    testdb::endSession(t);
+    EXPECT_EQ(t.execute(QStringLiteral("update tzygb set tzb = 3 where tzy = 1")), Transaction::Error);
+    EXPECT_TRUE(t.lost());
+    EXPECT_EQ(t.failure(), db::Failure::ConnectionLost);
+    EXPECT_TRUE(t.sqlerrtext.startsWith(QStringLiteral("与数据库服务器的连接已经中断"))) << t.sqlerrtext.toStdString();
+    EXPECT_EQ(t.sqldbcode, -1);
+    EXPECT_EQ(t.commit(), Transaction::Error);
+    EXPECT_EQ(t.failure(), db::Failure::ConnectionLost);
+    EXPECT_EQ(marked(), 1);
 }
 
 TEST_P(LostSessionTest, WritesOfATransactionOpenWhenTheSessionEndedAreReportedLostNotHalfCommitted) {
