@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/EngineRows.h"
 #include "platform/grid/ColumnType.h"
 
 #include <QByteArray>
@@ -32,6 +33,39 @@ public:
 
     // `value` must already have the column's type (ColumnType::fromValue); null clears.
     void set(std::uint32_t slot, int column, const QVariant& value);
+    // A value of a new slot as the engine hands it over, converted on the way in as the database
+    // drivers would; false when it does not fit the column (the value is then stored as null).
+    bool setFromEngine(std::uint32_t slot, int column, const db::Field& f) {
+        // The usual pairs of engine value and column are taken here: this runs for every value a
+        // retrieval reads.
+        Col& c = columns_[column];
+        switch (f.kind) {
+        case db::Field::Null: return true;  // a new slot is null already
+        case db::Field::Whole:
+            if (c.storage == Storage::I32 && f.whole == std::int32_t(f.whole)) {
+                setNull(c, slot, false);
+                c.i32[slot] = std::int32_t(f.whole);
+                return true;
+            }
+            break;
+        case db::Field::Real:
+            if (c.storage == Storage::F64) {
+                setNull(c, slot, false);
+                c.f64[slot] = f.real;
+                return true;
+            }
+            break;
+        case db::Field::Text:
+            if (c.storage == Storage::Text) {
+                setNull(c, slot, false);
+                putBytes(c, slot, f.text, f.size);
+                return true;
+            }
+            break;
+        default: break;
+        }
+        return convertFromEngine(c, slot, column, f);
+    }
     // A value as the database driver delivers it, converted on the way in; false when it does
     // not fit the column (the value is then stored as null).
     bool setFromDb(std::uint32_t slot, int column, const QVariant& value) {
@@ -88,9 +122,16 @@ public:
 
     // Orders two slots by one column: nulls first, texts by their code page 936 bytes.
     int compare(std::uint32_t a, std::uint32_t b, int column) const;
-    // Sort keys of a text column (code page 936 bytes) for compare(); built once per sort.
-    void buildTextKeys(int column);
-    void dropTextKeys();
+
+    // One entry of a sort order: a column, or the values of a computed field by slot.
+    struct SortKey {
+        int column = -1;
+        const std::vector<QVariant>* computed = nullptr;
+        bool descending = false;
+    };
+    // Puts the slots in the order of the keys; slots that compare equal keep their order. The
+    // code page 936 keys of the text columns are built once and kept for the next sort.
+    void sort(std::vector<std::uint32_t>& order, const std::vector<SortKey>& keys);
 
     // Bytes held, allocation sizes included.
     std::size_t memoryBytes() const;
@@ -154,6 +195,20 @@ private:
         std::size_t end_ = 0;
         std::size_t limit_ = 0;
     };
+    // The code page 936 bytes of a text column's values by slot, end to end; a slot whose text
+    // changed is built again at the next sort.
+    static constexpr std::uint32_t kStale = ~std::uint32_t(0);
+    struct SortTexts {
+        std::vector<char> bytes;
+        std::vector<Span> spans;
+        std::size_t live = 0;
+        void stale(std::uint32_t slot) {
+            if (slot < spans.size() && spans[slot].length != kStale) {
+                live -= spans[slot].length;
+                spans[slot].length = kStale;
+            }
+        }
+    };
     struct Col {
         ColumnType type;
         Storage storage = Storage::I32;
@@ -163,7 +218,7 @@ private:
         Blocks<Span> spans;
         Arena arena;
         std::vector<std::uint64_t> nulls;  // bit set: null
-        std::vector<QByteArray> keys;      // sort keys while a sort runs
+        SortTexts keys;
     };
 
     static Storage storageOf(const ColumnType& t);
@@ -178,8 +233,14 @@ private:
     }
     void setWhole(Col& c, std::uint32_t slot, qlonglong n);
     void putText(Col& c, std::uint32_t slot, QStringView text);
+    void putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_t size);
+    bool convertFromEngine(Col& c, std::uint32_t slot, int column, const db::Field& f);
     bool convertFromDb(Col& c, std::uint32_t slot, int column, const QVariant& value);
     QString text(const Col& c, std::uint32_t slot) const;
+    void buildSortTexts(Col& c);
+    int compareFull(const SortKey& k, std::uint32_t a, std::uint32_t b) const;
+    template <int Words>
+    void sortPacked(std::vector<std::uint32_t>& order, const std::vector<SortKey>& keys);
 
     std::vector<Col> columns_;
     std::uint32_t slots_ = 0;
