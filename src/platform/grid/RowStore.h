@@ -66,41 +66,6 @@ public:
         }
         return convertFromEngine(c, slot, column, f);
     }
-    // A value as the database driver delivers it, converted on the way in; false when it does
-    // not fit the column (the value is then stored as null).
-    bool setFromDb(std::uint32_t slot, int column, const QVariant& value) {
-        // The usual pairs of driver type and column are read in place here: this runs for every
-        // value a retrieval reads. A null from the driver holds its type's default value, so
-        // only a zero or an empty text is asked whether it is null.
-        Col& c = columns_[column];
-        const int id = value.typeId();
-        const void* data = value.constData();
-        if (c.storage == Storage::I32 && (id == QMetaType::LongLong || id == QMetaType::Int)) {
-            const qlonglong n = id == QMetaType::Int ? *static_cast<const int*>(data) : *static_cast<const qlonglong*>(data);
-            if (n == std::int32_t(n) && (n != 0 || !value.isNull())) {
-                setNull(c, slot, false);
-                c.i32[slot] = std::int32_t(n);
-                return true;
-            }
-        } else if (c.storage == Storage::F64 && (id == QMetaType::Double || id == QMetaType::LongLong)) {
-            const double d = id == QMetaType::Double ? *static_cast<const double*>(data) : double(*static_cast<const qlonglong*>(data));
-            if (d != 0 || !value.isNull()) {
-                setNull(c, slot, false);
-                c.f64[slot] = d;
-                return true;
-            }
-        } else if (c.storage == Storage::Text && id == QMetaType::QString) {
-            const QString& text = *static_cast<const QString*>(data);
-            if (!text.isEmpty() || !value.isNull()) {
-                setNull(c, slot, false);
-                putText(c, slot, text);
-                return true;
-            }
-        }
-        if (value.isNull())
-            return true;  // a new slot is null already
-        return convertFromDb(c, slot, column, value);
-    }
     QVariant value(std::uint32_t slot, int column) const;
     bool isNull(std::uint32_t slot, int column) const;
     // A value read from text for the column's type (ColumnType::read).

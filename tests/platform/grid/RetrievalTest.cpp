@@ -1,9 +1,8 @@
 #include "GridFixture.h"
 
-#include "platform/db/Dialect.h"
+#include "platform/text/Cp936.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <cmath>
 #include <limits>
 
@@ -54,30 +53,56 @@ protected:
     DataStore g;
 };
 
-TEST_P(RetrievalTest, ReadsTheValuesTheDriversRead) {
+// The values as the SQL literals above state them: decimals as the nearest double, like the
+// literals below; a null where the database holds none.
+TEST_P(RetrievalTest, ReadsEveryKindOfValueAsStored) {
+    using V = QVariant;
+    const V null;
+    const QDateTime dt0 = QDate(9999, 12, 31).startOfDay();
+    const struct {
+        V i16, i32, i64, dec, r, txt, d, dt, tm;
+    } rows[] = {
+        {-32768, 2147483647, V(9223372036854775807LL), 99999999999999.9999, 1e300, QStringLiteral("𠀀表情😀"),
+         QDate(1900, 1, 1), QDateTime(dt0.date(), QTime(23, 59, 59, 999)), QTime(23, 59, 59)},
+        {32767, V(-2147483647 - 1), V(-9223372036854775807LL), -0.0001, -0.1, QStringLiteral(""), QDate(2024, 2, 29),
+         QDate(2024, 2, 29).startOfDay(), QTime(0, 0)},
+        {0, 0, V(0LL), 0.0, 0.0, QStringLiteral("0"), QDate(2000, 1, 1), QDateTime(QDate(2023, 1, 1), QTime(8, 0, 0, 500)),
+         QTime(8, 30, 5)},
+        {null, null, null, null, null, null, null, null, null},
+        {7, 100, V(4294967297LL), 0.1, 0.1, QStringLiteral("€和ꯍ x"), QDate(2023, 12, 31),
+         QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 50)), QTime(12, 0)},
+        {-7, -100, V(-1LL), 1234567.89, 2.5e-7, QStringLiteral(" 内蒙古 "), QDate(1999, 9, 9),
+         QDateTime(QDate(1999, 9, 9), QTime(9, 9, 9, 9)), QTime(9, 9, 9)},
+        {1, 1, V(1LL), 2.10, 1.0, QStringLiteral("plain"), QDate(2024, 3, 1), QDateTime(QDate(2024, 3, 1), QTime(8, 30, 5, 250)),
+         QTime(8, 30, 5)},
+    };
     ASSERT_EQ(g.retrieve(), 7) << g.lastError().toStdString();
-    // The rows as the Qt driver reads them, converted as the grid converted them before.
-    QList<ColumnType> types;
-    for (const Column& c : g.definition().columns)
-        types << c.type;
-    RowStore old(types);
-    QSqlQuery q(t().database());
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    ASSERT_TRUE(t().run(q, g.definition().select, {}));
-    while (q.next()) {
-        const auto slot = old.addSlot();
-        for (int c = 0; c < q.record().count(); ++c)
-            old.setFromDb(slot, c, q.value(c));
-    }
-    ASSERT_EQ(old.slotCount(), 7u);
-    for (int r = 0; r < 7; ++r) {
-        for (int c = 0; c < g.columnCount(); ++c) {
-            SCOPED_TRACE(testing::Message() << "row " << r + 1 << ", column " << g.columnName(c + 1).toStdString());
-            EXPECT_EQ(g.item(r + 1, c + 1), old.value(std::uint32_t(r), c));
-            EXPECT_EQ(g.item(r + 1, c + 1).isNull(), old.isNull(std::uint32_t(r), c));
-            EXPECT_EQ(g.itemText(r + 1, c + 1), old.plainText(std::uint32_t(r), c));
+    for (int r = 1; r <= 7; ++r) {
+        SCOPED_TRACE(r);
+        const auto& e = rows[r - 1];
+        const V expected[] = {r, e.i16, e.i32, e.i64, e.dec, e.r, e.txt, e.d, e.dt, e.tm};
+        for (int c = 1; c <= 10; ++c) {
+            EXPECT_EQ(g.item(r, c), expected[c - 1]) << g.columnName(c).toStdString();
+            EXPECT_EQ(g.item(r, c).typeId(), expected[c - 1].typeId()) << g.columnName(c).toStdString();
         }
+        // What the database computes, and columns of another type than the value's.
+        const bool isNull = e.i16.isNull();
+        EXPECT_EQ(g.item(r, "twice"), isNull ? null : V(e.i16.toInt() * 2));
+        EXPECT_EQ(g.item(r, "dec2"), isNull ? null : V(e.dec.toDouble() * 2));
+        EXPECT_EQ(g.item(r, "joined"), isNull ? null : V(e.txt.toString() + 'x'));
+        const double dec = e.dec.toDouble();
+        // Rounded, and kept whole where it is wider than the column says.
+        const qlonglong rounded = qRound64(dec);
+        EXPECT_EQ(g.item(r, "dec_as_long"), isNull ? null : rounded == int(rounded) ? V(int(rounded)) : V(rounded));
+        EXPECT_EQ(g.item(r, "i32_as_text"), isNull ? null : V(e.i32.toString()));
+        EXPECT_EQ(g.item(r, "d_as_text"), isNull ? null : V(e.d.toDate().toString(Qt::ISODate)));
+        EXPECT_EQ(g.item(r, "d_as_dt"), isNull ? null : V(e.d.toDate().startOfDay()));
+        EXPECT_EQ(g.evaluate(g.definition().objects[0].expression, r), isNull ? null : V(e.i32.toInt() + dec));
     }
+    // Counted in code page 936 bytes as the text typed in is.
+    EXPECT_EQ(text::byteLength(g.item(1, "txt").toString()), text::byteLength(QStringLiteral("𠀀表情😀")));
+    EXPECT_EQ(g.itemText(3, 9), QStringLiteral("2023-01-01 08:00:00.500"));
+    EXPECT_EQ(g.itemText(7, 5), QStringLiteral("2.1"));
 }
 
 TEST_P(RetrievalTest, TakesTheArgumentsAsBoundValues) {
