@@ -1,9 +1,11 @@
-// The grid's data side on a generated store of 100 000 goods rows of 25 columns: retrieval and
-// update against bare Qt SQL code doing the same work, on SQLite and on a PostgreSQL server when
-// one is named; sorting, memory against the raw data, and opening a view on the rows (SQLite).
+// The grid's data side on a generated store of 100 000 goods rows of 25 columns: retrieval against
+// bare Qt SQL code and against the engine's own interface doing the same work, update against bare
+// Qt SQL code, on SQLite and on a PostgreSQL server when one is named; sorting 100 000 and 400 000
+// rows, memory against the raw data, and opening a view on the rows (SQLite).
 // Build with -DBACKOFFICE_BENCH=ON and run bench/grid_bench [postgresql://...]; the last lines
 // sum the figures up. The export and import figures come from TransferBench.cpp.
 #include "TransferBench.h"
+#include "Rounds.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
@@ -23,16 +25,23 @@
 #include <QUrlQuery>
 #include <QUuid>
 #include <algorithm>
+#include <QSqlDriver>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <malloc.h>
+#include <sqlite3.h>
 #include <map>
 #include <vector>
 
 namespace {
 
+using rounds::median;
+using rounds::medianRatio;
+
 constexpr int kRows = 100000;
+constexpr int kSortRows = 400000;  // the larger store the sort is timed on besides
 constexpr int kChanged = 10000;
 // Rounds of each comparison: the bare code and the grid run one after the other in each round,
 // so that both see the same load on the machine, and the medians are compared.
@@ -75,8 +84,10 @@ const char* kBrands[] = {"光明", "伊利", "蒙牛", "康师傅", "统一", "�
 // The goods rows on one backend: an SQLite file in a temporary folder, or a schema of its own
 // on a PostgreSQL server, dropped again at the end.
 struct Fixture {
-    explicit Fixture(const char* name) : backend(name), tx(QStringLiteral("bench-") + QString::fromLatin1(name)) {}
+    explicit Fixture(const char* name, int count = kRows)
+        : backend(name), rows(count), tx(QStringLiteral("bench-") + QString::fromLatin1(name) + QString::number(count)) {}
     const char* backend;
+    int rows;
     QTemporaryDir dir;
     db::Transaction tx;
     QString schema;
@@ -85,6 +96,7 @@ struct Fixture {
 };
 
 Fixture* sqliteFixture = nullptr;
+Fixture* sortFixture = nullptr;
 Fixture* postgresFixture = nullptr;
 
 void dropSchema() {
@@ -103,7 +115,7 @@ void fail(const char* what, const QString& why) {
 
 // Fills jsptab in one transaction; returns the size of the values as the database holds them:
 // 4 bytes a whole number, 8 a decimal or a time, the UTF-8 bytes of a text.
-std::size_t generate(db::Transaction& tx) {
+std::size_t generate(db::Transaction& tx, int rows) {
     const db::Statement& st = tx.prepareText(QStringLiteral(
         "insert into jsptab (sx#,tm,dl,z0,na,gg,cd,dw,hz,jj,dj,lsj,bp,xg,zjt,xgt,hw,thh,up,sx,xx,tr,ry,pp,bzt) values "
         "(:a1,:a2,:a3,:a4,:a5,:a6,:a7,:a8,:a9,:a10,:a11,:a12,:a13,:a14,:a15,:a16,:a17,:a18,:a19,:a20,:a21,:a22,:a23,:a24,:a25)"));
@@ -114,7 +126,7 @@ std::size_t generate(db::Transaction& tx) {
         fail("prepare", q.lastError().text());
     const QDateTime base(QDate(2023, 1, 1), QTime(8, 0));
     std::size_t raw = 0;
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         const QString brand = QString::fromUtf8(kBrands[i % 8]);
         const QVariantList v = {
             100000 + i,
@@ -159,7 +171,7 @@ std::size_t generate(db::Transaction& tx) {
 void fill(Fixture& f, const QString& target) {
     if (!f.tx.connect(target))
         fail("connect", f.tx.sqlerrtext);
-    f.rawBytes = generate(f.tx);
+    f.rawBytes = generate(f.tx, f.rows);
     QString error;
     f.def = grid::Definition::fromJson(QByteArray(kGoods), QStringLiteral("goods.json"), &error);
     if (!error.isEmpty())
@@ -173,6 +185,15 @@ Fixture& fixture() {
         fill(*sqliteFixture, sqliteFixture->dir.filePath(QStringLiteral("bench.db")));
     }
     return *sqliteFixture;
+}
+
+// The larger SQLite store for the sort, made on first use.
+Fixture& largeFixture() {
+    if (!sortFixture) {
+        sortFixture = new Fixture("SQLite", kSortRows);
+        fill(*sortFixture, sortFixture->dir.filePath(QStringLiteral("bench400.db")));
+    }
+    return *sortFixture;
 }
 
 // The store on a PostgreSQL server, in a schema of its own whatever schema the address names.
@@ -191,24 +212,17 @@ double seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
-// One comparison: the bare code's and the grid's times of each round, in milliseconds.
+
+// One comparison: the bare code's, the engine's own interface's (retrieval) and the grid's times
+// of each round, in milliseconds.
 struct Comparison {
-    std::vector<double> bare, grid;
+    std::vector<double> bare, raw, grid;
     double bareMs() const { return median(bare); }
+    double rawMs() const { return median(raw); }
     double gridMs() const { return median(grid); }
-    double ratio() const {
-        std::vector<double> r;
-        for (std::size_t i = 0; i < bare.size() && i < grid.size(); ++i)
-            r.push_back(grid[i] / bare[i]);
-        return median(r);
-    }
+    double ratio() const { return medianRatio(grid, bare); }
+    double rawRatio() const { return medianRatio(grid, raw); }
 };
 std::map<std::string, Comparison> comparisons;  // by "retrieve/SQLite" and the like
 
@@ -231,12 +245,69 @@ long long bareRetrieve(Fixture& f) {
     return rows;
 }
 
+// Every value read through SQLite's own interface, by its type, as the engine holds it.
+long long rawSqlite(Fixture& f, sqlite3* h) {
+    const QByteArray sql = f.tx.prepareText(f.def.select).sql.toUtf8();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK)
+        return -1;
+    const int n = sqlite3_column_count(s);
+    long long rows = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(s, c)); break;
+            case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(s, c)); break;
+            case SQLITE_TEXT:
+                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(s, c));
+                break;
+            default: break;
+            }
+        }
+        ++rows;
+    }
+    sqlite3_finalize(s);
+    return rows;
+}
+
+// The whole result at once through libpq, every value's text read.
+long long rawPostgres(Fixture& f, PGconn* conn) {
+    const QByteArray sql = f.tx.prepareText(f.def.select).sql.toUtf8();
+    PGresult* r = PQexec(conn, sql.constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        PQclear(r);
+        return -1;
+    }
+    const int rows = PQntuples(r), n = PQnfields(r);
+    for (int row = 0; row < rows; ++row) {
+        for (int c = 0; c < n; ++c) {
+            benchmark::DoNotOptimize(PQgetvalue(r, row, c));
+            benchmark::DoNotOptimize(PQgetlength(r, row, c));
+        }
+    }
+    PQclear(r);
+    return rows;
+}
+
+long long rawRetrieve(Fixture& f) {
+    const QVariant h = f.tx.database().driver()->handle();
+    if (qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return rawSqlite(f, *static_cast<sqlite3* const*>(h.constData()));
+    if (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
+        return rawPostgres(f, *static_cast<PGconn* const*>(h.constData()));
+    return -1;
+}
+
 void BM_Retrieve(benchmark::State& state, Fixture* f) {
     Comparison c;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         const long long bareRows = bareRetrieve(*f);
         c.bare.push_back(seconds(t0) * 1e3);
+        t0 = std::chrono::steady_clock::now();
+        const long long rawRows = rawRetrieve(*f);
+        c.raw.push_back(seconds(t0) * 1e3);
         long long rows = 0;
         {
             grid::DataStore g;
@@ -246,11 +317,12 @@ void BM_Retrieve(benchmark::State& state, Fixture* f) {
             rows = g.retrieve();
             c.grid.push_back(seconds(t0) * 1e3);
         }
-        state.SetIterationTime((c.bare.back() + c.grid.back()) / 1e3);
-        if (bareRows != kRows || rows != kRows)
+        state.SetIterationTime((c.bare.back() + c.raw.back() + c.grid.back()) / 1e3);
+        if (bareRows != kRows || rawRows != kRows || rows != kRows)
             state.SkipWithError("wrong row count");
     }
     state.counters["bare_ms"] = c.bareMs();
+    state.counters["raw_ms"] = c.rawMs();
     state.counters["grid_ms"] = c.gridMs();
     state.counters["ratio"] = c.ratio();
     comparisons[std::string("retrieve/") + f->backend] = c;
@@ -303,20 +375,33 @@ void BM_Update(benchmark::State& state, Fixture* f) {
     comparisons[std::string("update/") + f->backend] = c;
 }
 
+// Each round sorts the 100 000 rows and then the 400 000 rows, each from the same order first.
+std::map<std::string, Comparison> sorts;  // by key: bare is the 100 000 rows, grid the 400 000
+
 void BM_Sort(benchmark::State& state, const char* order) {
-    Fixture& f = fixture();
-    grid::DataStore g;
-    g.setTransaction(&f.tx);
-    g.setDefinition(f.def);
-    g.retrieve();
-    for (auto _ : state) {
-        g.setSort(QStringLiteral("sx_ D"));
-        g.sort();
-        g.setSort(QString::fromLatin1(order));
-        const auto t0 = std::chrono::steady_clock::now();
-        g.sort();
-        state.SetIterationTime(seconds(t0));
+    grid::DataStore small, large;
+    for (auto [g, f] : {std::pair{&small, &fixture()}, std::pair{&large, &largeFixture()}}) {
+        g->setTransaction(&f->tx);
+        g->setDefinition(f->def);
+        if (g->retrieve() != f->rows)
+            state.SkipWithError("wrong row count");
     }
+    Comparison c;
+    for (auto _ : state) {
+        double round = 0;
+        for (grid::DataStore* g : {&small, &large}) {
+            g->setSort(QStringLiteral("sx_ D"));
+            g->sort();
+            g->setSort(QString::fromLatin1(order));
+            const auto t0 = std::chrono::steady_clock::now();
+            g->sort();
+            const double ms = seconds(t0) * 1e3;
+            (g == &small ? c.bare : c.grid).push_back(ms);
+            round += ms;
+        }
+        state.SetIterationTime(round / 1e3);
+    }
+    sorts[order] = c;
 }
 
 // A view made, shown and painted on the retrieved rows; it reads only the cells on screen.
@@ -351,8 +436,10 @@ void registerComparisons(Fixture* f) {
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
 }
 
-BENCHMARK_CAPTURE(BM_Sort, text, "na A,lsj D")->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Sort, numbers, "lsj D,xg A,sx_ A")->Unit(benchmark::kMillisecond)->UseManualTime();
+const char* kTextOrder = "na A,lsj D";
+const char* kNumberOrder = "lsj D,xg A,sx_ A";
+BENCHMARK_CAPTURE(BM_Sort, text, kTextOrder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+BENCHMARK_CAPTURE(BM_Sort, numbers, kNumberOrder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
 BENCHMARK(BM_OpenView)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Keeps each benchmark's time for the summary.
@@ -383,11 +470,14 @@ long statusKb(const char* key) {
     return 0;
 }
 
-void printComparisons(const char* backend) {
+void printComparisons(const char* backend, double engineGoal) {
     const auto r = comparisons.find(std::string("retrieve/") + backend);
-    if (r != comparisons.end())
+    if (r != comparisons.end()) {
         std::printf("%s retrieve: bare QSqlQuery loop %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.3)\n", backend,
                     r->second.bareMs(), r->second.gridMs(), r->second.ratio());
+        std::printf("%s retrieve against the engine: raw %.1f ms, grid %.1f ms, ratio %.2f (goal <= %.1f)\n", backend,
+                    r->second.rawMs(), r->second.gridMs(), r->second.rawRatio(), engineGoal);
+    }
     const auto u = comparisons.find(std::string("update/") + backend);
     if (u != comparisons.end())
         std::printf("%s update of %d changed rows: bare prepared statements %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.5)\n",
@@ -436,7 +526,7 @@ int main(int argc, char** argv) {
     transferbench::registerBenchmarks([](grid::DataStore& g) {
         g.setTransaction(&fixture().tx);
         g.setDefinition(fixture().def);
-    });
+    }, kRounds);
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     benchmark::Shutdown();
@@ -445,17 +535,19 @@ int main(int argc, char** argv) {
     auto at = [&](const char* name) { return summary.ms.count(name) ? summary.ms[name] : 0.0; };
     const double mb = 1024.0 * 1024.0;
     std::printf("\n%d goods rows x 25 columns, raw data %.1f MB; medians of %d rounds\n", kRows, f.rawBytes / mb, kRounds);
-    printComparisons("SQLite");
-    printComparisons("PostgreSQL");
-    std::printf("sort of %d rows: by a Chinese text and a number %.1f ms, by three numbers %.1f ms\n", kRows,
-                at("BM_Sort/text"), at("BM_Sort/numbers"));
+    printComparisons("SQLite", 1.6);
+    printComparisons("PostgreSQL", 1.5);
+    for (auto [order, key] : {std::pair{kTextOrder, "a Chinese text and a number"}, std::pair{kNumberOrder, "three numbers"}}) {
+        const Comparison& c = sorts[order];
+        std::printf("sort of %d rows against %d rows by %s: %.1f ms and %.1f ms, ratio %.2f (goal <= 5)\n", kSortRows, kRows,
+                    key, c.gridMs(), c.bareMs(), c.ratio());
+    }
     std::printf("memory: grid store %.1f MB (%.2f x raw), heap held after retrieval %.1f MB (%.2f x raw), "
                 "peak resident growth %.1f MB (%.2f x raw)\n",
                 store / mb, double(store) / f.rawBytes, heap / mb, double(heap) / f.rawBytes, peakKb / 1024.0,
                 peakKb * 1024.0 / f.rawBytes);
     std::printf("opening a view on %d rows: %.1f ms, %llu cell reads for the %lld rows on screen\n", kRows,
                 at("BM_OpenView"), static_cast<unsigned long long>(viewFigures.reads), viewFigures.rowsOnScreen);
-    const auto retrieval = comparisons.find("retrieve/SQLite");
-    transferbench::printSummary(summary.ms, retrieval != comparisons.end() ? retrieval->second.gridMs() : 0.0);
+    transferbench::printSummary();
     return 0;
 }

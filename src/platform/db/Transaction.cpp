@@ -20,6 +20,8 @@ namespace {
 
 const char* const kNotConnected = "数据库没有连接";
 
+}  // namespace
+
 // SQLite's extended result codes NOTNULL (1299), UNIQUE (2067) and PRIMARYKEY (1555); a driver
 // that reports only the primary code (19, CONSTRAINT) is told apart by the message.
 Failure classify(Backend backend, int code, const QString& state, const QString& text) {
@@ -42,8 +44,6 @@ Failure classify(Backend backend, int code, const QString& state, const QString&
     }
     return Failure::Other;
 }
-
-}  // namespace
 
 Transaction::Transaction(QString name)
     : name_(std::move(name)), connectionName_(name_ + '-' + QUuid::createUuid().toString(QUuid::WithoutBraces)) {

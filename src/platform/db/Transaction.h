@@ -15,6 +15,7 @@ class QSqlQuery;
 namespace db {
 
 struct Statement;
+class RowSink;
 
 // Host variables by name (without ":"); values bound as parameters, never pasted into the text.
 using Params = QHash<QString, QVariant>;
@@ -28,6 +29,9 @@ enum class Failure {
     ConnectionLost,  // the server ended the session, or could not be reached again
     Other
 };
+
+// Which kind of refusal a database's error code, SQLSTATE and text mean.
+Failure classify(Backend backend, int code, const QString& state, const QString& text);
 
 // A connection to one database server, with the state the system reads after each statement.
 // A transaction opens at the first write and ends at commit() or rollback(); a read outside an
@@ -155,6 +159,10 @@ public:
     // The same with the values in the order of the statement's inputs.
     bool runAgain(QSqlQuery& query, const QVariantList& values);
     const Statement& prepareText(const QString& sql);
+    // Every row of a SELECT, read through the engine's own interface on the connection's handle
+    // and handed to `sink` as the engine holds it. The connection is left as the driver expects
+    // it: nothing unread, the transaction as it was. False with the state set on failure.
+    bool readRows(const QString& sql, const Params& params, RowSink& sink);
 
     // Values as they are bound: times as "yyyy-MM-dd HH:mm:ss.zzz" text, so that SQLite stores
     // them comparably and PostgreSQL reads them as local times whatever the client's zone.
@@ -183,6 +191,8 @@ private:
     // it started the unit of work.
     bool withSession(const std::function<bool()>& once);
     bool prepareAndRun(QSqlQuery& query, const Statement& st, const Params& params);
+    bool readSqlite(const Statement& st, const Params& params, RowSink& sink, long long& rows);
+    bool readPostgres(const Statement& st, const Params& params, RowSink& sink, long long& rows);
     // What the schema has gained since an older version set up the database: indexes of
     // existing tables, long texts on PostgreSQL, and the routines of the schema. Whatever the
     // database does not allow now is left for a later connection; connecting goes on.

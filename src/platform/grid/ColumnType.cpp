@@ -53,15 +53,21 @@ QVariant wholeValue(ColumnType::Kind kind, qlonglong v) {
     return kind == ColumnType::Int64 ? QVariant(v) : QVariant(int(v));
 }
 
-int digits(QStringView s, qsizetype from, qsizetype n, bool& ok) {
-    if (from + n > s.size()) {
+// The date and time readers take a text of QChars or of ASCII bytes alike.
+inline char16_t unit(QChar c) { return c.unicode(); }
+inline char16_t unit(char c) { return char16_t(static_cast<unsigned char>(c)); }
+inline bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+template <typename View>
+int digits(View s, qsizetype from, qsizetype n, bool& ok) {
+    if (from + n > qsizetype(s.size())) {
         ok = false;
         return 0;
     }
     int v = 0;
     for (qsizetype i = from; i < from + n; ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9') {
+        const char16_t c = unit(s[i]);
+        if (!isDigit(c)) {
             ok = false;
             return 0;
         }
@@ -71,22 +77,24 @@ int digits(QStringView s, qsizetype from, qsizetype n, bool& ok) {
 }
 
 // "HH:mm[:ss[.zzz]]" starting at `at`; -1 when the text is not a time.
-int timeMsecs(QStringView s, qsizetype at) {
+template <typename View>
+int timeMsecs(View s, qsizetype at) {
+    const qsizetype size = qsizetype(s.size());
     bool ok = true;
     const int h = digits(s, at, 2, ok);
-    if (!ok || at + 2 >= s.size() || s[at + 2] != u':')
+    if (!ok || at + 2 >= size || unit(s[at + 2]) != u':')
         return -1;
     const int m = digits(s, at + 3, 2, ok);
     int sec = 0, ms = 0;
     qsizetype p = at + 5;
-    if (ok && p < s.size() && s[p] == u':') {
+    if (ok && p < size && unit(s[p]) == u':') {
         sec = digits(s, p + 1, 2, ok);
         p += 3;
-        if (ok && p < s.size() && s[p] == u'.') {
+        if (ok && p < size && unit(s[p]) == u'.') {
             qsizetype q = p + 1;
             int scale = 100;
-            while (q < s.size() && s[q].isDigit()) {
-                ms += (s[q].unicode() - u'0') * scale;
+            while (q < size && isDigit(unit(s[q]))) {
+                ms += (unit(s[q]) - u'0') * scale;
                 scale /= 10;
                 ++q;
             }
@@ -100,21 +108,23 @@ int timeMsecs(QStringView s, qsizetype at) {
 }
 
 // Date part of the text and the index where a time may follow; invalid date when none.
-QDate datePart(QStringView s, qsizetype& next) {
+template <typename View>
+QDate datePart(View s, qsizetype& next) {
+    const qsizetype size = qsizetype(s.size());
     bool ok = true;
-    if (s.size() >= 10 && s[4] == u'-' && s[7] == u'-') {
+    if (size >= 10 && unit(s[4]) == u'-' && unit(s[7]) == u'-') {
         const int y = digits(s, 0, 4, ok), mo = digits(s, 5, 2, ok), d = digits(s, 8, 2, ok);
         next = 10;
         return ok ? QDate(y, mo, d) : QDate();
     }
-    if (s.size() >= 8 && s[0].isDigit() && (s.size() == 8 || !s[8].isDigit())) {
+    if (size >= 8 && isDigit(unit(s[0])) && (size == 8 || !isDigit(unit(s[8])))) {
         const int y = digits(s, 0, 4, ok), mo = digits(s, 4, 2, ok), d = digits(s, 6, 2, ok);
         next = 8;
         if (ok)
             return QDate(y, mo, d);
         ok = true;
     }
-    if (s.size() >= 8 && s[2] == u'-' && s[5] == u'-') {
+    if (size >= 8 && unit(s[2]) == u'-' && unit(s[5]) == u'-') {
         // Two-digit years as the display format "yy-mm-dd" shows them.
         const int yy = digits(s, 0, 2, ok), mo = digits(s, 3, 2, ok), d = digits(s, 6, 2, ok);
         next = 8;
@@ -123,34 +133,66 @@ QDate datePart(QStringView s, qsizetype& next) {
     return {};
 }
 
-}  // namespace
-
-QDate parseDate(QStringView text) {
-    const QStringView s = text.trimmed();
+template <typename View>
+QDate readDate(View s) {
     qsizetype next = 0;
     const QDate d = datePart(s, next);
     if (!d.isValid())
         return {};
-    if (next == s.size())
+    if (next == qsizetype(s.size()))
         return d;
-    if ((s[next] == u' ' || s[next] == u'T') && timeMsecs(s, next + 1) >= 0)
+    if ((unit(s[next]) == u' ' || unit(s[next]) == u'T') && timeMsecs(s, next + 1) >= 0)
         return d;
     return {};
 }
 
-bool parseDateTime(QStringView text, QDate& date, int& msecsOfDay) {
-    const QStringView s = text.trimmed();
+template <typename View>
+bool readDateTime(View s, QDate& date, int& msecsOfDay) {
     qsizetype next = 0;
     date = datePart(s, next);
     if (!date.isValid())
         return false;
     msecsOfDay = 0;
-    if (next == s.size())
+    if (next == qsizetype(s.size()))
         return true;
-    if (s[next] != u' ' && s[next] != u'T')
+    if (unit(s[next]) != u' ' && unit(s[next]) != u'T')
         return false;
     msecsOfDay = timeMsecs(s, next + 1);
     return msecsOfDay >= 0;
+}
+
+template <typename View>
+int readTime(View s) {
+    const int ms = timeMsecs(s, 0);
+    if (ms >= 0)
+        return ms;
+    QDate d;
+    int t = 0;
+    return readDateTime(s, d, t) ? t : -1;
+}
+
+// A text of bytes without surrounding ASCII blanks; false when it holds anything but ASCII, which
+// the QString readers take.
+bool asciiTrimmed(std::string_view& s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return true;
+}
+
+}  // namespace
+
+QDate parseDate(QStringView text) {
+    return readDate(text.trimmed());
+}
+
+bool parseDateTime(QStringView text, QDate& date, int& msecsOfDay) {
+    return readDateTime(text.trimmed(), date, msecsOfDay);
 }
 
 QDateTime parseDateTime(QStringView text) {
@@ -162,13 +204,25 @@ QDateTime parseDateTime(QStringView text) {
 }
 
 QTime parseTime(QStringView text) {
-    const QStringView s = text.trimmed();
-    int ms = timeMsecs(s, 0);
-    if (ms < 0) {
-        const QDateTime t = parseDateTime(s);
-        return t.isValid() ? t.time() : QTime();
-    }
-    return QTime::fromMSecsSinceStartOfDay(ms);
+    const int ms = readTime(text.trimmed());
+    return ms >= 0 ? QTime::fromMSecsSinceStartOfDay(ms) : QTime();
+}
+
+QDate parseDate(std::string_view utf8) {
+    return asciiTrimmed(utf8) ? readDate(utf8) : parseDate(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+bool parseDateTime(std::string_view utf8, QDate& date, int& msecsOfDay) {
+    if (asciiTrimmed(utf8))
+        return readDateTime(utf8, date, msecsOfDay);
+    return parseDateTime(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), date, msecsOfDay);
+}
+
+int parseTime(std::string_view utf8) {
+    if (asciiTrimmed(utf8))
+        return readTime(utf8);
+    const QTime t = parseTime(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    return t.isValid() ? t.msecsSinceStartOfDay() : -1;
 }
 
 bool ColumnType::parse(const QString& name, int length, int scale, ColumnType& out) {

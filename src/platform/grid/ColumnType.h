@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <string_view>
 
 namespace grid {
 
@@ -78,5 +79,10 @@ QDateTime parseDateTime(QStringView text);
 QTime parseTime(QStringView text);
 // The same without building a QDateTime, whose time zone lookups cost more than the parsing.
 bool parseDateTime(QStringView text, QDate& date, int& msecsOfDay);
+// The same on UTF-8 bytes, as the engines hand texts over; parseTime answers the milliseconds of
+// the day, -1 when the text is not a time.
+QDate parseDate(std::string_view utf8);
+bool parseDateTime(std::string_view utf8, QDate& date, int& msecsOfDay);
+int parseTime(std::string_view utf8);
 
 }  // namespace grid

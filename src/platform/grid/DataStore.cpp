@@ -1,12 +1,11 @@
 #include "platform/grid/DataStore.h"
 
+#include "platform/db/EngineRows.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Expression.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
+#include <list>
 
 namespace grid {
 
@@ -155,7 +154,24 @@ void DataStore::raiseDbError(const DbError& e) {
         events_->dbError(*this, e);
 }
 
+void DataStore::raiseTransactionError() {
+    DbError e;
+    e.code = tx_->sqldbcode;
+    e.sqlstate = tx_->sqlstate;
+    e.text = tx_->sqlerrtext;
+    e.sql = def_.select;
+    raiseDbError(e);
+}
+
 long long DataStore::retrieve(const QVariantList& arguments) {
+    // A server that cannot be reached leaves the rows as they are: nothing is discarded before
+    // the session is known to be there (a session the server ended is made again here).
+    if (tx_ && !tx_->inTransaction())
+        tx_->alive();
+    if (tx_ && !tx_->ready()) {
+        raiseTransactionError();
+        return -1;
+    }
     reset();
     if (def_.select.trimmed().isEmpty() || def_.columns.isEmpty()) {
         lastError_ = QStringLiteral("表格没有定义");
@@ -173,33 +189,23 @@ long long DataStore::retrieve(const QVariantList& arguments) {
     for (int i = 0; i < def_.arguments.size(); ++i)
         params.insert(def_.arguments[i].name, argumentValue(def_.arguments[i], arguments.value(i)));
 
-    QSqlQuery q(tx_->database());
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!tx_->run(q, def_.select, params)) {
-        DbError e;
-        e.code = tx_->sqldbcode;
-        e.sqlstate = tx_->sqlstate;
-        e.text = tx_->sqlerrtext;
-        e.sql = def_.select;
-        raiseDbError(e);
-        return -1;
-    }
-    const int n = std::min<int>(q.record().count(), columnCount());
-    while (q.next()) {
-        const std::uint32_t slot = store_.addSlot();
-        for (int c = 0; c < n; ++c)
-            store_.setFromDb(slot, c, q.value(c));
-        order_.push_back(slot);
-    }
-    if (q.lastError().isValid()) {
-        const QSqlError err = q.lastError();
+    // Rows go from the engine straight into the store, a row at a time.
+    struct Sink : db::RowSink {
+        RowStore& store;
+        std::vector<std::uint32_t>& order;
+        int columns;
+        Sink(RowStore& s, std::vector<std::uint32_t>& o, int n) : store(s), order(o), columns(n) {}
+        void row(const db::Field* fields, int count) override {
+            const std::uint32_t slot = store.addSlot();
+            const int n = std::min(count, columns);
+            for (int c = 0; c < n; ++c)
+                store.setFromEngine(slot, c, fields[c]);
+            order.push_back(slot);
+        }
+    } sink(store_, order_, columnCount());
+    if (!tx_->readRows(def_.select, params, sink)) {
         reset();
-        DbError e;
-        e.sqlstate = err.nativeErrorCode();
-        e.code = e.sqlstate.toInt();
-        e.text = err.databaseText().isEmpty() ? err.text() : err.databaseText();
-        e.sql = def_.select;
-        raiseDbError(e);
+        raiseTransactionError();
         return -1;
     }
     flags_.assign(store_.slotCount(), std::uint8_t(RowStatus::NotModified));
@@ -482,51 +488,30 @@ long long DataStore::selectedCount() const {
 }
 
 bool DataStore::sort() {
-    struct Key {
-        int column = -1;                // a result column, or
-        std::vector<QVariant> computed; // values of a computed field by slot
-        bool descending = false;
-    };
-    std::vector<Key> keys;
+    std::vector<RowStore::SortKey> keys;
+    std::list<std::vector<QVariant>> computed;  // values of the computed fields sorted by, by slot
     for (const QString& entry : sortOrder_.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList parts = entry.simplified().split(QLatin1Char(' '));
         if (parts.isEmpty() || parts[0].isEmpty())
             continue;
-        Key k;
+        RowStore::SortKey k;
         k.descending = parts.size() > 1 && parts[1].startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
         k.column = def_.columnIndex(parts[0]);
         if (k.column < 0) {
             const int o = def_.objectIndex(parts[0]);
             if (o < 0 || def_.objects[o].kind != GridObject::Compute || def_.objects[o].band != Band::Detail)
                 continue;  // an unknown name sorts every row alike
-            k.computed.resize(store_.slotCount());
+            std::vector<QVariant>& values = computed.emplace_back(store_.slotCount());
             for (long long r = 1; r <= rowCount(); ++r)
-                k.computed[order_[r - 1]] = evaluate(def_.objects[o].expression, r);
-        } else {
-            store_.buildTextKeys(k.column);
+                values[order_[r - 1]] = evaluate(def_.objects[o].expression, r);
+            k.computed = &values;
         }
-        keys.push_back(std::move(k));
+        keys.push_back(k);
     }
     if (keys.empty())
         return true;
     const std::uint32_t current = currentRow_ > 0 ? order_[currentRow_ - 1] : 0;
-    std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-        for (const Key& k : keys) {
-            int c = 0;
-            if (k.column >= 0) {
-                c = store_.compare(a, b, k.column);
-            } else {
-                const QVariant& x = k.computed[a];
-                const QVariant& y = k.computed[b];
-                const auto order = QVariant::compare(x, y);
-                c = order == QPartialOrdering::Less ? -1 : order == QPartialOrdering::Greater ? 1 : 0;
-            }
-            if (c != 0)
-                return k.descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
-    store_.dropTextKeys();
+    store_.sort(order_, keys);
     if (currentRow_ > 0)
         currentRow_ = (std::find(order_.begin(), order_.end(), current) - order_.begin()) + 1;
     emit rowsReordered();

@@ -212,6 +212,8 @@ private:
     void rebuildStore();
     void firstColumn();
     void raiseDbError(const DbError& e);
+    // The transaction's last failure as the grid's database error.
+    void raiseTransactionError();
     QVariant originalOf(std::uint32_t slot, int col) const;
 
     // update

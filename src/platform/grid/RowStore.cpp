@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace grid {
@@ -177,6 +179,112 @@ void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
     c.arena.use(length);
 }
 
+void RowStore::putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_t size) {
+    if (size == 0) {
+        c.spans[slot] = {0, 0};
+        return;
+    }
+    // Bytes that are not UTF-8 (SQLite does not check what it is given) are read as the
+    // toolkit reads them.
+    if (!QByteArrayView(utf8, qsizetype(size)).isValidUtf8()) {
+        putText(c, slot, QString::fromUtf8(utf8, qsizetype(size)));
+        return;
+    }
+    std::memcpy(c.arena.room(size), utf8, size);
+    c.spans[slot] = {c.arena.end(), std::uint32_t(size)};
+    c.arena.use(size);
+}
+
+namespace {
+
+// A value as the Qt drivers hand it over, for the pairs of value and column that are rare.
+QVariant driverValue(const db::Field& f) {
+    const std::string_view bytes(f.text ? f.text : "", f.size);
+    switch (f.kind) {
+    case db::Field::Null: return {};
+    case db::Field::Whole: return qlonglong(f.whole);
+    case db::Field::Real: return f.real;
+    case db::Field::Bool: return f.whole != 0;
+    case db::Field::Text: return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    case db::Field::Bytes: return QByteArray(bytes.data(), qsizetype(bytes.size()));
+    case db::Field::Date: return parseDate(bytes);
+    case db::Field::Time: {
+        const int ms = parseTime(bytes);
+        return ms >= 0 ? QTime::fromMSecsSinceStartOfDay(ms) : QTime();
+    }
+    case db::Field::DateTime: {
+        QDate d;
+        int ms = 0;
+        return parseDateTime(bytes, d, ms) ? QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms)) : QDateTime();
+    }
+    }
+    return {};
+}
+
+bool isTextual(db::Field::Kind k) {
+    return k == db::Field::Text || k == db::Field::Date || k == db::Field::Time || k == db::Field::DateTime;
+}
+
+}  // namespace
+
+bool RowStore::convertFromEngine(Col& c, std::uint32_t slot, int column, const db::Field& f) {
+    const std::string_view bytes(f.text ? f.text : "", f.size);
+    switch (c.storage) {
+    case Storage::I32:
+    case Storage::I64:
+        if (f.kind == db::Field::Whole) {
+            setWhole(c, slot, f.whole);
+            return true;
+        }
+        break;
+    case Storage::F64:
+        if (f.kind == db::Field::Whole) {
+            setNull(c, slot, false);
+            c.f64[slot] = double(f.whole);
+            return true;
+        }
+        break;
+    case Storage::Text:
+        if (f.kind == db::Field::Whole) {
+            char buf[24];
+            const auto end = std::to_chars(buf, buf + sizeof buf, f.whole).ptr;
+            setNull(c, slot, false);
+            putBytes(c, slot, buf, std::size_t(end - buf));
+            return true;
+        }
+        break;
+    case Storage::Date:
+    case Storage::DateTime:
+    case Storage::Time:
+        if (isTextual(f.kind)) {
+            QDate d;
+            int ms = 0;
+            if (c.storage == Storage::Date ? (d = parseDate(bytes)).isValid()
+                : c.storage == Storage::DateTime ? parseDateTime(bytes, d, ms)
+                                                 : (ms = parseTime(bytes)) >= 0) {
+                setNull(c, slot, false);
+                if (c.storage == Storage::Date)
+                    c.i32[slot] = std::int32_t(d.toJulianDay());
+                else if (c.storage == Storage::DateTime)
+                    c.i64[slot] = d.toJulianDay() * kMsPerDay + ms;
+                else
+                    c.i32[slot] = ms;
+                return true;
+            }
+            // A blank text is no date; one of the server's own forms it cannot be read is null.
+            std::size_t i = 0;
+            while (i < bytes.size() && (bytes[i] == ' ' || (bytes[i] >= '\t' && bytes[i] <= '\r')))
+                ++i;
+            return i == bytes.size() || f.kind != db::Field::Text;
+        }
+        break;
+    }
+    const QVariant v = driverValue(f);
+    if (v.isNull())
+        return true;
+    return convertFromDb(c, slot, column, v);
+}
+
 QString RowStore::text(const Col& c, std::uint32_t slot) const {
     const Span s = c.spans[slot];
     // An empty text is not a null one, which drivers would write as NULL.
@@ -197,6 +305,7 @@ void RowStore::setWhole(Col& c, std::uint32_t slot, qlonglong n) {
 
 void RowStore::set(std::uint32_t slot, int column, const QVariant& v) {
     Col& c = columns_[column];
+    c.keys.stale(slot);
     const bool null = !v.isValid() || v.isNull();
     setNull(c, slot, null);
     switch (c.storage) {
@@ -326,6 +435,7 @@ QVariant RowStore::value(std::uint32_t slot, int column) const {
 
 void RowStore::set(std::uint32_t slot, int column, const TextValue& v) {
     Col& c = columns_[column];
+    c.keys.stale(slot);
     setNull(c, slot, v.null);
     if (v.null)
         return;
@@ -390,58 +500,17 @@ void RowStore::truncate(const Extent& e) {
             }
         }
         c.arena.rewind(e.arenas[i]);
+        for (std::uint32_t s = e.filled; s < slots_; ++s)
+            c.keys.stale(s);
     }
     slots_ = e.filled;
-}
-
-int RowStore::compare(std::uint32_t a, std::uint32_t b, int column) const {
-    const Col& c = columns_[column];
-    const bool na = isNull(a, column), nb = isNull(b, column);
-    if (na || nb)
-        return na == nb ? 0 : (na ? -1 : 1);
-    auto cmp = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
-    switch (c.storage) {
-    case Storage::I32:
-    case Storage::Date:
-    case Storage::Time: return cmp(c.i32[a], c.i32[b]);
-    case Storage::I64:
-    case Storage::DateTime: return cmp(c.i64[a], c.i64[b]);
-    case Storage::F64: return cmp(c.f64[a], c.f64[b]);
-    case Storage::Text:
-        if (!c.keys.empty())
-            return c.keys[a].compare(c.keys[b]);
-        return text(c, a).compare(text(c, b));
-    }
-    return 0;
-}
-
-void RowStore::buildTextKeys(int column) {
-    Col& c = columns_[column];
-    if (c.storage != Storage::Text || !c.keys.empty())
-        return;
-    c.keys.resize(slots_);
-    for (std::uint32_t s = 0; s < slots_; ++s) {
-        const Span sp = c.spans[s];
-        const char* bytes = sp.length ? c.arena.at(sp.offset) : "";
-        bool ascii = true;
-        for (std::uint32_t i = 0; i < sp.length && ascii; ++i)
-            ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
-        c.keys[s] = ascii ? QByteArray(bytes, qsizetype(sp.length)) : text::toGbk(text(c, s));
-    }
-}
-
-void RowStore::dropTextKeys() {
-    for (Col& c : columns_) {
-        c.keys.clear();
-        c.keys.shrink_to_fit();
-    }
 }
 
 std::size_t RowStore::memoryBytes() const {
     std::size_t total = sizeof(*this) + columns_.capacity() * sizeof(Col);
     for (const Col& c : columns_)
         total += c.i32.bytes() + c.i64.bytes() + c.f64.bytes() + c.spans.bytes() + c.arena.bytes() +
-                 c.nulls.capacity() * sizeof(std::uint64_t) + c.keys.capacity() * sizeof(QByteArray);
+                 c.nulls.capacity() * sizeof(std::uint64_t) + c.keys.bytes.capacity() + c.keys.spans.capacity() * sizeof(Span);
     return total;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/EngineRows.h"
 #include "platform/grid/ColumnType.h"
 
 #include <QByteArray>
@@ -32,40 +33,38 @@ public:
 
     // `value` must already have the column's type (ColumnType::fromValue); null clears.
     void set(std::uint32_t slot, int column, const QVariant& value);
-    // A value as the database driver delivers it, converted on the way in; false when it does
-    // not fit the column (the value is then stored as null).
-    bool setFromDb(std::uint32_t slot, int column, const QVariant& value) {
-        // The usual pairs of driver type and column are read in place here: this runs for every
-        // value a retrieval reads. A null from the driver holds its type's default value, so
-        // only a zero or an empty text is asked whether it is null.
+    // A value of a new slot as the engine hands it over, converted on the way in as the database
+    // drivers would; false when it does not fit the column (the value is then stored as null).
+    bool setFromEngine(std::uint32_t slot, int column, const db::Field& f) {
+        // The usual pairs of engine value and column are taken here: this runs for every value a
+        // retrieval reads.
         Col& c = columns_[column];
-        const int id = value.typeId();
-        const void* data = value.constData();
-        if (c.storage == Storage::I32 && (id == QMetaType::LongLong || id == QMetaType::Int)) {
-            const qlonglong n = id == QMetaType::Int ? *static_cast<const int*>(data) : *static_cast<const qlonglong*>(data);
-            if (n == std::int32_t(n) && (n != 0 || !value.isNull())) {
+        switch (f.kind) {
+        case db::Field::Null: return true;  // a new slot is null already
+        case db::Field::Whole:
+            if (c.storage == Storage::I32 && f.whole == std::int32_t(f.whole)) {
                 setNull(c, slot, false);
-                c.i32[slot] = std::int32_t(n);
+                c.i32[slot] = std::int32_t(f.whole);
                 return true;
             }
-        } else if (c.storage == Storage::F64 && (id == QMetaType::Double || id == QMetaType::LongLong)) {
-            const double d = id == QMetaType::Double ? *static_cast<const double*>(data) : double(*static_cast<const qlonglong*>(data));
-            if (d != 0 || !value.isNull()) {
+            break;
+        case db::Field::Real:
+            if (c.storage == Storage::F64) {
                 setNull(c, slot, false);
-                c.f64[slot] = d;
+                c.f64[slot] = f.real;
                 return true;
             }
-        } else if (c.storage == Storage::Text && id == QMetaType::QString) {
-            const QString& text = *static_cast<const QString*>(data);
-            if (!text.isEmpty() || !value.isNull()) {
+            break;
+        case db::Field::Text:
+            if (c.storage == Storage::Text) {
                 setNull(c, slot, false);
-                putText(c, slot, text);
+                putBytes(c, slot, f.text, f.size);
                 return true;
             }
+            break;
+        default: break;
         }
-        if (value.isNull())
-            return true;  // a new slot is null already
-        return convertFromDb(c, slot, column, value);
+        return convertFromEngine(c, slot, column, f);
     }
     QVariant value(std::uint32_t slot, int column) const;
     bool isNull(std::uint32_t slot, int column) const;
@@ -88,9 +87,16 @@ public:
 
     // Orders two slots by one column: nulls first, texts by their code page 936 bytes.
     int compare(std::uint32_t a, std::uint32_t b, int column) const;
-    // Sort keys of a text column (code page 936 bytes) for compare(); built once per sort.
-    void buildTextKeys(int column);
-    void dropTextKeys();
+
+    // One entry of a sort order: a column, or the values of a computed field by slot.
+    struct SortKey {
+        int column = -1;
+        const std::vector<QVariant>* computed = nullptr;
+        bool descending = false;
+    };
+    // Puts the slots in the order of the keys; slots that compare equal keep their order. The
+    // code page 936 keys of the text columns are built once and kept for the next sort.
+    void sort(std::vector<std::uint32_t>& order, const std::vector<SortKey>& keys);
 
     // Bytes held, allocation sizes included.
     std::size_t memoryBytes() const;
@@ -154,6 +160,20 @@ private:
         std::size_t end_ = 0;
         std::size_t limit_ = 0;
     };
+    // The code page 936 bytes of a text column's values by slot, end to end; a slot whose text
+    // changed is built again at the next sort.
+    static constexpr std::uint32_t kStale = ~std::uint32_t(0);
+    struct SortTexts {
+        std::vector<char> bytes;
+        std::vector<Span> spans;
+        std::size_t live = 0;
+        void stale(std::uint32_t slot) {
+            if (slot < spans.size() && spans[slot].length != kStale) {
+                live -= spans[slot].length;
+                spans[slot].length = kStale;
+            }
+        }
+    };
     struct Col {
         ColumnType type;
         Storage storage = Storage::I32;
@@ -163,7 +183,7 @@ private:
         Blocks<Span> spans;
         Arena arena;
         std::vector<std::uint64_t> nulls;  // bit set: null
-        std::vector<QByteArray> keys;      // sort keys while a sort runs
+        SortTexts keys;
     };
 
     static Storage storageOf(const ColumnType& t);
@@ -178,8 +198,14 @@ private:
     }
     void setWhole(Col& c, std::uint32_t slot, qlonglong n);
     void putText(Col& c, std::uint32_t slot, QStringView text);
+    void putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_t size);
+    bool convertFromEngine(Col& c, std::uint32_t slot, int column, const db::Field& f);
     bool convertFromDb(Col& c, std::uint32_t slot, int column, const QVariant& value);
     QString text(const Col& c, std::uint32_t slot) const;
+    void buildSortTexts(Col& c);
+    int compareFull(const SortKey& k, std::uint32_t a, std::uint32_t b) const;
+    template <int Words>
+    void sortPacked(std::vector<std::uint32_t>& order, const std::vector<SortKey>& keys);
 
     std::vector<Col> columns_;
     std::uint32_t slots_ = 0;

@@ -76,47 +76,67 @@ TEST(RowStore, PlainTextOfAStoredValueIsTheValuesText) {
     EXPECT_EQ(s.plainText(first, 4), QStringLiteral("08:05:03"));
 }
 
-TEST(RowStore, TakesDatabaseValuesWithoutCuttingThem) {
+// Values as the engines hand them over.
+db::Field whole(std::int64_t n) {
+    db::Field f;
+    f.kind = db::Field::Whole;
+    f.whole = n;
+    return f;
+}
+db::Field real(double d) {
+    db::Field f;
+    f.kind = db::Field::Real;
+    f.real = d;
+    return f;
+}
+db::Field text(const char* utf8, db::Field::Kind kind = db::Field::Text) {
+    db::Field f;
+    f.kind = kind;
+    f.text = utf8;
+    f.size = std::uint32_t(qstrlen(utf8));
+    return f;
+}
+
+TEST(RowStore, TakesEngineValuesWithoutCuttingThem) {
     RowStore s({ColumnType(ColumnType::Int32), ColumnType(ColumnType::DateTime), ColumnType(ColumnType::Text, 8),
                 ColumnType(ColumnType::Decimal, 0, 2)});
     const auto a = s.addSlot(), b = s.addSlot(), c = s.addSlot();
-    EXPECT_TRUE(s.setFromDb(a, 0, qlonglong(7)));
-    EXPECT_TRUE(s.setFromDb(b, 0, qlonglong(4294967297)));  // a wider number than the column says
+    EXPECT_TRUE(s.setFromEngine(a, 0, whole(7)));
+    EXPECT_TRUE(s.setFromEngine(b, 0, whole(4294967297)));  // a wider number than the column says
     EXPECT_EQ(s.value(a, 0).toLongLong(), 7);
     EXPECT_EQ(s.value(b, 0).toLongLong(), 4294967297LL);
     EXPECT_TRUE(s.isNull(c, 0));
-    EXPECT_TRUE(s.setFromDb(a, 1, QStringLiteral("2024-03-01 08:30:05.250")));
-    EXPECT_TRUE(s.setFromDb(b, 1, QDateTime(QDate(2024, 3, 1), QTime(8, 30))));
-    EXPECT_FALSE(s.setFromDb(c, 1, QStringLiteral("next week")));
+    EXPECT_TRUE(s.setFromEngine(a, 1, text("2024-03-01 08:30:05.250")));
+    EXPECT_TRUE(s.setFromEngine(b, 1, text("2024-03-01 08:30", db::Field::DateTime)));
+    EXPECT_FALSE(s.setFromEngine(c, 1, text("next week")));
     EXPECT_EQ(s.value(a, 1).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(8, 30, 5, 250)));
     EXPECT_EQ(s.value(b, 1).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(8, 30)));
     EXPECT_TRUE(s.isNull(c, 1));
-    EXPECT_TRUE(s.setFromDb(a, 2, 12.5));  // SQLite hands back what was stored
+    EXPECT_TRUE(s.setFromEngine(a, 2, real(12.5)));  // SQLite hands back what was stored
     EXPECT_EQ(s.value(a, 2).toString(), QStringLiteral("12.5"));
-    const QString longText(3000, QChar(u'货'));  // more than a block of the text storage
-    EXPECT_TRUE(s.setFromDb(b, 2, longText));
-    EXPECT_TRUE(s.setFromDb(c, 2, QStringLiteral("短")));
-    EXPECT_EQ(s.value(b, 2).toString(), longText);
-    EXPECT_EQ(s.value(c, 2).toString(), QStringLiteral("短"));
-    EXPECT_TRUE(s.setFromDb(a, 3, qlonglong(24)));  // SQLite keeps 24.00 as a whole number
-    EXPECT_TRUE(s.setFromDb(b, 3, 2.75));
-    EXPECT_TRUE(s.setFromDb(c, 3, 3));  // PostgreSQL's int
+    const QByteArray longText = QString(3000, QChar(u'货')).toUtf8();  // more than a block of the text storage
+    EXPECT_TRUE(s.setFromEngine(b, 2, text(longText.constData())));
+    EXPECT_TRUE(s.setFromEngine(c, 2, text("\xff\xfe")));  // bytes SQLite took without a check
+    EXPECT_EQ(s.value(b, 2).toString(), QString::fromUtf8(longText));
+    EXPECT_EQ(s.value(c, 2).toString(), QString::fromUtf8("\xff\xfe"));
+    EXPECT_TRUE(s.setFromEngine(a, 3, whole(24)));  // SQLite keeps 24.00 as a whole number
+    EXPECT_TRUE(s.setFromEngine(b, 3, real(2.75)));
+    EXPECT_TRUE(s.setFromEngine(c, 3, text("3", db::Field::Text)));
     EXPECT_EQ(s.value(a, 3), QVariant(24.0));
     EXPECT_EQ(s.value(b, 3), QVariant(2.75));
     EXPECT_EQ(s.value(c, 3), QVariant(3.0));
 }
 
-TEST(RowStore, TellsADriversNullFromAZeroOrAnEmptyText) {
-    // Drivers hand a NULL over as a null value of the column's type.
+TEST(RowStore, TellsANullFromAZeroOrAnEmptyText) {
     RowStore s({ColumnType(ColumnType::Int32), ColumnType(ColumnType::Decimal, 0, 2), ColumnType(ColumnType::Text, 8)});
-    const QVariant zeros[] = {qlonglong(0), 0.0, QStringLiteral("")};
+    const db::Field zeros[] = {whole(0), real(0), text("")};
     const auto null = s.addSlot(), zero = s.addSlot();
     for (int c = 0; c < 3; ++c) {
-        EXPECT_TRUE(s.setFromDb(null, c, QVariant(zeros[c].metaType())));
-        EXPECT_TRUE(s.setFromDb(zero, c, zeros[c]));
+        EXPECT_TRUE(s.setFromEngine(null, c, db::Field()));
+        EXPECT_TRUE(s.setFromEngine(zero, c, zeros[c]));
         EXPECT_TRUE(s.isNull(null, c)) << c;
         EXPECT_FALSE(s.isNull(zero, c)) << c;
-        EXPECT_EQ(s.value(zero, c).toString(), zeros[c].toString()) << c;
+        EXPECT_EQ(s.value(zero, c).toString(), c == 2 ? QString() : QStringLiteral("0")) << c;
     }
 }
 

@@ -1,0 +1,344 @@
+// Reading a SELECT's rows through SQLite's and libpq's own interfaces on the handle of the Qt
+// connection: the drivers make a QVariant of every value, and SQLite's driver asks for UTF-16,
+// which costs more than the engines take to produce the rows. Both libraries are the shared ones
+// the Qt drivers load, so the process holds one copy of each.
+#include "platform/db/EngineRows.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/Transaction.h"
+
+#include <QSqlDriver>
+#include <charconv>
+#include <cmath>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <vector>
+
+namespace db {
+namespace {
+
+// The driver's handle of the connection, by the names its type is registered under.
+template <typename Handle>
+Handle handleOf(const QSqlDatabase& db, std::initializer_list<const char*> typeNames) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    for (const char* name : typeNames)
+        if (h.isValid() && qstrcmp(h.typeName(), name) == 0)
+            return *static_cast<Handle const*>(h.constData());
+    return nullptr;
+}
+
+// The host variables' values as they are bound, in the order of the statement's inputs.
+QVariantList boundValues(const Statement& st, const Params& params) {
+    QVariantList values;
+    values.reserve(st.inputs.size());
+    for (const QString& name : st.inputs)
+        values << Transaction::toDb(params.value(name));
+    return values;
+}
+
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+}  // namespace
+
+bool Transaction::readRows(const QString& sql, const Params& params, RowSink& sink) {
+    const Statement& st = prepareText(sql);
+    long long rows = 0;
+    bool tried = false;
+    const bool ok = withSession([&] {
+        // Rows already handed to the sink are not read a second time on a new session.
+        if (tried && rows > 0) {
+            failLost();
+            return false;
+        }
+        tried = true;
+        rows = 0;
+        if (!st.isSelect && !begin())
+            return false;
+        return backend_ == Backend::SQLite ? readSqlite(st, params, sink, rows) : readPostgres(st, params, sink, rows);
+    });
+    if (ok)
+        succeed(rows);
+    return ok;
+}
+
+bool Transaction::readSqlite(const Statement& st, const Params& params, RowSink& sink, long long& rows) {
+    sqlite3* h = handleOf<sqlite3*>(database(), {"sqlite3*"});
+    if (!h) {
+        fail(QString(), -1, QStringLiteral("数据库没有连接"));
+        return false;
+    }
+    auto refuse = [&](int rc) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(h));
+        fail(QString(), rc, text, classify(backend_, rc, QString::number(rc), text));
+        state_.sqlstate = QString::number(rc);
+        return false;
+    };
+    const QByteArray text = st.sql.toUtf8();
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &s, nullptr);
+    if (rc != SQLITE_OK || !s) {
+        sqlite3_finalize(s);
+        return refuse(rc);
+    }
+    // Bound as the driver binds them: whole numbers, doubles, bytes, and texts for the rest.
+    const QVariantList values = boundValues(st, params);
+    for (int i = 0; i < values.size() && rc == SQLITE_OK; ++i) {
+        const QVariant& v = values[i];
+        if (isNull(v)) {
+            rc = sqlite3_bind_null(s, i + 1);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: rc = sqlite3_bind_int64(s, i + 1, v.toLongLong()); break;
+        case QMetaType::Double: rc = sqlite3_bind_double(s, i + 1, v.toDouble()); break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(s, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(s, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return refuse(rc);
+    }
+    const int n = sqlite3_column_count(s);
+    std::vector<Field> fields(std::size_t(n > 0 ? n : 1));
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            Field& f = fields[i];
+            switch (sqlite3_column_type(s, i)) {
+            case SQLITE_INTEGER:
+                f.kind = Field::Whole;
+                f.whole = sqlite3_column_int64(s, i);
+                break;
+            case SQLITE_FLOAT:
+                f.kind = Field::Real;
+                f.real = sqlite3_column_double(s, i);
+                break;
+            case SQLITE_TEXT:
+                f.kind = Field::Text;
+                f.text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                f.size = std::uint32_t(sqlite3_column_bytes(s, i));
+                break;
+            case SQLITE_BLOB:
+                f.kind = Field::Bytes;
+                f.text = static_cast<const char*>(sqlite3_column_blob(s, i));
+                f.size = std::uint32_t(sqlite3_column_bytes(s, i));
+                break;
+            default: f.kind = Field::Null;
+            }
+        }
+        sink.row(fields.data(), n);
+        ++rows;
+    }
+    if (rc != SQLITE_DONE) {
+        refuse(rc);
+        sqlite3_finalize(s);
+        return false;
+    }
+    sqlite3_finalize(s);
+    return true;
+}
+
+namespace {
+
+// PostgreSQL's text forms by the column's type: the driver's classes of types.
+Field::Kind kindOf(Oid type) {
+    switch (type) {
+    case 16: return Field::Bool;
+    case 20:
+    case 21:
+    case 23: return Field::Whole;
+    case 700:
+    case 701:
+    case 1700: return Field::Real;
+    case 17: return Field::Bytes;
+    case 1082: return Field::Date;
+    case 1083:
+    case 1266: return Field::Time;
+    case 1114:
+    case 1184: return Field::DateTime;
+    default: return Field::Text;
+    }
+}
+
+// "?" placeholders outside quotes become "$1", "$2"... as libpq numbers its parameters.
+QByteArray numbered(const QString& sql) {
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+QByteArray paramText(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double: return QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QByteArray: return v.toByteArray();
+    default: return v.toString().toUtf8();
+    }
+}
+
+// One statement of ours, its result read and cleared.
+bool command(PGconn* c, const char* sql) {
+    PGresult* r = PQexec(c, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    return ok;
+}
+
+void discardResults(PGconn* c) {
+    while (PGresult* r = PQgetResult(c))
+        PQclear(r);
+}
+
+// Reads a text value of a row into a field; bytes are unescaped into `scratch`.
+void readValue(const PGresult* r, int row, int col, Field::Kind kind, Field& f, std::vector<unsigned char*>& scratch) {
+    if (PQgetisnull(r, row, col)) {
+        f.kind = Field::Null;
+        return;
+    }
+    const char* v = PQgetvalue(r, row, col);
+    const int size = PQgetlength(r, row, col);
+    f.kind = kind;
+    f.text = v;
+    f.size = std::uint32_t(size);
+    switch (kind) {
+    case Field::Whole:
+        if (std::from_chars(v, v + size, f.whole).ec != std::errc())
+            f.kind = Field::Text;
+        break;
+    case Field::Real:
+        if (std::from_chars(v, v + size, f.real).ec != std::errc())
+            f.kind = Field::Text;
+        break;
+    case Field::Bool: f.whole = v[0] == 't'; break;
+    case Field::Bytes: {
+        std::size_t length = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &length);
+        scratch.push_back(bytes);
+        f.text = reinterpret_cast<const char*>(bytes);
+        f.size = std::uint32_t(length);
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace
+
+bool Transaction::readPostgres(const Statement& st, const Params& params, RowSink& sink, long long& rows) {
+    PGconn* c = handleOf<PGconn*>(database(), {"PGconn*", "pg_conn*"});
+    if (!c) {
+        fail(QString(), -1, QStringLiteral("数据库没有连接"));
+        return false;
+    }
+    // The driver drops what an earlier query left unread before it sends a statement.
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
+        discardResults(c);
+    // A cursor lives in a transaction: one of its own when none is open. It is planned for
+    // reading every row, as the statement itself would be.
+    const bool own = PQtransactionStatus(c) == PQTRANS_IDLE;
+    bool ok = command(c, own ? "begin; set local cursor_tuple_fraction to 1" : "set local cursor_tuple_fraction to 1");
+    PGresult* r = nullptr;
+    if (ok) {
+        const QVariantList values = boundValues(st, params);
+        std::vector<QByteArray> texts;
+        std::vector<const char*> pointers;
+        std::vector<Oid> types;
+        texts.reserve(values.size());
+        for (const QVariant& v : values) {
+            texts.push_back(isNull(v) ? QByteArray() : paramText(v));
+            pointers.push_back(isNull(v) ? nullptr : texts.back().constData());
+            // The server takes the type of a value from where it stands, except that a number
+            // with a fraction is a numeric wherever it stands, as SQLite compares it.
+            const bool fraction = v.typeId() == QMetaType::Double && v.toDouble() != std::trunc(v.toDouble());
+            types.push_back(fraction ? 1700 : 0);
+        }
+        const QByteArray declare = "declare backoffice_rows no scroll cursor for " + numbered(st.sql);
+        r = PQexecParams(c, declare.constData(), int(pointers.size()), types.data(), pointers.data(), nullptr, nullptr, 0);
+        ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    }
+    // Batches of rows; the next one is asked for before this one is read, so that the server
+    // makes it meanwhile.
+    constexpr int kBatch = 2000;
+    const char* fetch = "fetch forward 2000 from backoffice_rows";
+    bool more = ok && PQsendQuery(c, fetch);
+    std::vector<Field::Kind> kinds;
+    std::vector<Field> fields;
+    std::vector<unsigned char*> scratch;
+    while (more) {
+        PQclear(r);
+        r = PQgetResult(c);
+        discardResults(c);
+        ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok)
+            break;
+        const int n = PQntuples(r), columns = PQnfields(r);
+        more = n == kBatch && PQsendQuery(c, fetch);
+        if (kinds.empty()) {
+            for (int i = 0; i < columns; ++i)
+                kinds.push_back(kindOf(PQftype(r, i)));
+            fields.resize(std::size_t(columns > 0 ? columns : 1));
+        }
+        for (int row = 0; row < n; ++row) {
+            for (int i = 0; i < columns; ++i)
+                readValue(r, row, i, kinds[i], fields[i], scratch);
+            sink.row(fields.data(), columns);
+            for (unsigned char* b : scratch)
+                PQfreemem(b);
+            scratch.clear();
+        }
+        rows += n;
+    }
+    if (!ok) {
+        // The driver's form of the server's message, with the SQLSTATE after it.
+        const QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+        QString text = QString::fromUtf8(PQerrorMessage(c));
+        if (!state.isEmpty())
+            text += QStringLiteral("(%1)").arg(state);
+        PQclear(r);
+        discardResults(c);
+        if (PQstatus(c) == CONNECTION_BAD) {
+            // The server ended the session: the Qt connection is closed with it, so that the
+            // next unit of work connects again.
+            QSqlDatabase db = database();
+            db.close();
+            failLost();
+            return false;
+        }
+        if (own && PQtransactionStatus(c) != PQTRANS_IDLE)
+            command(c, "rollback");
+        fail(QString(), state.toInt(), text, classify(backend_, state.toInt(), state, text));
+        state_.sqlstate = state;
+        return false;
+    }
+    PQclear(r);
+    // Closed, and the setting back as it was: a transaction of the program goes on.
+    command(c, own ? "close backoffice_rows; commit" : "close backoffice_rows; reset cursor_tuple_fraction");
+    return true;
+}
+
+}  // namespace db

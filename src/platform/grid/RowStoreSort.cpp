@@ -1,0 +1,209 @@
+// Sorting on packed keys: each row becomes an entry holding the first bytes of its keys as
+// numbers that order like the values, so that most comparisons read nothing but the entries,
+// which lie side by side in memory. Only entries alike in all of that compare the full values.
+#include "platform/grid/RowStore.h"
+
+#include "platform/text/Cp936.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace grid {
+namespace {
+
+int sign(int c) {
+    return (c > 0) - (c < 0);
+}
+
+template <typename T>
+int order(T x, T y) {
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+// Big-endian: the number orders as the bytes do.
+std::uint64_t packBytes(const char* p, std::size_t n) {
+    std::uint64_t w = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        w = (w << 8) | (i < n ? static_cast<unsigned char>(p[i]) : 0u);
+    return w;
+}
+
+std::uint64_t packDouble(double d) {
+    if (d == 0)
+        d = 0;  // -0 is 0
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+}  // namespace
+
+void RowStore::buildSortTexts(Col& c) {
+    SortTexts& k = c.keys;
+    // Rebuilt whole once the texts of changed slots have left more waste than use.
+    if (k.bytes.size() > 2 * k.live + 65536) {
+        k.bytes.clear();
+        k.spans.clear();
+        k.live = 0;
+    }
+    const std::uint32_t known = std::uint32_t(k.spans.size());
+    k.spans.resize(slots_, Span{0, kStale});
+    for (std::uint32_t s = 0; s < slots_; ++s) {
+        if (k.spans[s].length != kStale && s < known)
+            continue;
+        const Span sp = c.spans[s];
+        const char* bytes = sp.length ? c.arena.at(sp.offset) : "";
+        bool ascii = true;
+        for (std::uint32_t i = 0; i < sp.length && ascii; ++i)
+            ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+        const std::size_t at = k.bytes.size();
+        if (ascii) {
+            k.bytes.insert(k.bytes.end(), bytes, bytes + sp.length);
+        } else {
+            const QByteArray gbk = text::toGbk(text(c, s));
+            k.bytes.insert(k.bytes.end(), gbk.constData(), gbk.constData() + gbk.size());
+        }
+        k.spans[s] = {std::uint32_t(at), std::uint32_t(k.bytes.size() - at)};
+        k.live += k.spans[s].length;
+    }
+}
+
+int RowStore::compare(std::uint32_t a, std::uint32_t b, int column) const {
+    const Col& c = columns_[column];
+    const bool na = isNull(a, column), nb = isNull(b, column);
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    switch (c.storage) {
+    case Storage::I32:
+    case Storage::Date:
+    case Storage::Time: return order(c.i32[a], c.i32[b]);
+    case Storage::I64:
+    case Storage::DateTime: return order(c.i64[a], c.i64[b]);
+    case Storage::F64: return order(c.f64[a], c.f64[b]);
+    case Storage::Text:
+        if (a < c.keys.spans.size() && b < c.keys.spans.size() && c.keys.spans[a].length != kStale &&
+            c.keys.spans[b].length != kStale) {
+            const Span x = c.keys.spans[a], y = c.keys.spans[b];
+            const int m = std::memcmp(c.keys.bytes.data() + x.offset, c.keys.bytes.data() + y.offset, std::min(x.length, y.length));
+            return m ? sign(m) : order(x.length, y.length);
+        }
+        return sign(text(c, a).compare(text(c, b)));
+    }
+    return 0;
+}
+
+int RowStore::compareFull(const SortKey& k, std::uint32_t a, std::uint32_t b) const {
+    int c = 0;
+    if (k.computed) {
+        const auto o = QVariant::compare((*k.computed)[a], (*k.computed)[b]);
+        c = o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+    } else {
+        c = compare(a, b, k.column);
+    }
+    return k.descending ? -c : c;
+}
+
+void RowStore::sort(std::vector<std::uint32_t>& order, const std::vector<SortKey>& keys) {
+    // The entries hold as many words as the keys fill, up to three.
+    int words = 0;
+    for (const SortKey& k : keys) {
+        if (!k.computed)
+            words += columns_[k.column].storage == Storage::Text ? 2 : 1;
+        if (!k.computed && columns_[k.column].storage == Storage::Text)
+            buildSortTexts(columns_[k.column]);
+    }
+    if (words <= 1)
+        sortPacked<1>(order, keys);
+    else if (words == 2)
+        sortPacked<2>(order, keys);
+    else
+        sortPacked<3>(order, keys);
+}
+
+template <int Words>
+void RowStore::sortPacked(std::vector<std::uint32_t>& order, const std::vector<SortKey>& keys) {
+    struct Entry {
+        std::uint64_t w[Words];
+        std::uint32_t pos;      // the row's place before the sort
+        std::uint32_t inexact;  // keys whose words do not tell the value by themselves
+    };
+    // The words of each key: keys beyond the words, and computed fields, are compared in full.
+    struct Packed {
+        int first = 0, count = 0;
+    };
+    std::vector<Packed> packed(keys.size());
+    int used = 0;
+    std::size_t covered = 0;
+    for (; covered < keys.size() && !keys[covered].computed && used < Words; ++covered) {
+        const bool text = columns_[keys[covered].column].storage == Storage::Text;
+        packed[covered] = {used, std::min(text ? 2 : 1, Words - used)};
+        used += packed[covered].count;
+    }
+
+    std::vector<Entry> entries(order.size());
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        Entry& e = entries[r];
+        const std::uint32_t slot = order[r];
+        e.pos = std::uint32_t(r);
+        e.inexact = 0;
+        for (std::size_t i = 0; i < covered; ++i) {
+            const Col& c = columns_[keys[i].column];
+            std::uint64_t* w = e.w + packed[i].first;
+            const int n = packed[i].count;
+            bool exact = true;
+            if (isNull(slot, keys[i].column)) {
+                std::fill_n(w, n, 0);
+                exact = false;  // alike a value whose words are 0
+            } else {
+                switch (c.storage) {
+                case Storage::I32:
+                case Storage::Date:
+                case Storage::Time: w[0] = std::uint64_t(std::uint32_t(c.i32[slot]) ^ 0x80000000u) + 1; break;
+                case Storage::I64:
+                case Storage::DateTime: w[0] = std::uint64_t(c.i64[slot]) ^ (std::uint64_t(1) << 63); break;
+                case Storage::F64: w[0] = packDouble(c.f64[slot]); break;
+                case Storage::Text: {
+                    const Span k = c.keys.spans[slot];
+                    const char* p = c.keys.bytes.data() + k.offset;
+                    for (int j = 0; j < n; ++j)
+                        w[j] = packBytes(p + 8 * j, k.length > 8u * j ? k.length - 8u * j : 0);
+                    exact = k.length > 0 && k.length <= 8u * n && !std::memchr(p, 0, k.length);
+                    break;
+                }
+                }
+                if (c.storage != Storage::Text)
+                    exact = w[0] != 0;
+            }
+            if (keys[i].descending)
+                for (int j = 0; j < n; ++j)
+                    w[j] = ~w[j];
+            if (!exact)
+                e.inexact |= 1u << i;
+        }
+    }
+
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        for (std::size_t i = 0; i < covered; ++i) {
+            for (int j = packed[i].first; j < packed[i].first + packed[i].count; ++j)
+                if (a.w[j] != b.w[j])
+                    return a.w[j] < b.w[j];
+            if (((a.inexact | b.inexact) >> i) & 1) {
+                const int c = compareFull(keys[i], order[a.pos], order[b.pos]);
+                if (c)
+                    return c < 0;
+            }
+        }
+        for (std::size_t i = covered; i < keys.size(); ++i) {
+            const int c = compareFull(keys[i], order[a.pos], order[b.pos]);
+            if (c)
+                return c < 0;
+        }
+        return a.pos < b.pos;
+    });
+    std::vector<std::uint32_t> sorted(order.size());
+    for (std::size_t r = 0; r < entries.size(); ++r)
+        sorted[r] = order[entries[r].pos];
+    order.swap(sorted);
+}
+
+}  // namespace grid
