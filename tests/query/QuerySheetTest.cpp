@@ -4,6 +4,7 @@
 #include "query/QueryWindows.h"
 #include "sheet/w_1_hs.h"
 #include "shared/Globals.h"
+#include "support/SheetFrame.h"
 #include "support/TestDb.h"
 
 #include <QCheckBox>
@@ -20,8 +21,9 @@ namespace {
 
 // The staff grid of the demo database as a sheet with three query fields.
 class w_demo_yg : public w_1_hs {
+    Q_OBJECT
 public:
-    w_demo_yg() { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
+    explicit w_demo_yg(QWidget* parent = nullptr) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
     void activate() override {
         i_bbm = QStringLiteral("员工信息表");
         setWindowTitle(g().g_jfm + i_bbm + i_j.s);
@@ -39,6 +41,7 @@ protected:
         ASSERT_TRUE(db::sqlca().runScript(db::Schema::demoScript())) << db::sqlca().sqlerrtext.toStdString();
         g().g_jfm = QStringLiteral("示范超市");
         query::registerWindows();
+        sheet::registerSheet<w_demo_yg>(QStringLiteral("w_demo_yg"));
     }
 
     QStringList names(const w_1_hs& sheet) {
@@ -50,13 +53,12 @@ protected:
 
     testui::Scripted ui;
     testdb::Fresh fresh{db::sqlca()};
+    testframe::SheetFrame frame;
 };
 
 TEST_P(QuerySheetTest, TheQueryCommandFiltersTheSheetAndTitlesIt) {
-    w_demo_yg sheet;
-    sheet::open(&sheet, s_w0{});
-    sheet.activate();
-    ASSERT_EQ(sheet.dw_1->rowCount(), 10);
+    auto sheet = frame.open<w_demo_yg>(QStringLiteral("w_demo_yg"));
+    ASSERT_EQ(sheet->dw_1->rowCount(), 10);
 
     ui->driveWindows([](QWidget* window, ui::Message&) {
         auto* w = qobject_cast<w_tj*>(window);
@@ -76,10 +78,10 @@ TEST_P(QuerySheetTest, TheQueryCommandFiltersTheSheetAndTitlesIt) {
         type(QStringLiteral("99"));
         click(w->cb_1);
     });
-    sheet.ue_where();
+    frame.command("m_query");
     EXPECT_EQ(g().g_nsql, QStringLiteral(" and yx#>=12 and yx#<=99 and gw# in (7)"));
-    EXPECT_EQ(names(sheet), (QStringList{QStringLiteral("吴芳"), QStringLiteral("*郑强")}));
-    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("示范超市员工信息表:岗位=7,员工号=12,99,"));
+    EXPECT_EQ(names(*sheet), (QStringList{QStringLiteral("吴芳"), QStringLiteral("*郑强")}));
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("示范超市员工信息表:岗位=7,员工号=12,99,"));
 
     ui->driveWindows([](QWidget* window, ui::Message&) {
         auto* w = qobject_cast<w_tj*>(window);
@@ -90,12 +92,14 @@ TEST_P(QuerySheetTest, TheQueryCommandFiltersTheSheetAndTitlesIt) {
         click(w->sle_1);
         click(w->cb_1);
     });
-    sheet.ue_where();
+    frame.command("m_query");
     EXPECT_EQ(g().g_nsql, QStringLiteral(" and xm not like `'%张''%`'"));
-    EXPECT_EQ(sheet.dw_1->rowCount(), 10);
-    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("示范超市员工信息表:姓名!=张',"));
+    EXPECT_EQ(sheet->dw_1->rowCount(), 10);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("示范超市员工信息表:姓名!=张',"));
 }
 
 BACKOFFICE_BOTH_BACKENDS(QuerySheetTest);
 
 }  // namespace
+
+#include "QuerySheetTest.moc"
