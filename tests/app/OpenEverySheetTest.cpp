@@ -10,11 +10,11 @@
 #include "shared/Launcher.h"
 #include "sheet/w_1_hs.h"
 #include "support/ScriptedUi.h"
+#include "support/SheetFrame.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -33,18 +33,17 @@ protected:
     }
     void TearDown() override { clearLaunchEntries(); }
 
-    // Opens a sheet as the launcher would, with editing allowed; null when it is no sheet.
-    std::unique_ptr<w_1_hs> open(const QString& window, s_w0 parm) {
+    // Opens a sheet in the frame as the launcher would, with editing allowed.
+    testframe::SheetHandle<w_1_hs> open(const QString& window, s_w0 parm) {
         parm.q1 = true;
         parm.q2 = true;
-        ui::Message m;
-        m.powerobjectparm = parm;
-        return std::unique_ptr<w_1_hs>(qobject_cast<w_1_hs*>(ui::createWindow(window, m, nullptr)));
+        return frame.open<w_1_hs>(window, parm);
     }
 
     testui::Scripted ui;
     testsettings::Folder folder;
     testdb::Fresh fresh{db::sqlca()};
+    testframe::SheetFrame frame;
 };
 
 TEST_P(OpenEverySheetTest, LaunchedAndChildSheetsOpenRetrieveActivateAndPrint) {
@@ -67,7 +66,6 @@ TEST_P(OpenEverySheetTest, LaunchedAndChildSheetsOpenRetrieveActivateAndPrint) {
         ASSERT_TRUE(sheet);
         EXPECT_GT(sheet->dw_1->columnCount(), 0);
         EXPECT_GE(sheet->dw_1->rowCount(), 0);
-        sheet->activate();
         EXPECT_FALSE(sheet->windowTitle().isEmpty());
         EXPECT_TRUE(ui->boxes().isEmpty()) << ui->boxes().value(0).title.toStdString() << " "
                                            << ui->boxes().value(0).text.toStdString();
