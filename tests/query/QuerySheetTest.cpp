@@ -34,6 +34,19 @@ public:
     }
 };
 
+// The staff sheet queried on the number column se: a single value or range, and a list.
+class w_se : public w_demo_yg {
+    Q_OBJECT
+public:
+    using w_demo_yg::w_demo_yg;
+    void activate() override {
+        w_demo_yg::activate();
+        i_j.m = QStringList{QStringLiteral("数值"), QStringLiteral("数值表")};
+        i_j.c = QStringList{QStringLiteral("se"), QStringLiteral("se")};
+        i_j.g = QList<int>{1, 21};
+    }
+};
+
 class QuerySheetTest : public ::testing::TestWithParam<db::Backend> {
 protected:
     void SetUp() override {
@@ -42,6 +55,7 @@ protected:
         g().g_jfm = QStringLiteral("示范超市");
         query::registerWindows();
         sheet::registerSheet<w_demo_yg>(QStringLiteral("w_demo_yg"));
+        sheet::registerSheet<w_se>(QStringLiteral("w_se"));
     }
 
     QStringList names(const w_1_hs& sheet) {
@@ -96,6 +110,61 @@ TEST_P(QuerySheetTest, TheQueryCommandFiltersTheSheetAndTitlesIt) {
     EXPECT_EQ(g().g_nsql, QStringLiteral(" and xm not like `'%张''%`'"));
     EXPECT_EQ(sheet->dw_1->rowCount(), 10);
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("示范超市员工信息表:姓名!=张',"));
+}
+
+// Negative numbers, negated or not, in each number editor: the single value, the range and the
+// list select exactly their rows on either backend.
+TEST_P(QuerySheetTest, NegativeNumbersSelectTheirRowsInEveryNumberEditor) {
+    ASSERT_NE(db::sqlca().execute(QStringLiteral("update jygtab set se = 7")), db::Transaction::Error);
+    for (const auto& [staff, se] : {std::pair{1, -5}, {2, -3}, {3, -4}, {4, -6}})
+        ASSERT_NE(db::sqlca().execute(QStringLiteral("update jygtab set se = :se where yx# = :yx"),
+                                      {{QStringLiteral("se"), se}, {QStringLiteral("yx"), staff}}),
+                  db::Transaction::Error);
+    db::sqlca().commit();
+
+    const QList<int> others{5, 6, 7, 11, 12, 13};
+    const struct {
+        const char* name;
+        int row;          // 1 the number box, 2 the list
+        const char* from;
+        const char* to;   // nullptr: none
+        bool negated;
+        QList<int> staff;
+    } cases[] = {
+        {"one value", 1, "-5", nullptr, false, {1}},
+        {"not one value", 1, "-5", nullptr, true, QList<int>{2, 3, 4} + others},
+        {"written with an exponent", 1, "-.5e1", nullptr, true, QList<int>{2, 3, 4} + others},
+        {"between blanks", 1, " -3 ", nullptr, false, {2}},
+        {"a range", 1, "-5", "-3", false, {1, 2, 3}},
+        {"outside a range", 1, "-5", "-3", true, QList<int>{4} + others},
+        {"a list", 2, "-5\n-3", nullptr, false, {1, 2}},
+        {"not in a list", 2, "-5\n-3", nullptr, true, QList<int>{3, 4} + others},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sheet = frame.open<w_se>(QStringLiteral("w_se"));
+        ui->driveWindows([&c](QWidget* window, ui::Message&) {
+            auto* w = qobject_cast<w_tj*>(window);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(querytest::showActive(*w));
+            if (c.negated)
+                click(w->cbx_1);
+            clickRow(w->dw_1_view, c.row);
+            type(QString::fromUtf8(c.from));
+            if (c.to) {
+                press(Qt::Key_Return);
+                type(QString::fromUtf8(c.to));
+            }
+            click(w->cb_1);
+        });
+        frame.command("m_query");
+        EXPECT_TRUE(ui->boxes().isEmpty()) << ui->boxes().value(0).text.toStdString();
+        QList<int> found;
+        for (long long r = 1; r <= sheet->dw_1->rowCount(); ++r)
+            found << sheet->dw_1->item(r, QStringLiteral("yx_")).toInt();
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.staff) << g().g_nsql.toStdString();
+    }
 }
 
 BACKOFFICE_BOTH_BACKENDS(QuerySheetTest);
