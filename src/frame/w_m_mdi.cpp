@@ -58,10 +58,15 @@ QWidget* w_m_mdi::activeSheet() const {
 void w_m_mdi::arrangeSheets(Arrange how) {
     switch (how) {
     case Arrange::Cascade: {
+        // The sheets are cascaded in the order they lie on each other, so that each one's title
+        // bar shows below the one in front of it and the sheet in front stays there.
+        const QMdiArea::WindowOrder order = mdi_1_->activationOrder();
+        mdi_1_->setActivationOrder(QMdiArea::StackingOrder);
+        mdi_1_->cascadeSubWindows();
+        mdi_1_->setActivationOrder(order);
         // The toolkit cascades each sheet at the size the sheet asks for, which for a sheet that
         // has only been shown maximised is a bare title bar: every sheet gets two thirds of the
         // client area instead, as far as its place in the cascade leaves room.
-        mdi_1_->cascadeSubWindows();
         const QSize area = mdi_1_->viewport()->size();
         const QSize wanted = area * 2 / 3;
         for (QMdiSubWindow* sub : mdi_1_->subWindowList()) {
@@ -132,10 +137,10 @@ bool w_m_mdi::closeSheets() {
     QList<QMdiSubWindow*> order = mdi_1_->subWindowList();
     std::stable_partition(order.begin(), order.end(), [](QMdiSubWindow* sub) { return !isMenuSheet(sub->widget()); });
     for (QMdiSubWindow* sub : order) {
-        if (!sub->close()) {
-            mdi_1_->setActiveSubWindow(sub);
+        // In front, so that a question of its closing step is seen over the sheet it is about.
+        mdi_1_->setActiveSubWindow(sub);
+        if (!sub->close())
             return false;
-        }
     }
     return true;
 }

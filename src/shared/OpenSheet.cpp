@@ -17,12 +17,21 @@ QWidget* addToFrame(const QString& window, ui::Message& parm) {
     QWidget* sheet = ui::createWindow(window, parm, nullptr);
     if (!sheet)
         return nullptr;
-    QMdiSubWindow* sub = area->addSubWindow(sheet);
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(sheet);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(frame->windowIcon());
-    // The maintenance sheets open maximized, the launcher as it is.
-    if (sheet->property("openMaximized").toBool())
-        showSheetMaximized(area, sub);
+    // The maintenance sheets open maximized, the launcher as it is. Restored, or put back from an
+    // icon, a maintenance sheet has two thirds of the client area, as cascading gives it. That
+    // size is set before the sheet joins the area: while another sheet is maximised the area
+    // maximises a new one at once, and a size set after that would be drawn as the maximised
+    // sheet's, without its frame, and be lost for restoring.
+    const bool maximized = sheet->property("openMaximized").toBool();
+    if (maximized)
+        sub->resize((area->viewport()->size() * 2 / 3).expandedTo(sub->minimumSizeHint()));
+    area->addSubWindow(sub);
+    if (maximized && !sub->isMaximized())
+        sub->showMaximized();
     else
         sub->show();
     area->setActiveSubWindow(sub);
@@ -30,11 +39,6 @@ QWidget* addToFrame(const QString& window, ui::Message& parm) {
 }
 
 }  // namespace
-
-void showSheetMaximized(QMdiArea* area, QMdiSubWindow* sub) {
-    sub->resize((area->viewport()->size() * 2 / 3).expandedTo(sub->minimumSizeHint()));
-    sub->showMaximized();
-}
 
 QWidget* openSheet(const QString& window, const s_w0& parm) {
     ui::Message m;

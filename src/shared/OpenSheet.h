@@ -3,8 +3,6 @@
 
 #include <QString>
 
-class QMdiArea;
-class QMdiSubWindow;
 class QWidget;
 
 // Opens a registered sheet inside the frame g().w_m_mdi with its parameter and makes it the
@@ -13,6 +11,3 @@ class QWidget;
 QWidget* openSheet(const QString& window, const s_w0& parm);
 QWidget* openSheet(const QString& window);
 
-// Shows a sheet of the frame's client area maximised. Its size when it is restored or put back
-// from an icon is two thirds of the area, as cascading gives it, never a bare title bar.
-void showSheetMaximized(QMdiArea* area, QMdiSubWindow* sub);

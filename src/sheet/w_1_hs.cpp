@@ -8,13 +8,10 @@
 #include "platform/ui/Service.h"
 #include "platform/ui/Units.h"
 #include "shared/Globals.h"
-#include "shared/OpenSheet.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
@@ -252,34 +249,6 @@ void w_1_hs::ue_dhfh2() {}
 void w_1_hs::ue_print_1() {}
 
 namespace sheet {
-namespace {
-
-QMdiArea* frameArea() {
-    auto* frame = qobject_cast<QMainWindow*>(g().w_m_mdi);
-    return frame ? qobject_cast<QMdiArea*>(frame->centralWidget()) : nullptr;
-}
-
-}  // namespace
-
-void open(w_1_hs* sheet, const s_w0& parm) {
-    ui::Message m;
-    m.powerobjectparm = parm;
-    QMdiArea* area = frameArea();
-    QMdiSubWindow* sub = nullptr;
-    if (area) {
-        sub = area->addSubWindow(sheet);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-    } else {
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    sheet->openWith(m);
-    if (sub) {
-        showSheetMaximized(area, sub);
-        area->setActiveSubWindow(sub);
-    } else {
-        sheet->show();
-    }
-}
 
 void registerSheetFactory(const QString& name, w_1_hs* (*make)(QWidget* parent)) {
     ui::registerWindow(name, [make](const QString&, ui::Message& parm, QWidget* parent) -> QWidget* {

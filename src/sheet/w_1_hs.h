@@ -224,11 +224,6 @@ private:
 
 namespace sheet {
 
-// Opens the sheet inside the frame g().w_m_mdi: adds it to the client area, runs its opening
-// with the parameter, then shows it maximised and active. Without a frame the sheet opens as a
-// window of its own.
-void open(w_1_hs* sheet, const s_w0& parm);
-
 // Makes a sheet class openable by name (openSheet, ui::createWindow): the window is built and
 // opened with the parameter that the opener passes.
 template <class Sheet>

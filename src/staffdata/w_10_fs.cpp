@@ -24,7 +24,10 @@ w_10_fs::w_10_fs(QWidget* parent) : w_1_hs(parent) {
     ddlb_1->setObjectName(QStringLiteral("ddlb_1"));
     ddlb_1->addItems({kKindsAndPeriods, kMethods});
     ddlb_1->setCurrentIndex(-1);
-    ddlb_1->setGeometry(ui::unitsRect(2300, 28, 480, 300));
+    // The designed height takes in the dropped list: the box is one line high, and its list opens
+    // below it as long as its entries.
+    const QRect designed = ui::unitsRect(2300, 28, 480, 300);
+    ddlb_1->setGeometry(designed.x(), designed.y(), designed.width(), ddlb_1->sizeHint().height());
     connect(ddlb_1, &QComboBox::activated, this, [this] { ddlb_1_modified(); });
 
     st_1 = new QLabel(QStringLiteral("方式类别："), this);

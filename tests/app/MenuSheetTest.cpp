@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST_F(MenuSheetTest, OpensWhatIsChosen) {
         const auto items = sheet->tv_1()->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(items.size(), 1);
         sheet->tv_1()->setCurrentItem(items.first());
-        sheet->ue_open();
+        QTest::keyClick(sheet->tv_1(), Qt::Key_Return);
     };
     ui->answerWindow(QStringLiteral("0"));
     choose(QStringLiteral("发送短信"));

@@ -15,6 +15,7 @@
 #include "sheet/m_pome.h"
 #include "sheet/w_1_hs.h"
 #include "support/ScriptedUi.h"
+#include "support/SheetFrame.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
@@ -22,7 +23,6 @@
 #include <QMenu>
 #include <QSet>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -41,13 +41,11 @@ protected:
     }
     void TearDown() override { clearLaunchEntries(); }
 
-    // Opens a sheet as the launcher would, with editing allowed; null when it is no sheet.
-    std::unique_ptr<w_1_hs> open(const QString& window, s_w0 parm) {
+    // Opens a sheet in the frame as the launcher would, with editing allowed.
+    testframe::SheetHandle<w_1_hs> open(const QString& window, s_w0 parm) {
         parm.q1 = true;
         parm.q2 = true;
-        ui::Message m;
-        m.powerobjectparm = parm;
-        return std::unique_ptr<w_1_hs>(qobject_cast<w_1_hs*>(ui::createWindow(window, m, nullptr)));
+        return frame.open<w_1_hs>(window, parm);
     }
 
     // The launched sheets, and those that other windows open with an owner in the parameter.
@@ -67,6 +65,7 @@ protected:
     testui::Scripted ui;
     testsettings::Folder folder;
     testdb::Fresh fresh{db::sqlca()};
+    testframe::SheetFrame frame;
 };
 
 TEST_P(OpenEverySheetTest, LaunchedAndChildSheetsOpenRetrieveActivateAndPrint) {
@@ -80,7 +79,6 @@ TEST_P(OpenEverySheetTest, LaunchedAndChildSheetsOpenRetrieveActivateAndPrint) {
         ASSERT_TRUE(sheet);
         EXPECT_GT(sheet->dw_1->columnCount(), 0);
         EXPECT_GE(sheet->dw_1->rowCount(), 0);
-        sheet->activate();
         EXPECT_FALSE(sheet->windowTitle().isEmpty());
         EXPECT_TRUE(ui->boxes().isEmpty()) << ui->boxes().value(0).title.toStdString() << " "
                                            << ui->boxes().value(0).text.toStdString();

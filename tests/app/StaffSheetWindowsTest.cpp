@@ -14,11 +14,11 @@
 #include "sheet/w_1_hs.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
+#include "support/SheetFrame.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -37,11 +37,8 @@ protected:
         s_w0 parm;
         parm.q1 = true;
         parm.tbh = 5;
-        ui::Message m;
-        m.powerobjectparm = parm;
-        sheet.reset(qobject_cast<w_1_hs*>(ui::createWindow(QStringLiteral("w_6_yg"), m, nullptr)));
+        sheet = frame.open<w_1_hs>(QStringLiteral("w_6_yg"), parm);
         ASSERT_TRUE(sheet);
-        sheet->activate();
     }
     void TearDown() override {
         sheet.reset();
@@ -51,7 +48,8 @@ protected:
     testui::Scripted ui;
     testsettings::Folder folder;
     testdb::Fresh fresh{db::sqlca()};
-    std::unique_ptr<w_1_hs> sheet;
+    testframe::SheetFrame frame;
+    testframe::SheetHandle<w_1_hs> sheet;
 };
 
 TEST_P(StaffSheetWindowsTest, QueryAndPrintOpenTheRealWindows) {
@@ -69,7 +67,7 @@ TEST_P(StaffSheetWindowsTest, QueryAndPrintOpenTheRealWindows) {
         w->cb_1_clicked();
     });
     ui->answer(1);
-    ui::triggerEvent(sheet.get(), "ue_where");
+    frame.command("m_query");
     EXPECT_FALSE(ui->pending());
     EXPECT_TRUE(g().g_nsql.isEmpty());
     EXPECT_EQ(sheet->dw_1->rowCount(), staff);
@@ -87,7 +85,7 @@ TEST_P(StaffSheetWindowsTest, QueryAndPrintOpenTheRealWindows) {
         ASSERT_TRUE(rows);
         EXPECT_EQ(rows->rowCount(), staff);
     });
-    ui::triggerEvent(sheet.get(), "ue_print");
+    frame.command("m_print");
     EXPECT_EQ(opened, (QStringList{"w_tj", "w_dwprint"}));
     EXPECT_EQ(ui->boxes().size(), 1);
 }

@@ -247,7 +247,21 @@ TEST_F(MenuTest, ArrangementWorksWithOrWithoutAnActiveSheet) {
         sub->showMaximized();
     click("m_wcd");
     EXPECT_NE(subs[0]->geometry().topLeft(), subs[1]->geometry().topLeft());
-    for (QMdiSubWindow* sub : subs) {
+
+    // The sheets are cascaded as they lie on each other: each one lower right of the one under it,
+    // the active one in front.
+    open<RecordingSheet>();
+    frame.mdi_1()->setActiveSubWindow(subs[0]);
+    click("m_wcd");
+    const auto stacked = frame.mdi_1()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(stacked.size(), 3);
+    EXPECT_EQ(stacked.last(), subs[0]);
+    EXPECT_EQ(frame.mdi_1()->activeSubWindow(), subs[0]);
+    for (int i = 1; i < stacked.size(); ++i) {
+        EXPECT_GT(stacked[i]->y(), stacked[i - 1]->y());
+        EXPECT_GE(stacked[i]->x(), stacked[i - 1]->x());
+    }
+    for (QMdiSubWindow* sub : frame.mdi_1()->subWindowList()) {
         EXPECT_FALSE(sub->isMaximized());
         EXPECT_TRUE(area.contains(sub->geometry()));
         EXPECT_GE(sub->width(), area.width() / 2);

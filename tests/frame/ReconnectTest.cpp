@@ -7,6 +7,7 @@
 #include "platform/gridview/GridView.h"
 #include "rights/RightsWindows.h"
 #include "sheet/GridInput.h"
+#include "shared/OpenSheet.h"
 #include "sheet/w_1_hs.h"
 
 #include <QAction>
@@ -47,13 +48,14 @@ protected:
         ASSERT_TRUE(db::sqlc2().connect(t().target(), false)) << db::sqlc2().sqlerrtext.toStdString();
         g().g_yxh = 1;
         g().g_jh = 1;
+        sheet::registerSheet<w_staff_hs>(QStringLiteral("w_staff_hs"));
     }
     w_staff_hs* openStaff() {
-        auto* sheet = new w_staff_hs;
         s_w0 parm;
         parm.q1 = true;
         parm.tbh = 6;
-        sheet::open(sheet, parm);
+        auto* sheet = qobject_cast<w_staff_hs*>(openSheet(QStringLiteral("w_staff_hs"), parm));
+        EXPECT_TRUE(sheet);
         return sheet;
     }
     void click(const char* item) { frame->menu()->item(QString::fromLatin1(item))->trigger(); }

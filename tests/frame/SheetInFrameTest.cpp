@@ -5,6 +5,7 @@
 #include "platform/db/Schema.h"
 #include "platform/grid/DataStore.h"
 #include "platform/gridview/GridView.h"
+#include "shared/OpenSheet.h"
 #include "sheet/w_1_hs.h"
 
 #include <QAction>
@@ -36,6 +37,13 @@ protected:
         ASSERT_TRUE(t().runScript(db::Schema::demoScript())) << t().sqlerrtext.toStdString();
         g().g_yxh = 1;
         g().g_jh = 1;
+        sheet::registerSheet<w_demo_hs>(QStringLiteral("w_demo_hs"));
+    }
+    // Opens the staff sheet as the program opens a sheet.
+    w_demo_hs* openDemo(const s_w0& parm) {
+        auto* sheet = qobject_cast<w_demo_hs*>(openSheet(QStringLiteral("w_demo_hs"), parm));
+        EXPECT_TRUE(sheet);
+        return sheet;
     }
     void click(const char* item) {
         QAction* a = frame->menu()->item(QString::fromLatin1(item));
@@ -46,11 +54,10 @@ protected:
 };
 
 TEST_P(SheetInFrameTest, RetrievesInsertsSavesDeletesAndClosesFromTheMenuAndEsc) {
-    auto* sheet = new w_demo_hs;
     s_w0 parm;
     parm.q1 = true;
     parm.tbh = 6;
-    sheet::open(sheet, parm);
+    auto* sheet = openDemo(parm);
     grid::DataStore& dw = *sheet->dw_1;
     const int staff = staffCount();
     ASSERT_GT(staff, 0);
@@ -126,10 +133,9 @@ TEST_P(SheetInFrameTest, TheActiveSheetStaysInFrontWithTheFocusAfterAModalAnswer
     frame->resize(1000, 700);
     frame->show();
     frame->mdi_1()->addSubWindow(new MenuSheetStandIn)->show();
-    auto* sheet = new w_demo_hs;
     s_w0 parm;
     parm.q1 = true;
-    sheet::open(sheet, parm);
+    auto* sheet = openDemo(parm);
     QMdiSubWindow* sub = frame->mdi_1()->activeSubWindow();
     ASSERT_EQ(sub->widget(), sheet);
     frame->activateWindow();
@@ -183,8 +189,7 @@ TEST_P(SheetInFrameTest, TheActiveSheetStaysInFrontWithTheFocusAfterAModalAnswer
 TEST_P(SheetInFrameTest, ARestoredSheetIsNoBareTitleBar) {
     frame->resize(1000, 700);
     frame->show();
-    auto* sheet = new w_demo_hs;
-    sheet::open(sheet, s_w0());
+    auto* sheet = openDemo(s_w0());
     QMdiSubWindow* sub = frame->mdi_1()->activeSubWindow();
     ASSERT_EQ(sub->widget(), sheet);
     ASSERT_TRUE(sub->isMaximized());
@@ -198,6 +203,44 @@ TEST_P(SheetInFrameTest, ARestoredSheetIsNoBareTitleBar) {
     }
 }
 
+// With the menu sheet maximised a sheet opens filling the client area; restored, or put back
+// from an icon, it has two thirds of it.
+TEST_P(SheetInFrameTest, ASheetOpenedOverTheMaximisedMenuSheetFillsTheArea) {
+    ui::registerWindow(QStringLiteral("w_menu"), [](const QString&, ui::Message&, QWidget* parent) -> QWidget* {
+        return new w_menu(parent);
+    });
+    frame->resize(1000, 700);
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QWidget* menuSheet = openSheet(QStringLiteral("w_menu"));
+    QMdiArea* area = frame->mdi_1();
+    QMdiSubWindow* menuSub = area->activeSubWindow();
+    ASSERT_EQ(menuSub->widget(), menuSheet);
+    menuSub->showMaximized();
+    QApplication::processEvents();
+
+    s_w0 parm;
+    parm.q1 = true;
+    auto* sheet = openDemo(parm);
+    QApplication::processEvents();
+    QMdiSubWindow* sub = area->activeSubWindow();
+    ASSERT_EQ(sub->widget(), sheet);
+    const QRect client = area->viewport()->rect();
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(sub->geometry(), client);
+    EXPECT_FALSE(menuSub->isMaximized());
+
+    const QSize twoThirds = client.size() * 2 / 3;
+    sub->showNormal();
+    EXPECT_EQ(sub->size(), twoThirds);
+    sub->showMaximized();
+    sub->showMinimized();
+    QApplication::processEvents();
+    sub->showNormal();
+    EXPECT_EQ(sub->size(), twoThirds);
+}
+
 TEST_P(SheetInFrameTest, AnExitThatASheetStopsLeavesTheMenuSheetAndTheSheetOpen) {
     exec(QStringLiteral("update tzygb set tzb = 1"));
     exec(QStringLiteral("update jjwtab set uig = 1 where j# = 1"));
@@ -207,20 +250,27 @@ TEST_P(SheetInFrameTest, AnExitThatASheetStopsLeavesTheMenuSheetAndTheSheetOpen)
     QMdiSubWindow* menuSub = frame->mdi_1()->addSubWindow(menuSheet);
     menuSub->setAttribute(Qt::WA_DeleteOnClose);
     menuSub->show();
-    auto* sheet = new w_demo_hs;
     s_w0 parm;
     parm.q1 = true;
-    sheet::open(sheet, parm);
+    auto* sheet = openDemo(parm);
     QMdiSubWindow* sheetSub = frame->mdi_1()->activeSubWindow();
     grid::DataStore& dw = *sheet->dw_1;
     const QVariant first = dw.item(1, QStringLiteral("yx_"));
     dw.setItem(1, QStringLiteral("xm"), QStringLiteral("拒绝"));
 
-    // Exit from the menu sheet; the sheet's save is refused and it stays open.
+    // Exit from the maximised menu sheet; the sheet's save is refused and it stays open. Its save
+    // question is asked with the sheet in front.
     frame->mdi_1()->setActiveSubWindow(menuSub);
+    menuSub->showMaximized();
+    QList<QMdiSubWindow*> inFront;
+    ui->onBox([&](const ui::MessageBox&) { inFront << frame->mdi_1()->activeSubWindow(); });
     ui->answer(1);  // 真要退出系统吗？
     ui->answer(1);  // 数据已有改变，确认是否存盘？
     click("m_exit");
+    ASSERT_GE(inFront.size(), 2);
+    EXPECT_EQ(inFront[1], sheetSub);
+    EXPECT_TRUE(sheetSub->isMaximized());
+    ui->onBox({});
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(menuSheet->closes, 0);
     EXPECT_EQ(frame->mdi_1()->subWindowList(), (QList<QMdiSubWindow*>{menuSub, sheetSub}));
@@ -256,12 +306,11 @@ TEST_P(SheetInFrameTest, F7OnALockedSheetSaysWhyItKeepsTheSheet) {
     } cases[] = {{"read-only", 1, 0}, {"another maker's", 0, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* sheet = new w_demo_hs;
         s_w0 parm;
         parm.q1 = true;
         parm.zdr = c.zdr;
         parm.zd = c.zd;
-        sheet::open(sheet, parm);
+        auto* sheet = openDemo(parm);
         ASSERT_TRUE(sheet->locked());
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));

@@ -36,7 +36,7 @@ protected:
                             "values (:h, :d, 3, 3.5, :fry, :frq, 1, 9)"),
              {{"h", fhh}, {"d", fdh}, {"fry", fry}, {"frq", QDateTime(QDate(2024, 1, 1), QTime(9, 30))}});
     }
-    std::unique_ptr<w_gfdjg> openSheet() { return open<w_gfdjg>(editor()); }
+    testframe::SheetHandle<w_gfdjg> openSheet() { return open<w_gfdjg>(editor()); }
 };
 
 TEST_P(BranchPriceSheetTest, ChangeEventChoosesGoodsOrStampsTheRow) {
@@ -75,7 +75,7 @@ TEST_P(BranchPriceSheetTest, ChangeEventChoosesGoodsOrStampsTheRow) {
         ui->clear();
         auto sheet = openSheet();
         grid::DataStore& dw = *sheet->dw_1;
-        sheet->ue_insert();
+        clickMenu("m_insert", sheet.get());
         ASSERT_TRUE(sheet->i_xb);
         const long long row = dw.currentRow();
         const QString column = QString::fromLatin1(c.column);
@@ -108,13 +108,13 @@ TEST_P(BranchPriceSheetTest, StampOverwritesAStoredRowsMarkEmployeeAndDay) {
     EXPECT_EQ(dw.item(1, QStringLiteral("c_3")).toString(), QStringLiteral("可乐330ml"));
 
     ASSERT_EQ(dw.acceptText(1, dw.column(QStringLiteral("fsj")), QStringLiteral("4.8")), 1);
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
 
     EXPECT_EQ(value(QStringLiteral("select fry from gfdjg where fhh = 888 and fdh = 1")).toInt(), 10007);
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select fsj from gfdjg where fhh = 888 and fdh = 1")).toDouble(), 4.8);
     EXPECT_EQ(value(QStringLiteral("select frq from gfdjg where fhh = 888 and fdh = 1")).toDateTime().date(),
               QDate::currentDate());
-    sheet->ue_retrieve();
+    clickMenu("m_retrieve", sheet.get());
     EXPECT_EQ(dw.item(1, QStringLiteral("c_9")).toInt(), 1);
     EXPECT_EQ(dw.item(1, QStringLiteral("c_10")).toInt(), 7);
 }
@@ -123,16 +123,16 @@ TEST_P(BranchPriceSheetTest, NewRowIsAddedOnAnyStationAndStoredWithTheNextSave) 
     g().g_jh = 0;
     auto sheet = openSheet();
     grid::DataStore& dw = *sheet->dw_1;
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     ASSERT_TRUE(sheet->i_xb);
     ASSERT_EQ(dw.rowCount(), 1);
     EXPECT_EQ(dw.item(1, QStringLiteral("fdh")).toInt(), 0);
     EXPECT_EQ(dw.item(1, QStringLiteral("fxx")).toInt(), 0);
     dw.acceptText(1, dw.column(QStringLiteral("fhh")), QStringLiteral("888"));
     // Without a station number the save does nothing; the next insert saves first.
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(value(QStringLiteral("select count(*) from gfdjg")).toInt(), 0);
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     EXPECT_EQ(dw.rowCount(), 2);
     db::Params stored;
     t().selectInto(QStringLiteral("select fdj, fsj, fry, fdh into :fdj, :fsj, :fry, :fdh from gfdjg where fhh = 888"), {},
@@ -147,7 +147,7 @@ TEST_P(BranchPriceSheetTest, NewRowIsAddedOnAnyStationAndStoredWithTheNextSave) 
     s_w0 reader = editor();
     reader.q1 = false;
     auto readOnly = open<w_gfdjg>(reader);
-    readOnly->ue_insert();
+    clickMenu("m_insert", readOnly.get());
     EXPECT_FALSE(readOnly->i_xb);
     EXPECT_EQ(readOnly->dw_1->rowCount(), 1);
 }

@@ -101,35 +101,35 @@ TEST_P(CategorySheetTest, NewRowTakesTheNameAboveAndThePartnerSheetStoresKindFou
     for (bool partners : {false, true}) {
         SCOPED_TRACE(partners ? "partners" : "goods");
         exec(QStringLiteral("delete from jlqtab"));
-        std::unique_ptr<w_2_xl> sheet;
+        testframe::SheetHandle<w_2_xl> sheet;
         if (partners)
             sheet = open<w_khfl>(editor());
         else
             sheet = open<w_2_xl>(editor());
         grid::DataStore& dw = *sheet->dw_1;
 
-        sheet->ue_insert();
+        clickMenu("m_insert", sheet.get());
         ASSERT_TRUE(sheet->i_xb);
         EXPECT_EQ(dw.item(1, QStringLiteral("lqm")).toString(), QString());
         dw.acceptText(1, dw.column(QStringLiteral("c1")), QStringLiteral("12"));
         dw.setItem(1, QStringLiteral("lqm"), QStringLiteral("食品"));
-        sheet->ue_insert();
+        clickMenu("m_insert", sheet.get());
         EXPECT_EQ(dw.currentRow(), 2);
         EXPECT_EQ(dw.item(2, QStringLiteral("lqm")).toString(), QStringLiteral("食品"));
         EXPECT_EQ(dw.item(2, QStringLiteral("lb")).toInt(), partners ? 4 : 1);
         dw.acceptText(2, dw.column(QStringLiteral("c1")), QStringLiteral("1201"));
-        sheet->ue_save();
+        clickMenu("m_save", sheet.get());
 
         EXPECT_EQ(value(QStringLiteral("select count(*) from jlqtab where lb = :lb and lqm = '食品'"),
                         {{"lb", partners ? 4 : 1}})
                       .toInt(),
                   2);
-        sheet->ue_retrieve();
+        clickMenu("m_retrieve", sheet.get());
         EXPECT_EQ(dw.rowCount(), 2);
 
         // Without a station number the base adds nothing, and the current row keeps its kind and name.
         g().g_jh = 0;
-        sheet->ue_insert();
+        clickMenu("m_insert", sheet.get());
         EXPECT_EQ(dw.rowCount(), 2);
         g().g_jh = 1;
     }
@@ -180,7 +180,7 @@ TEST_P(CategorySheetTest, PickingCodeIsStoredOnTheGoodsSubtreeAtOnce) {
     exec(QStringLiteral("update jlqtab set jhm = 0"));
     auto sheet = open<w_2_xl>(editor());
     grid::DataStore& dw = *sheet->dw_1;
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     const long long row = dw.currentRow();
     EXPECT_EQ(dw.acceptText(row, dw.column(QStringLiteral("jhm")), QStringLiteral("5")), 1);
     EXPECT_EQ(dw.item(row, QStringLiteral("jhm")).toInt(), 5);
@@ -225,7 +225,7 @@ TEST_P(CategorySheetTest, PickingCodeOffersUnsavedRowsForSavingBeforeTheReRead) 
 TEST_P(CategorySheetTest, ActivateNamesTheSheetsAndOffersSevenQueryFields) {
     for (bool partners : {false, true}) {
         SCOPED_TRACE(partners ? "partners" : "goods");
-        std::unique_ptr<w_2_xl> sheet;
+        testframe::SheetHandle<w_2_xl> sheet;
         if (partners)
             sheet = open<w_khfl>(editor());
         else

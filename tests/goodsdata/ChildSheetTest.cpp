@@ -42,13 +42,13 @@ TEST_P(ChildSheetTest, BarcodeListShowsTheGoodsItemsBarcodesAndNumbersNewRows) {
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("一店:辅助条码表"));
 
     g().g_jh = 0;  // the insert works on any station
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     ASSERT_TRUE(sheet->i_xb);
     EXPECT_EQ(dw.currentRow(), 3);
     EXPECT_EQ(dw.item(3, QStringLiteral("sx1")).toLongLong(), 1230005);
     EXPECT_EQ(dw.acceptText(3, dw.column(QStringLiteral("tm1")), QStringLiteral("2000000000009")), 1);
     g().g_jh = 1;
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(value(QStringLiteral("select sx1 from s_sp1 where tm1 = '2000000000009'")).toInt(), 1230005);
     EXPECT_TRUE(boxes().isEmpty());
 }
@@ -96,7 +96,7 @@ TEST_P(ChildSheetTest, SupplierNumberMustBeFreeAndWithinOneToNinetyNine) {
         auto sheet = open<ws_sp1_1>(list(2, 31, 0, "ds_fzhs"));
         grid::DataStore& dw = *sheet->dw_1;
         EXPECT_EQ(sheet->i_bbm, QStringLiteral("辅助货商表"));
-        sheet->ue_insert();
+        clickMenu("m_insert", sheet.get());
         ASSERT_TRUE(sheet->i_xb);
         const long long row = dw.currentRow();
         EXPECT_EQ(dw.item(row, QStringLiteral("fbx")).toInt(), 31);
@@ -121,7 +121,7 @@ TEST_P(ChildSheetTest, ModeNamesTheSheetAndOtherModesSetNoKey) {
         EXPECT_EQ(g().g_ori, sheet->orii);
         EXPECT_TRUE(sheet->i_j.m.isEmpty());
         if (c.b == 0 || c.b > 2 || c.b < 0) {
-            sheet->ue_insert();
+            clickMenu("m_insert", sheet.get());
             ASSERT_TRUE(sheet->i_xb);
             EXPECT_EQ(sheet->dw_1->item(sheet->dw_1->currentRow(), QStringLiteral("sx1")).isNull(), c.b != 0);
         }
@@ -132,7 +132,7 @@ TEST_P(ChildSheetTest, InsertWithoutTheEditRightChangesNothing) {
     s_w0 parm = list(0, 123, 5);
     parm.q1 = false;
     auto sheet = open<ws_sp1_1>(parm);
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     EXPECT_FALSE(sheet->i_xb);
     EXPECT_EQ(sheet->dw_1->rowCount(), 2);
     EXPECT_FALSE(sheet->hasChanges());
@@ -142,7 +142,7 @@ TEST_P(ChildSheetTest, InsertWithoutTheEditRightChangesNothing) {
 TEST_P(ChildSheetTest, GoodsNumberBeyondTheColumnAddsNoRow) {
     auto sheet = open<ws_sp1_1>(list(0, 1, 0));
     sheet->i_w0.lsh = 214749;
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     EXPECT_FALSE(sheet->i_xb);
     EXPECT_EQ(sheet->dw_1->rowCount(), 0);
     EXPECT_FALSE(sheet->hasChanges());

@@ -1,16 +1,16 @@
 #pragma once
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
+#include "goodsdata/GoodsDataWindows.h"
 #include "shared/Globals.h"
 #include "shared/Records.h"
 #include "platform/ui/Message.h"
 #include "support/ScriptedUi.h"
-#include "support/SheetOpening.h"
+#include "support/SheetFrame.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 
 // A fresh main database, the scripted user interface and employee 1 logged on at station 1.
 class GoodsFixture : public testdb::Fixture {
@@ -18,6 +18,7 @@ protected:
     testui::Scripted ui;
     testsettings::Folder folder;
     testdb::Fresh fresh{db::sqlca()};
+    testframe::SheetFrame frame;
 
     void SetUp() override {
         BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
@@ -25,8 +26,8 @@ protected:
         g().g_jh = 1;
         g().g_xtn = 1;
         g().g_jfm = QStringLiteral("一店:");
+        goodsdata::registerWindows();
     }
-
 
     static s_w0 editor() {
         s_w0 parm;
@@ -34,10 +35,13 @@ protected:
         return parm;
     }
 
+    // Opens the sheet in the frame as the program does.
     template <class Sheet>
-    std::unique_ptr<Sheet> open(const s_w0& parm) {
-        return testsheet::open<Sheet>(parm);
+    testframe::SheetHandle<Sheet> open(const s_w0& parm) {
+        return frame.open<Sheet>(parm);
     }
+    // The user chooses the frame's menu item with the sheet in front.
+    void clickMenu(const char* item, QWidget* sheet) { frame.command(item, sheet); }
 
     QStringList boxes() {
         QStringList out;

@@ -52,7 +52,7 @@ TEST_P(PartnerScaleSheetTest, ModeNamesTheSheetOnly) {
 TEST_P(PartnerScaleSheetTest, NewStepCarriesPartnerAndKind) {
     auto sheet = open<w_hsdkb>(scale(1, 25, 1));
     grid::DataStore& dw = *sheet->dw_1;
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     ASSERT_TRUE(sheet->i_xb);
     const long long row = dw.currentRow();
     EXPECT_EQ(row, 3);
@@ -61,14 +61,14 @@ TEST_P(PartnerScaleSheetTest, NewStepCarriesPartnerAndKind) {
     EXPECT_FALSE(dw.canTakeCursor(row, dw.column("khs")));
     dw.acceptText(row, dw.column("kje"), QStringLiteral("1000"));
     dw.acceptText(row, dw.column("kqd"), QStringLiteral("12"));
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(value("select kqd from hsdkb where khs = 25 and kje = 1000 and dkfl = 1").toInt(), 12);
     EXPECT_TRUE(boxes().isEmpty());
 }
 
 TEST_P(PartnerScaleSheetTest, WithoutStationNumberInsertAddsNothing) {
     auto sheet = open<w_hsdkb>(scale(0, 25, 1));
-    sheet->ue_insert();  // a row while the station had its number
+    clickMenu("m_insert", sheet.get());  // a row while the station had its number
     ASSERT_TRUE(sheet->i_xb);
     grid::DataStore& dw = *sheet->dw_1;
     dw.setRow(1);
@@ -76,7 +76,7 @@ TEST_P(PartnerScaleSheetTest, WithoutStationNumberInsertAddsNothing) {
     g().g_jh = 0;
     sheet->i_w0.lsh = 99;
 
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
 
     EXPECT_EQ(dw.rowCount(), 3);
     EXPECT_EQ(dw.item(1, "khs"), partner);
@@ -87,7 +87,7 @@ TEST_P(PartnerScaleSheetTest, RetrieveAfterAnotherSheetUsesItsOwnSelect) {
     g().g_ori = QStringLiteral("SELECT yx#,xm FROM jygtab where yx#>0");
     sheet->activate();
     g().g_nsql = QStringLiteral(" and kje > 200");
-    sheet->ue_retrieve();
+    clickMenu("m_retrieve", sheet.get());
     EXPECT_EQ(rates(*sheet->dw_1), QList<int>{8});
 }
 

@@ -79,7 +79,7 @@ TEST_P(RecycleBinSheetTest, DeleteEmptiesTheWholeBinOnlyOnYes) {
         ui->clear();
         auto sheet = open<w_spt0>(mode(0));
         ui->answer(c.answer);
-        ui::triggerEvent(sheet.get(), "ue_delete");
+        clickMenu("m_d", sheet.get());
         ASSERT_EQ(ui->boxes().size(), 1);
         const ui::MessageBox box = ui->boxes().first();
         EXPECT_EQ(box.title + '/' + box.text, QStringLiteral("清空确认/你真要清空回收站吗？"));
@@ -104,7 +104,7 @@ TEST_P(RecycleBinSheetTest, RestoreMovesOnlyTheCurrentRowAndRequeries) {
     const QDateTime before = t().now().addSecs(-2);
     ui->answer(1);
 
-    ui::triggerEvent(sheet.get(), "ue_resign");
+    clickMenu("m_resign", sheet.get());
 
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("恢复确认/你真要恢复吗？")});
     EXPECT_EQ(ui->boxes().first().defaultButton, 2);
@@ -128,7 +128,7 @@ TEST_P(RecycleBinSheetTest, RestoreWithoutTheCurrentRowSelectedOnlyClearsTheSele
     dw.selectRow(rowOf(*sheet, 666), true);
     dw.setRow(rowOf(*sheet, 888));
 
-    ui::triggerEvent(sheet.get(), "ue_resign");
+    clickMenu("m_resign", sheet.get());
 
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(dw.selectedCount(), 0);
@@ -145,7 +145,7 @@ TEST_P(RecycleBinSheetTest, ARefusedRestoreKeepsTheBinRow) {
     ui->answer(1);  // 恢复确认
     ui->answer(1);  // the refusal
 
-    ui::triggerEvent(sheet.get(), "ue_resign");
+    clickMenu("m_resign", sheet.get());
 
     ASSERT_EQ(ui->boxes().size(), 2);
     EXPECT_EQ(ui->boxes()[1].title, QStringLiteral("恢复错误"));
@@ -160,10 +160,10 @@ TEST_P(RecycleBinSheetTest, WithoutTheEditRightTheBinIsNeitherEmptiedNorRestored
     auto sheet = open<w_spt0>(reader);
     sheet->dw_1->setRow(rowOf(*sheet, 888));
     sheet->dw_1->selectRow(rowOf(*sheet, 888), true);
-    for (const char* command : {"ue_delete", "ue_resign"}) {
-        SCOPED_TRACE(command);
+    for (const char* item : {"m_d", "m_resign"}) {
+        SCOPED_TRACE(item);
         ui->clear();
-        ui::triggerEvent(sheet.get(), command);
+        clickMenu(item, sheet.get());
         EXPECT_EQ(boxes(), QStringList{QStringLiteral("权限/不好意思，你无此权限。")});
         EXPECT_EQ(value(QStringLiteral("select count(*) from jspt0")).toInt(), 3);
         EXPECT_EQ(count("jsptab", 888), 0);
@@ -180,7 +180,7 @@ TEST_P(RecycleBinSheetTest, DeductionQueryPassesOverAGoodsItemWithoutAPrice) {
     ASSERT_EQ(dw.rowCount(), 4);
 
     g().g_nsql = QStringLiteral(" and ") + sheet->i_j.c[18] + QStringLiteral(">=30");
-    sheet->ue_retrieve();
+    clickMenu("m_retrieve", sheet.get());
 
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(dw.rowCount(), 2);
@@ -190,8 +190,8 @@ TEST_P(RecycleBinSheetTest, DeductionQueryPassesOverAGoodsItemWithoutAPrice) {
 
 TEST_P(RecycleBinSheetTest, InsertAndSignDoNothing) {
     auto sheet = open<w_spt0>(mode(0));
-    for (const char* event : {"ue_insert", "ue_sign"})
-        ui::triggerEvent(sheet.get(), event);
+    for (const char* item : {"m_insert", "m_sign"})
+        clickMenu(item, sheet.get());
     EXPECT_EQ(sheet->dw_1->rowCount(), 3);
     EXPECT_TRUE(boxes().isEmpty());
 }

@@ -51,7 +51,7 @@ TEST_P(SerialNumberSheetTest, ShowsTheLineAndStampsANewRowWithItsKeys) {
     EXPECT_EQ(serials(dw), (QStringList{"SN-A", "SN-B"}));
     EXPECT_EQ(dw.describe(QStringLiteral("Grid.ReadOnly")).toLower(), QStringLiteral("no"));
 
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     ASSERT_TRUE(sheet->i_xb);
     const long long row = dw.currentRow();
     EXPECT_EQ(row, 3);
@@ -65,7 +65,7 @@ TEST_P(SerialNumberSheetTest, ShowsTheLineAndStampsANewRowWithItsKeys) {
         EXPECT_EQ(dw.canTakeCursor(row, c), dw.columnName(c) == QLatin1String("dsh")) << dw.columnName(c).toStdString();
 
     ASSERT_EQ(dw.acceptText(row, dw.column("dsh"), QStringLiteral("SN-NEW")), 1);
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(value("select dhh from sh_djsh where dsh = 'SN-NEW' and ddh = 501 and dd# = 2 and dlb = 3").toInt(), 888);
     EXPECT_TRUE(boxes().isEmpty());
 }
@@ -85,7 +85,7 @@ TEST_P(SerialNumberSheetTest, ClosedDocumentOrNoRightIsReadOnly) {
         ui->clear();
         auto sheet = open<w_djsh>(line(c.edit, c.zdr));
         EXPECT_EQ(sheet->dw_1->describe(QStringLiteral("Grid.ReadOnly")).toLower(), QStringLiteral("yes"));
-        sheet->ue_insert();
+        clickMenu("m_insert", sheet.get());
         EXPECT_FALSE(sheet->i_xb);
         EXPECT_EQ(sheet->dw_1->rowCount(), 2);
         EXPECT_EQ(boxes(), c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList());
@@ -96,10 +96,10 @@ TEST_P(SerialNumberSheetTest, ASerialNumberTwiceOnOneDocumentIsRefusedAtSaving) 
     // SN-C is stored for goods 777 of the same document.
     ui->answer(1);
     auto sheet = open<w_djsh>(line());
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     grid::DataStore& dw = *sheet->dw_1;
     dw.acceptText(dw.currentRow(), dw.column("dsh"), QStringLiteral("SN-C"));
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     ASSERT_EQ(ui->boxes().size(), 1);
     EXPECT_TRUE(ui->boxes().first().text.startsWith(QStringLiteral("有重复的唯一性码"))) << ui->boxes().first().text.toStdString();
     EXPECT_EQ(value("select dhh from sh_djsh where dsh = 'SN-C' and ddh = 501 and dd# = 2 and dlb = 3").toInt(), 777);

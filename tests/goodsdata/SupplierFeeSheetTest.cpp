@@ -37,7 +37,7 @@ TEST_P(SupplierFeeSheetTest, NewFeesAreNumberedPerSupplier) {
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("一店:货商费用表"));
 
     g().g_jh = 0;  // the sheet numbers fees on any station
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     ASSERT_TRUE(sheet->i_xb);
     long long row = dw.currentRow();
     EXPECT_EQ(dw.item(row, "cx_").toInt(), 1);
@@ -48,7 +48,7 @@ TEST_P(SupplierFeeSheetTest, NewFeesAreNumberedPerSupplier) {
     EXPECT_EQ(dw.item(row, "ckt").toDateTime().date(), QDate::currentDate());
 
     // The next insert stores the first fee before it reads the number.
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     row = dw.currentRow();
     EXPECT_EQ(dw.item(row, "cx_").toInt(), 2);
     EXPECT_EQ(value("select count(*) from c_hsfyb where chs = 25 and cx# = 1").toInt(), 1);
@@ -74,22 +74,22 @@ TEST_P(SupplierFeeSheetTest, TwoStationsNeverShareAFeeNumber) {
 
     // Both stations number a new fee 6; B stores it first. A collects its fee in cash, so the
     // table's key (which holds the settlement) would take both.
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     const long long row = dw.currentRow();
     ASSERT_EQ(dw.item(row, "cx_").toInt(), 6);
     ASSERT_EQ(storeOnB(6, 0), db::Transaction::Success);
     ui->answer(1);
     sheet->dw_1_doubleclicked(0, 0, row, QStringLiteral("cdh"));
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(dw.item(row, "cx_").toInt(), 7);
     EXPECT_EQ(dw.modifiedCount(), 0);
     EXPECT_EQ(value("select cdh from c_hsfyb where chs = 25 and cx# = 7").toInt(), 999999999);
 
     // The next insert stores the fee added before it, renumbered the same way.
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     ASSERT_EQ(dw.item(dw.currentRow(), "cx_").toInt(), 8);
     ASSERT_EQ(storeOnB(8, 0), db::Transaction::Success);
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     EXPECT_EQ(value("select count(*) from c_hsfyb where chs = 25 and cx# = 9 and czy <> 'B'").toInt(), 1);
     EXPECT_EQ(dw.item(dw.currentRow(), "cx_").toInt(), 10);
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("确认/该行费用要收现金吗?")});
@@ -137,7 +137,7 @@ TEST_P(SupplierFeeSheetTest, CountAndBasisEditsRewriteThePackedColumn) {
         EXPECT_EQ(dw.item(row, column), c.taken ? QVariant(QString::fromLatin1(c.typed).toLongLong()) : before);
         EXPECT_EQ(ui->boxes().size(), c.taken ? 0 : 1);
     }
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(value("select cbl from c_hsfyb where chs = 25 and cx# = 1").toInt(), 103);
     EXPECT_EQ(value("select cbl from c_hsfyb where chs = 25 and cx# = 4").toInt(), 103);
 }
@@ -178,7 +178,7 @@ TEST_P(SupplierFeeSheetTest, DoubleClickOnTheSettlementCollectsAnUnsettledFeeInC
     EXPECT_TRUE(remark.endsWith(cashNote()));
     EXPECT_EQ(text::byteLength(remark), 50);
 
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(value("select cdh from c_hsfyb where chs = 25 and cx# = 1").toInt(), 999999999);
     EXPECT_EQ(value("select czy from c_hsfyb where chs = 25 and cx# = 3").toString(), remark);
 }
@@ -193,13 +193,13 @@ TEST_P(SupplierFeeSheetTest, SettledFeesStayWhenASelectionIsDeleted) {
         dw.selectRow(rowOf(*sheet, seq), true);
     ui->answer(1);  // 删除确认
 
-    sheet->ue_delete();
+    clickMenu("m_d", sheet.get());
 
     ASSERT_EQ(dw.rowCount(), 1);
     EXPECT_EQ(dw.item(1, "cx_").toInt(), 2);
     EXPECT_FALSE(dw.isSelected(1));
     EXPECT_EQ(ui->boxes().size(), 1);
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(value("select count(*) from c_hsfyb where chs = 25").toInt(), 1);
 }
 

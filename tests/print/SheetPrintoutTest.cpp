@@ -1,11 +1,12 @@
 // Sheets printed end to end: the print command hands over its record, and the print window
 // builds the printout from it alone, as the frame would open it.
 #include "PrintFixture.h"
+#include "goodsdata/GoodsDataWindows.h"
 #include "goodsdata/w_2_xl.h"
 #include "goodsdata/w_djsh.h"
 #include "goodsdata/w_khfl.h"
 #include "support/Pdf.h"
-#include "support/SheetOpening.h"
+#include "support/SheetFrame.h"
 
 #include <QPushButton>
 
@@ -21,18 +22,21 @@ protected:
         g().g_jh = 1;
         g().g_dy = 21;
         g().g_jfm = QStringLiteral("一店:");
+        goodsdata::registerWindows();
     }
 
+    testframe::SheetFrame frame;
+
     template <class Sheet>
-    std::unique_ptr<Sheet> openSheet(const s_w0& parm) {
-        return testsheet::open<Sheet>(parm);
+    testframe::SheetHandle<Sheet> openSheet(const s_w0& parm) {
+        return frame.open<Sheet>(parm);
     }
 
     // Prints the sheet through its print command and opens the print window with what the
     // command handed over; the PDF is printed.
     std::unique_ptr<w_dwprint> print(w_1_hs& sheet) {
         ui->answerWindow(ui::Message());
-        sheet.ue_print();
+        frame.command("m_print", &sheet);
         EXPECT_EQ(ui->calls().last().name, QStringLiteral("w_dwprint"));
         const s_coln01* handed = ui->calls().last().parm.record<s_coln01>();
         EXPECT_TRUE(handed);
@@ -107,13 +111,12 @@ TEST_P(SheetPrintoutTest, ASheetPrintsItsOwnQueryAfterAnotherSheetOpened) {
     ui::Message answer;
     answer.powerobjectparm = query;
     ui->answerWindow(answer);
-    goods->ue_where();
+    frame.command("m_query", goods.get());
     ASSERT_EQ(texts(*goods->dw_1, "lqm"), (QStringList{"食品", "食品饮料"}));
 
     auto partners = openSheet<w_khfl>(parm);
     ASSERT_EQ(texts(*partners->dw_1, "lqm"), QStringList{"食品批发商"});
 
-    goods->activate();
     auto w = print(*goods);
     ASSERT_TRUE(w->dw_a);
     EXPECT_EQ(texts(*w->dw_a, "lqm"), texts(*goods->dw_1, "lqm"));

@@ -4,6 +4,7 @@
 #include "query/QueryWindows.h"
 #include "sheet/w_1_hs.h"
 #include "shared/Globals.h"
+#include "support/SheetFrame.h"
 #include "support/TestDb.h"
 
 #include <QCheckBox>
@@ -20,8 +21,9 @@ namespace {
 
 // The staff grid of the demo database as a sheet with three query fields.
 class w_demo_yg : public w_1_hs {
+    Q_OBJECT
 public:
-    w_demo_yg() { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
+    explicit w_demo_yg(QWidget* parent = nullptr) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
     void activate() override {
         i_bbm = QStringLiteral("员工信息表");
         setWindowTitle(g().g_jfm + i_bbm + i_j.s);
@@ -32,6 +34,19 @@ public:
     }
 };
 
+// The staff sheet queried on the number column se: a single value or range, and a list.
+class w_se : public w_demo_yg {
+    Q_OBJECT
+public:
+    using w_demo_yg::w_demo_yg;
+    void activate() override {
+        w_demo_yg::activate();
+        i_j.m = QStringList{QStringLiteral("数值"), QStringLiteral("数值表")};
+        i_j.c = QStringList{QStringLiteral("se"), QStringLiteral("se")};
+        i_j.g = QList<int>{1, 21};
+    }
+};
+
 class QuerySheetTest : public ::testing::TestWithParam<db::Backend> {
 protected:
     void SetUp() override {
@@ -39,6 +54,8 @@ protected:
         ASSERT_TRUE(db::sqlca().runScript(db::Schema::demoScript())) << db::sqlca().sqlerrtext.toStdString();
         g().g_jfm = QStringLiteral("示范超市");
         query::registerWindows();
+        sheet::registerSheet<w_demo_yg>(QStringLiteral("w_demo_yg"));
+        sheet::registerSheet<w_se>(QStringLiteral("w_se"));
     }
 
     QStringList names(const w_1_hs& sheet) {
@@ -50,13 +67,12 @@ protected:
 
     testui::Scripted ui;
     testdb::Fresh fresh{db::sqlca()};
+    testframe::SheetFrame frame;
 };
 
 TEST_P(QuerySheetTest, TheQueryCommandFiltersTheSheetAndTitlesIt) {
-    w_demo_yg sheet;
-    sheet::open(&sheet, s_w0{});
-    sheet.activate();
-    ASSERT_EQ(sheet.dw_1->rowCount(), 10);
+    auto sheet = frame.open<w_demo_yg>(QStringLiteral("w_demo_yg"));
+    ASSERT_EQ(sheet->dw_1->rowCount(), 10);
 
     ui->driveWindows([](QWidget* window, ui::Message&) {
         auto* w = qobject_cast<w_tj*>(window);
@@ -76,10 +92,10 @@ TEST_P(QuerySheetTest, TheQueryCommandFiltersTheSheetAndTitlesIt) {
         type(QStringLiteral("99"));
         click(w->cb_1);
     });
-    sheet.ue_where();
+    frame.command("m_query");
     EXPECT_EQ(g().g_nsql, QStringLiteral(" and yx#>=12 and yx#<=99 and gw# in (7)"));
-    EXPECT_EQ(names(sheet), (QStringList{QStringLiteral("吴芳"), QStringLiteral("*郑强")}));
-    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("示范超市员工信息表:岗位=7,员工号=12,99,"));
+    EXPECT_EQ(names(*sheet), (QStringList{QStringLiteral("吴芳"), QStringLiteral("*郑强")}));
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("示范超市员工信息表:岗位=7,员工号=12,99,"));
 
     ui->driveWindows([](QWidget* window, ui::Message&) {
         auto* w = qobject_cast<w_tj*>(window);
@@ -90,10 +106,10 @@ TEST_P(QuerySheetTest, TheQueryCommandFiltersTheSheetAndTitlesIt) {
         click(w->sle_1);
         click(w->cb_1);
     });
-    sheet.ue_where();
+    frame.command("m_query");
     EXPECT_EQ(g().g_nsql, QStringLiteral(" and xm not like `'%张''%`'"));
-    EXPECT_EQ(sheet.dw_1->rowCount(), 10);
-    EXPECT_EQ(sheet.windowTitle(), QStringLiteral("示范超市员工信息表:姓名!=张',"));
+    EXPECT_EQ(sheet->dw_1->rowCount(), 10);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("示范超市员工信息表:姓名!=张',"));
 }
 
 // Negative numbers, negated or not, in each number editor: the single value, the range and the
@@ -106,15 +122,6 @@ TEST_P(QuerySheetTest, NegativeNumbersSelectTheirRowsInEveryNumberEditor) {
                   db::Transaction::Error);
     db::sqlca().commit();
 
-    class w_se : public w_demo_yg {
-    public:
-        void activate() override {
-            w_demo_yg::activate();
-            i_j.m = QStringList{QStringLiteral("数值"), QStringLiteral("数值表")};
-            i_j.c = QStringList{QStringLiteral("se"), QStringLiteral("se")};
-            i_j.g = QList<int>{1, 21};
-        }
-    };
     const QList<int> others{5, 6, 7, 11, 12, 13};
     const struct {
         const char* name;
@@ -135,9 +142,7 @@ TEST_P(QuerySheetTest, NegativeNumbersSelectTheirRowsInEveryNumberEditor) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        w_se sheet;
-        sheet::open(&sheet, s_w0{});
-        sheet.activate();
+        auto sheet = frame.open<w_se>(QStringLiteral("w_se"));
         ui->driveWindows([&c](QWidget* window, ui::Message&) {
             auto* w = qobject_cast<w_tj*>(window);
             ASSERT_NE(w, nullptr);
@@ -152,11 +157,11 @@ TEST_P(QuerySheetTest, NegativeNumbersSelectTheirRowsInEveryNumberEditor) {
             }
             click(w->cb_1);
         });
-        sheet.ue_where();
+        frame.command("m_query");
         EXPECT_TRUE(ui->boxes().isEmpty()) << ui->boxes().value(0).text.toStdString();
         QList<int> found;
-        for (long long r = 1; r <= sheet.dw_1->rowCount(); ++r)
-            found << sheet.dw_1->item(r, QStringLiteral("yx_")).toInt();
+        for (long long r = 1; r <= sheet->dw_1->rowCount(); ++r)
+            found << sheet->dw_1->item(r, QStringLiteral("yx_")).toInt();
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, c.staff) << g().g_nsql.toStdString();
     }
@@ -165,3 +170,5 @@ TEST_P(QuerySheetTest, NegativeNumbersSelectTheirRowsInEveryNumberEditor) {
 BACKOFFICE_BOTH_BACKENDS(QuerySheetTest);
 
 }  // namespace
+
+#include "QuerySheetTest.moc"

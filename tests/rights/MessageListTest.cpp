@@ -1,23 +1,26 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
+#include "rights/RightsWindows.h"
 #include "rights/w_tzygb.h"
 #include "shared/Globals.h"
 #include "support/ScriptedUi.h"
+#include "support/SheetFrame.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
-#include <memory>
 
 class MessageListTest : public testdb::Fixture {
 protected:
     testui::Scripted ui;
     testsettings::Folder folder;
     testdb::Fresh fresh{db::sqlca()};
+    testframe::SheetFrame frame;
 
     void SetUp() override {
         BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+        rights::registerWindows();
         g().g_yxh = 2;
         g().g_jh = 1;
         exec(QStringLiteral("insert into jygtab (yx#, xm, ybm) values (2, '李', 0), (3, '王', 0)"));
@@ -31,15 +34,11 @@ protected:
              {{"y", to}, {"t", QDateTime::fromString(QString::fromLatin1(at), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))},
               {"z", text}});
     }
-    std::unique_ptr<w_tzygb> openList() {
-        auto sheet = std::make_unique<w_tzygb>();
+    testframe::SheetHandle<w_tzygb> openList() {
         s_w0 parm;
         parm.q1 = true;
         parm.tbh = 40;
-        ui::Message m;
-        m.powerobjectparm = parm;
-        sheet->openWith(m);
-        return sheet;
+        return frame.open<w_tzygb>(parm);
     }
     QStringList readMarks() {
         QList<db::Row> rs;
@@ -110,8 +109,8 @@ TEST_P(MessageListTest, DoubleClickingATextOpensItAndMarksItRead) {
 TEST_P(MessageListTest, ClosingAsksNothingAndTheEditCommandsAreOff) {
     auto s = openList();
     s->dw_1->setItem(1, QStringLiteral("tzb"), 1);
-    s->ue_insert();
-    s->ue_delete();
+    frame.command("m_insert");
+    frame.command("m_d");
     EXPECT_EQ(s->dw_1->rowCount(), 3);
     EXPECT_EQ(s->closequery(), 0);
     EXPECT_TRUE(ui->calls().isEmpty());

@@ -4,20 +4,22 @@
 #include "rights/w_hszsl.h"
 #include "shared/Globals.h"
 #include "support/ScriptedUi.h"
+#include "support/SheetFrame.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
-#include <memory>
 
 class ResponsibilitySheetTest : public ::testing::TestWithParam<db::Backend> {
 protected:
     testui::Scripted ui;
     testsettings::Folder folder;
     testdb::Fresh fresh{db::sqlca()};
+    testframe::SheetFrame frame;
 
     void SetUp() override {
         BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+        rights::registerWindows();
         g().g_jh = 1;
         g().g_yxh = 1;
         ASSERT_NE(db::sqlca().execute(QStringLiteral("insert into hszsl (hsz, hsl, hlb) values "
@@ -26,17 +28,13 @@ protected:
         db::sqlca().commit();
     }
 
-    std::unique_ptr<w_hszsl> openSheet(int employee, int kind, int jt = 0) {
+    testframe::SheetHandle<w_hszsl> openSheet(int employee, int kind, int jt = 0) {
         g().g_au = kind;
-        auto sheet = std::make_unique<w_hszsl>();
         s_w0 parm;
         parm.lsh = employee;
         parm.jt = jt;
         parm.q1 = true;
-        ui::Message m;
-        m.powerobjectparm = parm;
-        sheet->openWith(m);
-        return sheet;
+        return frame.open<w_hszsl>(parm);
     }
     QStringList stored() {
         QList<db::Row> rs;
@@ -79,7 +77,7 @@ TEST_P(ResponsibilitySheetTest, TheKindShowsOneCodeColumnAndItsRows) {
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, c.rows) << c.kind;
         // A retrieval shows the same rows, whatever the parameter's jt says.
-        s->ue_retrieve();
+        frame.command("m_retrieve", s.get());
         EXPECT_EQ(s->dw_1->rowCount(), c.rows.size());
     }
 }
@@ -96,10 +94,10 @@ TEST_P(ResponsibilitySheetTest, ACodeChosenInTheKindsColumnIsStoredWhole) {
                           {0, "hsl", "1002", "5/1002/0"}};
     for (const Case& c : cases) {
         auto s = openSheet(5, c.kind);
-        s->ue_insert();
+        frame.command("m_insert", s.get());
         ASSERT_EQ(s->dw_1->rowCount(), 1);
         EXPECT_EQ(s->dw_1->acceptText(1, s->dw_1->column(c.column), c.code), 1);
-        s->ue_save();
+        frame.command("m_save", s.get());
         EXPECT_TRUE(stored().contains(c.row)) << c.row.toStdString();
         // The save stores the column layout with the rows, under the sheet's grid, and says nothing.
         EXPECT_TRUE(ui->boxes().isEmpty()) << ui->boxes().value(0).text.toStdString();
@@ -115,14 +113,14 @@ TEST_P(ResponsibilitySheetTest, ChangingAStoredCodeChangesThatRow) {
     const long long row = s->dw_1->find(QStringLiteral("hsl = 102"));
     ASSERT_GT(row, 0);
     s->dw_1->acceptText(row, s->dw_1->column(QStringLiteral("c_3")), QStringLiteral("103"));
-    s->ue_save();
+    frame.command("m_save", s.get());
     EXPECT_EQ(stored(), QStringList({"3/1001/0", "3/101/1", "3/103/1", "3/10/3", "4/10/3"}));
 }
 
 TEST_P(ResponsibilitySheetTest, EachSheetKeepsItsOwnEmployeeAndKind) {
     auto first = openSheet(4, 3);
     auto second = openSheet(6, 1);
-    first->ue_insert();
+    frame.command("m_insert", first.get());
     ASSERT_EQ(first->dw_1->rowCount(), 2);
     const long long row = first->dw_1->currentRow();
     EXPECT_EQ(first->dw_1->item(row, QStringLiteral("hsz")).toInt(), 4);
@@ -132,15 +130,12 @@ TEST_P(ResponsibilitySheetTest, EachSheetKeepsItsOwnEmployeeAndKind) {
 
 TEST_P(ResponsibilitySheetTest, WithoutTheEditRightNoRowIsAdded) {
     g().g_au = 3;
-    w_hszsl s;
     s_w0 parm;
     parm.lsh = 4;
-    ui::Message m;
-    m.powerobjectparm = parm;
-    s.openWith(m);
+    auto s = frame.open<w_hszsl>(parm);
     ui->answer(1);
-    s.ue_insert();
-    EXPECT_EQ(s.dw_1->rowCount(), 1);
+    frame.command("m_insert");
+    EXPECT_EQ(s->dw_1->rowCount(), 1);
     ASSERT_EQ(ui->boxes().size(), 1);
     EXPECT_EQ(ui->boxes()[0].text, QStringLiteral("你无此权限."));
 }
@@ -149,15 +144,11 @@ TEST_P(ResponsibilitySheetTest, TheNameFollowsTheStaffSheetsMode) {
     for (const auto& [b, name] : {std::pair{0, "辅助条码表"}, std::pair{1, "商品证件表"}, std::pair{2, "辅助货商表"}}) {
         g().g_au = 0;
         g().g_jfm = QStringLiteral("店");
-        w_hszsl s;
         s_w0 parm;
         parm.b = b;
-        ui::Message m;
-        m.powerobjectparm = parm;
-        s.openWith(m);
-        s.activate();
-        EXPECT_EQ(s.i_bbm, QString::fromUtf8(name));
-        EXPECT_EQ(s.windowTitle(), QStringLiteral("店") + QString::fromUtf8(name));
+        auto s = frame.open<w_hszsl>(parm);
+        EXPECT_EQ(s->i_bbm, QString::fromUtf8(name));
+        EXPECT_EQ(s->windowTitle(), QStringLiteral("店") + QString::fromUtf8(name));
     }
 }
 

@@ -104,13 +104,12 @@ protected:
         exec(QStringLiteral("insert into s_pfsp (kh#, hh#, pfj) values (10005, 20001, 3.2)"));
     }
 
-    std::unique_ptr<w_codes_hs> openCodes() {
-        auto sheet = std::make_unique<w_codes_hs>();
+    testframe::SheetHandle<w_codes_hs> openCodes() {
+        sheet::registerSheet<w_codes_hs>(QStringLiteral("w_codes_hs"));
         s_w0 parm = editable();
         parm.dw = QStringLiteral("t_hs_codes");
-        ui::Message m;
-        m.powerobjectparm = parm;
-        sheet->openWith(m);
+        auto sheet = frame.open<w_codes_hs>(parm);
+        sheet->log.clear();
         return sheet;
     }
 

@@ -12,10 +12,11 @@
 // Mouse and keys sent to a sheet's grid as the platform would, for the sheet's own handlers.
 namespace gridinput {
 
-// Shows the sheet with the focus in its grid, so that the current cell's editor opens.
+// Shows the sheet (in its frame) with the focus in its grid, so that the current cell's editor
+// opens.
 inline void show(w_1_hs& sheet) {
-    sheet.show();
-    QApplication::setActiveWindow(&sheet);
+    sheet.window()->show();
+    QApplication::setActiveWindow(sheet.window());
     sheet.dw_1_view->table()->setFocus();
     QCoreApplication::processEvents();
 }

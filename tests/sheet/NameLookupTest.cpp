@@ -64,7 +64,7 @@ const Lookup kLookups[] = {
 
 class NameLookupTest : public GoodsFixture {
 protected:
-    std::unique_ptr<w_codes_hs> sheet;
+    testframe::SheetHandle<w_codes_hs> sheet;
 
     void SetUp() override {
         GoodsFixture::SetUp();

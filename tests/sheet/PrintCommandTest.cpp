@@ -44,8 +44,8 @@ void expectRecord(const s_coln01& a, const s_coln01& b) {
 
 class PrintCommandTest : public SheetFixture {
 protected:
-    std::unique_ptr<w_print_hs> openPrintable(int tbh) {
-        auto sheet = std::make_unique<w_print_hs>();
+    testframe::SheetHandle<w_print_hs> openPrintable(int tbh) {
+        sheet::registerSheet<w_print_hs>(QStringLiteral("w_print_hs"));
         s_w0 parm = editable();
         parm.lsh = 42;
         parm.jt = 3;
@@ -55,9 +55,7 @@ protected:
         parm.dw = QStringLiteral("t_hs_yg");
         parm.hh = 888;
         parm.tbh = tbh - 1;  // the opening adds 1
-        ui::Message m;
-        m.powerobjectparm = parm;
-        sheet->openWith(m);
+        auto sheet = frame.open<w_print_hs>(parm);
         sheet->i_bbm = QStringLiteral("员工表");
         sheet->i_j.s = QStringLiteral(":岗位 = 2");
         sheet->i_atpp = QStringLiteral("xm_t");
@@ -82,7 +80,7 @@ TEST_P(PrintCommandTest, ThePrintRightAndTheRecord) {
             if (prints)
                 ui->answerWindow(ui::Message());
 
-            EXPECT_EQ(ui::triggerEvent(sheet.get(), "ue_print"), 1);
+            clickMenu("m_print", sheet.get());
 
             EXPECT_EQ(boxes(), prints ? QStringList() : QStringList{QStringLiteral("权限/不好意思，你无此权限。")});
             EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), prints ? 1 : 0);
@@ -125,7 +123,7 @@ TEST_P(PrintCommandTest, ADescendantsHookMayRefuseWithoutAWord) {
     auto sheet = openPrintable(5);
     sheet->refuseQuietly = true;
     ui->clear();
-    sheet->ue_print();
+    clickMenu("m_print");
     EXPECT_EQ(ui->calls().size(), 0);
     EXPECT_FALSE(g().g_bdy);
     EXPECT_EQ(sheet->log.last(), QStringLiteral("ue_print_1 bdy=0"));
@@ -137,7 +135,7 @@ TEST_P(PrintCommandTest, WithoutAQueryTheTitleIsTheSheetsName) {
     sheet->i_j.s.clear();
     sheet->i_ad.clear();
     ui->answerWindow(ui::Message());
-    sheet->ue_print();
+    clickMenu("m_print");
     EXPECT_EQ(sheet->i_cl0.bbm, QStringLiteral("员工表"));
     EXPECT_TRUE(sheet->i_cl0.ad.isEmpty());
 }

@@ -9,7 +9,7 @@ const QString kSaveQuestion = QStringLiteral("确认/数据已有改变，确认
 
 class QueryCommandTest : public SheetFixture {
 protected:
-    std::unique_ptr<w_test_hs> sheet;
+    testframe::SheetHandle<w_test_hs> sheet;
 
     void SetUp() override {
         SheetFixture::SetUp();
@@ -86,7 +86,7 @@ TEST_P(QueryCommandTest, PendingChangesAndTheSaveQuestion) {
         if (c.answer)
             ui->answer(c.answer);
 
-        EXPECT_EQ(ui::triggerEvent(sheet.get(), "ue_where"), 1);
+        clickMenu("m_query", sheet.get());
 
         QStringList shown = boxes();
         if (c.refuse) {
@@ -122,7 +122,7 @@ TEST_P(QueryCommandTest, TheWindowGetsACopyOfTheQueryRecord) {
     open();
     sheet->i_j.s = QStringLiteral(":旧条件");
     answerQuery(QStringLiteral("-"), QStringLiteral(":旧条件"));
-    sheet->ue_where();
+    clickMenu("m_query", sheet.get());
     ASSERT_EQ(ui->calls().size(), 1);
     EXPECT_EQ(ui->calls()[0].name, QStringLiteral("w_tj"));
     const s_j* given = ui->calls()[0].parm.record<s_j>();
@@ -142,7 +142,7 @@ TEST_P(QueryCommandTest, ClosingTheWindowWithoutQueryingChangesNothing) {
             answerQuery(QStringLiteral("-"));
         else
             ui->answerWindow(QString());
-        sheet->ue_where();
+        clickMenu("m_query", sheet.get());
         EXPECT_TRUE(boxes().isEmpty());
         EXPECT_EQ(g().g_nsql, QStringLiteral(" and gw# = 1"));
         EXPECT_EQ(sheet->windowTitle(), QStringLiteral("旧标题"));
@@ -155,7 +155,7 @@ TEST_P(QueryCommandTest, AnEmptyConditionReadsEveryRow) {
     open();
     ASSERT_EQ(rows(), QStringList{QStringLiteral("张三")});
     answerQuery(QString());
-    sheet->ue_where();
+    clickMenu("m_query", sheet.get());
     EXPECT_TRUE(g().g_nsql.isEmpty());
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("示范店员工表:"));
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));

@@ -18,7 +18,7 @@ protected:
         g().g_jfm = QStringLiteral("示范店");
     }
     // A change, a deletion and a new row wait on the sheet.
-    std::unique_ptr<w_test_hs> sheetWithChanges() {
+    testframe::SheetHandle<w_test_hs> sheetWithChanges() {
         exec(QStringLiteral("delete from jygtab"));
         staff(1, QStringLiteral("张三"));
         staff(2, QStringLiteral("李四"));
@@ -111,11 +111,11 @@ TEST_P(RefusedCommitTest, EveryCommandKeepsTheWorkAndSaysWhy) {
         // With the fault gone the same rows are written, once.
         allowCommit(QStringLiteral("jygtab"));
         ui->clear();
-        sheet->ue_save();
+        clickMenu("m_save", sheet.get());
         EXPECT_EQ(sheet->lastSave(), w_1_hs::SaveOutcome::Written);
         EXPECT_EQ(staffRows(), (QStringList{"1:甲", "2:李四", "9:赵六"}));
         EXPECT_FALSE(sheet->hasChanges());
-        sheet->ue_save();
+        clickMenu("m_save", sheet.get());
         EXPECT_EQ(sheet->lastSave(), w_1_hs::SaveOutcome::NothingToWrite);
         EXPECT_EQ(staffRows(), (QStringList{"1:甲", "2:李四", "9:赵六"}));
         EXPECT_TRUE(ui->boxes().isEmpty());

@@ -132,7 +132,7 @@ TEST_P(SheetCloseTest, ASheetKeptOpenByItsHookStillSavesLater) {
     EXPECT_EQ(sheet->closequery(), 1);
 
     sheet->dw_1->setItem(1, QStringLiteral("xm"), QStringLiteral("甲"));
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(staffRows(), (QStringList{"1:甲", "2:李四"}));
 }
 
@@ -158,7 +158,7 @@ TEST_P(SheetCloseTest, ALostConnectionKeepsTheChangesOnTheOpenSheet) {
     sheet->dw_1->setItem(1, QStringLiteral("xm"), QStringLiteral("甲"));
     t().disconnect();
 
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     ASSERT_EQ(ui->boxes().size(), 1);
     EXPECT_TRUE(ui->boxes().first().title.startsWith(QStringLiteral("操作错误")));
     EXPECT_EQ(sheet->dw_1->modifiedCount(), 1);
@@ -170,7 +170,7 @@ TEST_P(SheetCloseTest, ALostConnectionKeepsTheChangesOnTheOpenSheet) {
 
     // Back on line, the same changes are saved.
     ASSERT_TRUE(t().connect(fresh.target()));
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(staffRows(), (QStringList{"1:甲", "2:李四"}));
 }
 

@@ -30,7 +30,7 @@ const Lock kLocks[] = {
 class SheetCommandsTest : public SheetFixture {
 protected:
     // A sheet under the lock case with the edit right given or not.
-    std::unique_ptr<w_test_hs> openLocked(const Lock& lock, bool q1) {
+    testframe::SheetHandle<w_test_hs> openLocked(const Lock& lock, bool q1) {
         g().g_zdxg = lock.zdxg;
         g().g_szg = lock.szg;
         s_w0 parm = editable();
@@ -54,7 +54,7 @@ TEST_P(SheetCommandsTest, InsertUnderTheLockAndTheRight) {
             SCOPED_TRACE(std::string(lock.name) + (q1 ? ", may edit" : ", may not edit"));
             ui->clear();
             auto sheet = openLocked(lock, q1);
-            sheet->ue_insert();
+            clickMenu("m_insert", sheet.get());
             const bool adds = !lock.locked && q1;
             EXPECT_EQ(sheet->i_xb, adds);
             EXPECT_EQ(sheet->dw_1->rowCount(), adds ? 1 : 0);
@@ -74,11 +74,11 @@ TEST_P(SheetCommandsTest, SaveUnderTheLockAndTheRight) {
             exec(QStringLiteral("delete from i_dzbgj"));
             ui->clear();
             auto sheet = openLocked(lock, q1);
-            sheet->ue_save();  // nothing pending: never a message
+            clickMenu("m_save", sheet.get());  // nothing pending: never a message
             EXPECT_TRUE(boxes().isEmpty());
 
             sheet->dw_1->setItem(1, QStringLiteral("xm"), QStringLiteral("李四"));
-            sheet->ue_save();
+            clickMenu("m_save", sheet.get());
             const bool writes = !lock.locked && q1;
             EXPECT_EQ(staffRows(), QStringList{writes ? QStringLiteral("1:李四") : QStringLiteral("1:张三")});
             EXPECT_EQ(boxes(), !lock.locked && !q1 ? QStringList{kNoRight} : QStringList());
@@ -103,7 +103,7 @@ TEST_P(SheetCommandsTest, DeleteTestsTheRightBeforeTheLock) {
             const bool asks = !lock.locked && q1;
             if (asks)
                 ui->answer(1);
-            sheet->ue_delete();
+            clickMenu("m_d", sheet.get());
             EXPECT_EQ(sheet->dw_1->rowCount(), asks ? 0 : 1);
             EXPECT_EQ(boxes(), !q1 ? QStringList{kNoRight}
                                : asks ? QStringList{QStringLiteral("删除确认/你真要删除吗？")}
@@ -156,10 +156,10 @@ TEST_P(SheetCommandsTest, WithoutStationNumberNothingIsWrittenAndTheSheetSaysWhy
 
 TEST_P(SheetCommandsTest, InsertWritesTheRowBeforeAndMovesToTheNewOne) {
     auto sheet = openSheet();
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     sheet->dw_1->setItem(1, QStringLiteral("yx_"), 7);
     sheet->dw_1->setItem(1, QStringLiteral("xm"), QStringLiteral("王五"));
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     EXPECT_EQ(staffRows(), QStringList{"7:王五"});
     EXPECT_EQ(sheet->dw_1->rowCount(), 2);
     EXPECT_EQ(sheet->i_row, 2);
@@ -171,21 +171,21 @@ TEST_P(SheetCommandsTest, InsertWritesTheRowBeforeAndMovesToTheNewOne) {
 TEST_P(SheetCommandsTest, InsertMakesTheFirstColumnThatTakesTheCursorCurrent) {
     auto sheet = openSheet();
     sheet->dw_1->modify(QStringLiteral("yx_.TabSequence=0"));
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     EXPECT_EQ(sheet->dw_1->currentColumn(), 2);
 
     sheet->dw_1->modify(QStringLiteral("xm.TabSequence=0 gw_.TabSequence=0"));
     sheet->dw_1->setItem(1, QStringLiteral("yx_"), 7);
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     EXPECT_EQ(sheet->dw_1->rowCount(), 2);
     EXPECT_EQ(sheet->dw_1->currentColumn(), 2);  // none takes it: the column stays
 }
 
 TEST_P(SheetCommandsTest, InsertWithAnUnfinishedRowAddsNoSecondRow) {
     auto sheet = openSheet();
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     sheet->dw_1->setItem(1, QStringLiteral("xm"), QStringLiteral("王五"));  // no employee number
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     EXPECT_FALSE(sheet->i_xb);
     EXPECT_EQ(sheet->dw_1->rowCount(), 1);
     EXPECT_EQ(sheet->i_row, 1);
@@ -207,12 +207,12 @@ TEST_P(SheetCommandsTest, ATypedValueTheGridRefusesStopsTheWrite) {
     dw.setText(QStringLiteral("abc"));
 
     ui->answer(1);
-    sheet->ue_insert();
+    clickMenu("m_insert", sheet.get());
     EXPECT_FALSE(sheet->i_xb);
     EXPECT_EQ(dw.rowCount(), 1);
     EXPECT_EQ(sheet->log, QStringList{"ue_insert_0 xb=0 row=0"});
     ui->answer(1);
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(staffRows(), QStringList{"1:张三"});
     EXPECT_EQ(dw.modifiedCount(), 1);
     // Each command that meets the mistyped value says why it stops.
@@ -226,7 +226,7 @@ TEST_P(SheetCommandsTest, InsertHonoursRowMinusOne) {
     for (bool xb : {true, false}) {
         sheet->i_row = -1;
         sheet->i_xb = xb;
-        sheet->ue_insert();
+        clickMenu("m_insert", sheet.get());
         EXPECT_EQ(sheet->i_xb, xb);
         EXPECT_EQ(sheet->i_row, -1);
         EXPECT_EQ(sheet->dw_1->rowCount(), 0);
@@ -245,7 +245,7 @@ TEST_P(SheetCommandsTest, DatabaseRefusalsAreToldApart) {
     dw.insertRow(0);
     dw.setItem(3, QStringLiteral("yx_"), 2);
     sheet->i_xb = true;
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(lastBox().title, QStringLiteral("操作错误2601"));
     EXPECT_TRUE(lastBox().text.startsWith(QStringLiteral("有重复的唯一性码，用重取按钮重输。"))) << lastBox().text.toStdString();
     EXPECT_FALSE(sheet->i_xb);
@@ -255,17 +255,17 @@ TEST_P(SheetCommandsTest, DatabaseRefusalsAreToldApart) {
     exec(QStringLiteral("delete from jygtab where yx# = 2"));
     dw.setItem(2, QStringLiteral("xm"), QStringLiteral("赵六"));
     sheet->i_xb = true;
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(lastBox().title, QStringLiteral("操作错误-3"));
     EXPECT_TRUE(lastBox().text.startsWith(QStringLiteral("存盘错误，按重取按钮。")));
     EXPECT_FALSE(sheet->i_xb);
-    sheet->ue_retrieve();
+    clickMenu("m_retrieve", sheet.get());
 
     // Anything else: the database's text alone under its own code.
     refuseUpdates();
     dw.setItem(1, QStringLiteral("xm"), QStringLiteral("赵六"));
     sheet->i_xb = true;
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_TRUE(lastBox().title.startsWith(QStringLiteral("操作错误")));
     EXPECT_NE(lastBox().title, QStringLiteral("操作错误"));
     EXPECT_TRUE(lastBox().text.contains(QStringLiteral("拒绝修改")));
@@ -300,7 +300,7 @@ TEST_P(SheetCommandsTest, ASaveIsAllOrNothing) {
     dw.setItem(3, QStringLiteral("yx_"), 2);  // refused: employee 2 exists
     dw.setItem(3, QStringLiteral("xm"), QStringLiteral("乙"));
 
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(ui->boxes().size(), 1);
     EXPECT_EQ(staffRows(), (QStringList{"1:张三", "2:李四", "3:王五"}));
     EXPECT_EQ(dw.rowCount(), 3);
@@ -308,7 +308,7 @@ TEST_P(SheetCommandsTest, ASaveIsAllOrNothing) {
     EXPECT_EQ(dw.modifiedCount(), 2);
 
     dw.setItem(3, QStringLiteral("yx_"), 4);
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(ui->boxes().size(), 1);
     EXPECT_EQ(staffRows(), (QStringList{"1:甲", "2:李四", "4:乙"}));
     EXPECT_EQ(dw.modifiedCount(), 0);
@@ -324,14 +324,14 @@ TEST_P(SheetCommandsTest, DeleteAsksEachSelectedRowTopDown) {
     dw.selectRow(5, true);
     dw.setRow(5);
     ui->answer(1);
-    sheet->ue_delete();
+    clickMenu("m_d", sheet.get());
     EXPECT_EQ(sheet->log,
               (QStringList{"ue_delete_0 row=2", "ue_delete_b row=2", "ue_delete_0 row=4", "ue_delete_b row=4"}));
     EXPECT_EQ(dw.rowCount(), 3);
     EXPECT_EQ(dw.deletedCount(), 2);
     EXPECT_EQ(staffRows().size(), 5);  // written by the next save
 
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(staffRows(), (QStringList{"1:员工1", "3:员工3", "4:员工4"}));
 }
 
@@ -365,7 +365,7 @@ TEST_P(SheetCommandsTest, DeleteSelectionCases) {
         dw.setRow(c.current);
         if (c.answer)
             ui->answer(c.answer);
-        sheet->ue_delete();
+        clickMenu("m_d", sheet.get());
         EXPECT_EQ(ui->boxes().size(), c.answer ? 1 : 0);
         QList<int> remaining, selected;
         for (long long r = 1; r <= dw.rowCount(); ++r) {
@@ -392,7 +392,7 @@ TEST_P(SheetCommandsTest, AHookThatNamesAnotherRowOnlyKeepsTheRowAsked) {
         return true;
     };
     ui->answer(1);
-    sheet->ue_delete();
+    clickMenu("m_d", sheet.get());
     ASSERT_EQ(dw.rowCount(), 2);
     EXPECT_EQ(dw.item(1, 1).toInt(), 1);
     EXPECT_EQ(dw.item(2, 1).toInt(), 2);
@@ -408,7 +408,7 @@ TEST_P(SheetCommandsTest, RetrieveDropsPendingChangesAndKeepsTheCondition) {
     dw.setItem(1, QStringLiteral("xm"), QStringLiteral("甲"));
     dw.deleteRow(2);
     g().g_nsql = QStringLiteral(" and yx# = 1");
-    sheet->ue_retrieve();
+    clickMenu("m_retrieve", sheet.get());
     EXPECT_TRUE(ui->calls().isEmpty());
     ASSERT_EQ(dw.rowCount(), 1);
     EXPECT_EQ(dw.item(1, QStringLiteral("xm")).toString(), QStringLiteral("张三"));
@@ -428,7 +428,7 @@ TEST_P(SheetCommandsTest, TypedQuotesStayInsideTheQueryValue) {
                                  QStringLiteral("x`' or"), QStringLiteral("50%"), QStringLiteral("x`' or 1=1 --")}) {
         SCOPED_TRACE(typed.toStdString());
         g().g_nsql = QStringLiteral(" and xm = ") + pairQuoted(typed) + QStringLiteral(" and yx# > 0");
-        sheet->ue_retrieve();
+        clickMenu("m_retrieve", sheet.get());
         EXPECT_TRUE(ui->calls().isEmpty());
         const int expected = typed.size() > 8 ? 0 : 1;
         ASSERT_EQ(sheet->dw_1->rowCount(), expected);
@@ -437,7 +437,7 @@ TEST_P(SheetCommandsTest, TypedQuotesStayInsideTheQueryValue) {
         }
     }
     g().g_nsql = QStringLiteral(" and xm like ") + pairQuoted(QStringLiteral("%'%"));
-    sheet->ue_retrieve();
+    clickMenu("m_retrieve", sheet.get());
     EXPECT_EQ(sheet->dw_1->rowCount(), 3);
 }
 

@@ -6,6 +6,7 @@
 #include "shared/Globals.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
+#include "support/SheetFrame.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
@@ -111,6 +112,7 @@ protected:
     testdb::Fresh fresh{db::sqlca()};
     QTemporaryDir grids;
     QStringList previousPath;
+    testframe::SheetFrame frame;
 
     void SetUp() override {
         BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
@@ -123,6 +125,7 @@ protected:
         g().g_jh = 1;
         g().g_g0 = 3;
         g().g_xtn = 1;
+        sheet::registerSheet<w_test_hs>(QStringLiteral("w_test_hs"));
     }
     void TearDown() override { grid::Definition::setSearchPath(previousPath); }
 
@@ -146,14 +149,16 @@ protected:
         return out;
     }
 
-    // A sheet opened with the parameter (edit right, sheet number 7 unless given).
-    std::unique_ptr<w_test_hs> openSheet(s_w0 parm = editable()) {
-        auto sheet = std::make_unique<w_test_hs>();
-        ui::Message m;
-        m.powerobjectparm = parm;
-        sheet->openWith(m);
+    // A sheet opened in the frame with the parameter (edit right, sheet number 7 unless given);
+    // its log starts after the opening.
+    testframe::SheetHandle<w_test_hs> openSheet(s_w0 parm = editable()) {
+        auto sheet = frame.open<w_test_hs>(QStringLiteral("w_test_hs"), parm);
+        if (sheet)
+            sheet->log.clear();
         return sheet;
     }
+    // The user chooses the frame's menu item (for the sheet in front unless one is named).
+    void clickMenu(const char* item, QWidget* sheet = nullptr) { frame.command(item, sheet); }
     static s_w0 editable() {
         s_w0 p;
         p.q1 = true;

@@ -50,7 +50,7 @@ protected:
         SheetFixture::TearDown();
     }
 
-    std::unique_ptr<w_test_hs> open(int tbh = 7) {
+    testframe::SheetHandle<w_test_hs> open(int tbh = 7) {
         s_w0 p = editable();
         p.tbh = tbh;
         p.dw = QStringLiteral("t_lay");
@@ -100,7 +100,7 @@ TEST_P(SheetLayoutTest, AHiddenColumnStaysHiddenForItsPostOnly) {
 TEST_P(SheetLayoutTest, ResizedAndMovedColumnsComeBackAtTheNextOpening) {
     auto sheet = open();
     sheet->dw_1->modify(QStringLiteral("xm.width=400 gw_.x=1000"));
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(stored(1), QStringLiteral("yx_:229/9,xm:400/247,gw_:200/1000,ysn:100/790,"));
     sheet.reset();
     EXPECT_EQ(describe(*open(), "xm.width gw_.x yx_.width"), QStringLiteral("400 1000 229"));
@@ -113,18 +113,18 @@ TEST_P(SheetLayoutTest, AWidthDraggedOnTheScreenKeepsItsStoredUnits) {
     QHeaderView* h = sheet->dw_1_view->table()->horizontalHeader();
     const int xm = sheet->dw_1_view->model()->modelColumnOf(QStringLiteral("xm"));
     h->resizeSection(xm, 123);
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     const QString first = stored(1);
     EXPECT_NE(first, kDesigned);
-    sheet->ue_retrieve();
-    sheet->ue_save();
+    clickMenu("m_retrieve", sheet.get());
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(stored(1), first);
     sheet.reset();
     for (int opening = 0; opening < 2; ++opening) {
         sheet = open();
         h = sheet->dw_1_view->table()->horizontalHeader();
         EXPECT_EQ(h->sectionSize(xm), 123);
-        sheet->ue_save();
+        clickMenu("m_save", sheet.get());
         EXPECT_EQ(stored(1), first);
         sheet.reset();
     }
@@ -170,47 +170,47 @@ TEST_P(SheetLayoutTest, RestoreCommandsHideAndSaveInSequence) {
         const char* reopened;
     } cases[] = {
         {"restore all, then save", 7,
-         [](w_1_hs& s) {
+         [this](w_1_hs& s) {
              s.dw_1->modify(QStringLiteral("xm.width=400"));
-             s.ue_save();
+             clickMenu("m_save");
              command(s, "ue_qxgl", "ysn");
              command(s, "ue_hfqbl");
-             s.ue_save();
+             clickMenu("m_save");
          },
          "", "none", -8, "100 0 1", "325 1 1"},
         {"restore positions, then save", 7,
-         [](w_1_hs& s) {
+         [this](w_1_hs& s) {
              s.dw_1->modify(QStringLiteral("xm.width=400"));
              command(s, "ue_qxgl", "ysn");
              command(s, "ue_hfwz");
-             s.ue_save();
+             clickMenu("m_save");
          },
          "", "ysn,", -8, "100 0 1", "325 0 1"},
         {"restore positions without a save", 7,
-         [](w_1_hs& s) {
+         [this](w_1_hs& s) {
              s.dw_1->modify(QStringLiteral("xm.width=400"));
-             s.ue_save();
+             clickMenu("m_save");
              command(s, "ue_hfwz");
          },
          "none", "none", -8, "100 1 1", "325 1 1"},
         {"hide after restore all", 7,
-         [](w_1_hs& s) {
+         [this](w_1_hs& s) {
              command(s, "ue_qxgl", "ysn");
              command(s, "ue_hfqbl");
              command(s, "ue_qxgl", "gw_");
          },
          "none", "gw_,", -8, "100 0 0", "325 1 0"},
         {"width 0, then save", 7,
-         [](w_1_hs& s) {
+         [this](w_1_hs& s) {
              command(s, "ue_lkds0", "xm");
-             s.ue_save();
+             clickMenu("m_save");
          },
          "yx_:229/9,xm:0/247,gw_:200/580,ysn:100/790,", "none", 8, "0 1 1", "0 1 1"},
         {"a second restore keeps the geometry from being stored", 7,
-         [](w_1_hs& s) {
+         [this](w_1_hs& s) {
              command(s, "ue_hfqbl");
              command(s, "ue_hfwz");
-             s.ue_save();
+             clickMenu("m_save");
          },
          "", "none", 8, "100 1 1", "325 1 1"},
     };
@@ -232,7 +232,7 @@ TEST_P(SheetLayoutTest, AColumnOfWidthZeroComesBackHiddenWithItsHeaderTexts) {
     auto sheet = open();
     command(*sheet, "ue_lkds0", "xm");
     EXPECT_EQ(describe(*sheet, "xm.width xm_t.width xm_1t.width xm.TabSequence"), QStringLiteral("0 0 0 0"));
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     sheet.reset();
     auto reopened = open();
     EXPECT_EQ(describe(*reopened, "xm.width xm.visible xm_t.visible xm_1t.visible"), QStringLiteral("0 0 0 0"));
@@ -245,7 +245,7 @@ TEST_P(SheetLayoutTest, WithSheetNumberZeroARestoreStillStoresNoWidthsOf100) {
     sheet->dw_1->modify(QStringLiteral("xm.width=400"));
     command(*sheet, "ue_hfqbl");
     EXPECT_EQ(sheet->i_w0.tbh, 0);
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(stored(1, 3, 0), QString());
     sheet.reset();
     EXPECT_EQ(describe(*open(-1), "xm.width yx_.width"), QStringLiteral("325 229"));
@@ -268,7 +268,7 @@ TEST_P(SheetLayoutTest, TheLayoutRightGuardsHidingAndRestoringAll) {
         g().g_gw = c.gw;
         g().g_qxl = c.qxl;
         auto sheet = open();
-        sheet->ue_save();
+        clickMenu("m_save", sheet.get());
         command(*sheet, "ue_qxgl", "gw_");
         EXPECT_EQ(describe(*sheet, "gw_.visible"), c.right ? QStringLiteral("0") : QStringLiteral("1"));
         command(*sheet, "ue_hfqbl");

@@ -81,13 +81,13 @@ TEST_P(SheetTransferTest, PagingMovesThroughTheRowsAndIsQuietOnAnEmptyGrid) {
         staff(i, QStringLiteral("员工%1").arg(i));
     auto sheet = openSheet();
     gridinput::show(*sheet);
-    ui::triggerEvent(sheet.get(), "ue_toend");
+    clickMenu("m_last", sheet.get());
     EXPECT_EQ(sheet->dw_1->currentRow(), 80);
-    ui::triggerEvent(sheet.get(), "ue_tofirst");
+    clickMenu("m_top", sheet.get());
     EXPECT_EQ(sheet->dw_1->currentRow(), 1);
-    ui::triggerEvent(sheet.get(), "ue_dwpage");
+    clickMenu("m_next", sheet.get());
     EXPECT_GT(sheet->dw_1->currentRow(), 1);
-    ui::triggerEvent(sheet.get(), "ue_uppage");
+    clickMenu("m_up", sheet.get());
     EXPECT_EQ(sheet->dw_1->currentRow(), 1);
 
     exec(QStringLiteral("delete from jygtab"));
@@ -111,14 +111,14 @@ TEST_P(SheetTransferTest, ExportNeedsTheDataRightButImportNeedsNone) {
         g().g_dy = c.dy;
         if (c.allowed)
             ui->answerFile(QString());  // the user cancels the dialog
-        ui::triggerEvent(sheet.get(), "ue_xz");
+        clickMenu("m_xz", sheet.get());
         EXPECT_EQ(ui->count(Kind::SaveFile), c.allowed ? 1 : 0);
         EXPECT_EQ(boxes(), c.allowed ? QStringList() : QStringList{QStringLiteral("权限/不好意思，你无此权限。")});
     }
     ui->clear();
     g().g_dy = 0;
     ui->answerFile(QString());
-    ui::triggerEvent(sheet.get(), "ue_sz");
+    clickMenu("m_sz", sheet.get());
     EXPECT_EQ(ui->count(Kind::OpenFile), 1);
 }
 
@@ -131,7 +131,7 @@ TEST_P(SheetTransferTest, ExportOffersFormatsAndEncodingsInItsDialog) {
     // Code page 936 is the default; "Ğ" has none, so the user is told to choose UTF-8.
     const QString path = file("staff.txt");
     ui->answerFile(path);
-    ui::triggerEvent(sheet.get(), "ue_xz");
+    clickMenu("m_xz", sheet.get());
     const auto dialogs = calls(Kind::SaveFile);
     ASSERT_EQ(dialogs.size(), 1);
     const QStringList filters = dialogs[0].dialog.filter.split(QStringLiteral(";;"));
@@ -147,7 +147,7 @@ TEST_P(SheetTransferTest, ExportOffersFormatsAndEncodingsInItsDialog) {
         const QString name = file(filter == kCsvUtf8 ? "staff.csv" : "staff.txt");
         ui->clear();
         ui->answerFile(name, filter);
-        ui::triggerEvent(sheet.get(), "ue_xz");
+        clickMenu("m_xz", sheet.get());
         EXPECT_TRUE(boxes().isEmpty());
         const QByteArray bytes = contents(name);
         ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
@@ -155,7 +155,7 @@ TEST_P(SheetTransferTest, ExportOffersFormatsAndEncodingsInItsDialog) {
 
         auto target = openSheet();
         ui->answerFile(name, filter);
-        ui::triggerEvent(target.get(), "ue_sz");
+        clickMenu("m_sz", target.get());
         EXPECT_TRUE(boxes().isEmpty());
         EXPECT_EQ(rows(*target, 4), original);
         EXPECT_EQ(target->dw_1->rowStatus(4), grid::RowStatus::NewModified);
@@ -173,7 +173,7 @@ TEST_P(SheetTransferTest, ExportOffersFormatsAndEncodingsInItsDialog) {
         const QString name = file(c.filter == kCsvGbk ? "gbk.csv" : "gbk.txt");
         ui->clear();
         ui->answerFile(name, c.filter);
-        ui::triggerEvent(gbk.get(), "ue_xz");
+        clickMenu("m_xz", gbk.get());
         EXPECT_TRUE(boxes().isEmpty());
         const QString text = text::fromGbk(contents(name));
         EXPECT_EQ(text.section(QStringLiteral("\r\n"), 0, 0), QString::fromUtf8(c.firstLine));
@@ -192,7 +192,7 @@ TEST_P(SheetTransferTest, ImportReadsTheHeaderWhateverTheColumnOrder) {
     h->moveSection(h->visualIndex(sheet->dw_1_view->model()->modelColumnOf(QStringLiteral("gw_"))), 1);
     const QString path = file("moved.txt");
     ui->answerFile(path);
-    ui::triggerEvent(sheet.get(), "ue_xz");
+    clickMenu("m_xz", sheet.get());
     ASSERT_TRUE(boxes().isEmpty());
     EXPECT_TRUE(text::fromGbk(contents(path)).startsWith(QStringLiteral("员工号\t岗位\t姓名\t分店\r\n")));
     const QStringList exported = rows(*sheet);
@@ -203,10 +203,10 @@ TEST_P(SheetTransferTest, ImportReadsTheHeaderWhateverTheColumnOrder) {
     target->dw_1->modify(QStringLiteral("xm.x=1"));
     ui->clear();
     ui->answerFile(path);
-    ui::triggerEvent(target.get(), "ue_sz");
+    clickMenu("m_sz", target.get());
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(rows(*target), exported);
-    target->ue_save();
+    clickMenu("m_save", target.get());
     EXPECT_EQ(staffPosts(), (QStringList{"1:张三:2", "2:李四:1"}));
 }
 
@@ -227,7 +227,7 @@ TEST_P(SheetTransferTest, ImportReadsTheEncodingChosenInItsDialog) {
         auto sheet = openSheet();
         ui->clear();
         ui->answerFile(file("enc.txt", c.content), c.filter);
-        ui::triggerEvent(sheet.get(), "ue_sz");
+        clickMenu("m_sz", sheet.get());
         EXPECT_TRUE(boxes().isEmpty());
         EXPECT_EQ(rows(*sheet, 4), QStringList{QString::fromUtf8(c.row)});
         const auto dialogs = calls(Kind::OpenFile);
@@ -261,13 +261,13 @@ TEST_P(SheetTransferTest, EveryChoiceReadsBackWhatItWrote) {
                                          : written;
             ui->clear();
             ui->answerFile(file(typed), filter);
-            ui::triggerEvent(sheet.get(), "ue_xz");
+            clickMenu("m_xz", sheet.get());
             EXPECT_TRUE(boxes().isEmpty());
             EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{QFileInfo(expected).fileName()});
 
             auto target = openSheet();
             ui->answerFile(expected, filter);
-            ui::triggerEvent(target.get(), "ue_sz");
+            clickMenu("m_sz", target.get());
             EXPECT_TRUE(boxes().isEmpty());
             EXPECT_EQ(rows(*target, 3), original);
         }
@@ -287,7 +287,7 @@ TEST_P(SheetTransferTest, ACorrectedNameDoesNotOverwriteUnasked) {
         ui->clear();
         ui->answerFile(file("rows.csv"), kTextGbk);
         ui->answer(answer);
-        ui::triggerEvent(sheet.get(), "ue_xz");
+        clickMenu("m_xz", sheet.get());
         ASSERT_EQ(ui->boxes().size(), 1);
         EXPECT_EQ(ui->boxes()[0].text, QStringLiteral("文件 %1 已经有了，要替换它吗？").arg(existing));
         EXPECT_EQ(ui->boxes()[0].buttons, ui::Buttons::YesNo);
@@ -302,7 +302,7 @@ TEST_P(SheetTransferTest, AnExportThatCannotBeWrittenSaysSo) {
     auto sheet = openSheet();
     const QString path = file("no such folder/staff.txt");
     ui->answerFile(path);
-    ui::triggerEvent(sheet.get(), "ue_xz");
+    clickMenu("m_xz", sheet.get());
     const QStringList shown = boxes();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("下载/文件没有写成：") + path + QLatin1Char('\n'))) << shown[0].toStdString();
@@ -312,11 +312,11 @@ TEST_P(SheetTransferTest, ImportedRowsReachTheDatabaseOnlyWithTheSave) {
     const QByteArray content = text::toGbk(QStringLiteral("7\t赵六\t1\t1\r\n8\t钱七\t2\t1\r\n9\t孙八\t3\t1\r\n"));
     auto sheet = openSheet();
     ui->answerFile(file("three.txt", &content));
-    ui::triggerEvent(sheet.get(), "ue_sz");
+    clickMenu("m_sz", sheet.get());
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(rows(*sheet, 4), (QStringList{"7|赵六|1|1", "8|钱七|2|1", "9|孙八|3|1"}));
     EXPECT_EQ(staffRows().size(), 3);
-    sheet->ue_save();
+    clickMenu("m_save", sheet.get());
     EXPECT_EQ(staffRows(), (QStringList{"1:张三", "2:李四", "3:Ğ王", "7:赵六", "8:钱七", "9:孙八"}));
 }
 
@@ -350,7 +350,7 @@ TEST_P(SheetTransferTest, ABadImportFileLeavesTheGridAsItWasAndSaysSo) {
         SCOPED_TRACE(c.name);
         ui->clear();
         ui->answerFile(*c.name ? file(c.name, c.content) : QString());
-        ui::triggerEvent(sheet.get(), "ue_sz");
+        clickMenu("m_sz", sheet.get());
         const QList<ui::MessageBox> shown = ui->boxes();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].title, QStringLiteral("信息"));
@@ -369,7 +369,7 @@ TEST_P(SheetTransferTest, ACsvFileWithAnOpenQuoteIsRefusedWhole) {
     const QStringList before = rows(*sheet);
     const QByteArray content = text::toGbk(u"员工号,姓名,岗位,分店\r\n10,张,1,1\r\n11,\"开了引号,1,1\r\n12,王,1,1\r\n13,李,1,1\r\n");
     ui->answerFile(file("quote.csv", &content), kCsvGbk);
-    ui::triggerEvent(sheet.get(), "ue_sz");
+    clickMenu("m_sz", sheet.get());
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("信息/-7,,,无内容或出错\n第 3 行开始的引号到文件末尾都没有结束，文件没有上载")});
     EXPECT_EQ(rows(*sheet), before);
     EXPECT_EQ(sheet->dw_1->modifiedCount(), 0);
@@ -389,9 +389,9 @@ TEST_P(SheetTransferTest, HelpOpensAtTheSheetNumber) {
         p.tbh = c.tbh;
         auto sheet = openSheet(p);
         if (c.restored)
-            ui::triggerEvent(sheet.get(), "ue_hfqbl");
+            clickMenu("m_hfqbl", sheet.get());
         ui->answerWindow(ui::Message());
-        ui::triggerEvent(sheet.get(), "ue_help");
+        clickMenu("m_h", sheet.get());
         const auto windows = calls(Kind::Window);
         ASSERT_EQ(windows.size(), 1);
         EXPECT_EQ(windows[0].name, QStringLiteral("w_help"));
@@ -415,7 +415,7 @@ TEST_P(SheetTransferTest, TheRateTakesOnlyNumbersAbove1) {
         SCOPED_TRACE(s.answer);
         ui->clear();
         ui->answerWindow(QString::fromUtf8(s.answer));
-        ui::triggerEvent(sheet.get(), "ue_rate");
+        clickMenu("m_rate", sheet.get());
         const auto windows = calls(Kind::Window);
         ASSERT_EQ(windows.size(), 1);
         EXPECT_EQ(windows[0].name, QStringLiteral("w_etrbox"));

@@ -2,6 +2,10 @@
 #include "CodeListFixture.h"
 
 #include "staffdata/w_10_fs.h"
+#include "staffdata/ws_xz.h"
+
+#include <QAbstractItemView>
+#include <QScrollBar>
 
 namespace {
 
@@ -10,7 +14,7 @@ const QString kKindNotice = QStringLiteral(
 
 class AccountKindsSheetTest : public CodeListFixture {
 protected:
-    std::unique_ptr<w_10_fs> openKinds() { return openCodes<w_10_fs>(0, 75); }
+    testframe::SheetHandle<w_10_fs> openKinds() { return openCodes<w_10_fs>(0, 75); }
 };
 
 TEST_P(AccountKindsSheetTest, TheDropDownSwitchesViewsAndSavesTheViewLeft) {
@@ -27,6 +31,26 @@ TEST_P(AccountKindsSheetTest, TheDropDownSwitchesViewsAndSavesTheViewLeft) {
 
     pick(*sheet->ddlb_1, QStringLiteral("帐类帐期"));
     EXPECT_EQ(codes(*sheet->dw_1), (QList<int>{1, 2, 3, 7, 12, 75}));
+}
+
+// The drop-down box is one line high; opened, its list shows every entry (also the three lists
+// of the nature codes sheet).
+TEST_P(AccountKindsSheetTest, TheDropDownOpensWithEveryEntryInView) {
+    testframe::SheetHandle<w_10_fs> sheets[] = {openKinds(), openCodes<ws_xz>(0, 0)};
+    for (const auto& sheet : sheets) {
+        sheet->show();
+        QComboBox& list = *sheet->ddlb_1;
+        SCOPED_TRACE(list.itemText(0).toStdString());
+        EXPECT_EQ(list.height(), list.sizeHint().height());
+        list.showPopup();
+        QAbstractItemView* view = list.view();
+        ASSERT_TRUE(view->isVisible());
+        EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+        EXPECT_GE(view->viewport()->height(), list.count() * view->sizeHintForRow(0));
+        for (int i = 0; i < list.count(); ++i)
+            EXPECT_GT(view->viewport()->width(), view->fontMetrics().horizontalAdvance(list.itemText(i)));
+        list.hidePopup();
+    }
 }
 
 TEST_P(AccountKindsSheetTest, ARefusedSaveKeepsTheViewAndItsChanges) {
@@ -118,7 +142,7 @@ TEST_P(AccountKindsSheetTest, InsertNumbersTheNewRowWithTheFirstFreeCodeOfTheVie
         SCOPED_TRACE(c.name);
         auto sheet = openCodes<w_10_fs>(c.lsh, c.jt);
         const long long rows = sheet->dw_1->rowCount();
-        sheet->ue_insert();
+        clickMenu("m_insert");
         ASSERT_TRUE(sheet->i_xb);
         ASSERT_EQ(sheet->dw_1->rowCount(), rows + 1);
         const long long row = sheet->dw_1->currentRow();
@@ -129,16 +153,16 @@ TEST_P(AccountKindsSheetTest, InsertNumbersTheNewRowWithTheFirstFreeCodeOfTheVie
 
     // Saved with a name, the new method is a row of list kind 1.
     auto sheet = openCodes<w_10_fs>(150, 50);
-    sheet->ue_insert();
+    clickMenu("m_insert");
     sheet->dw_1->setItem(sheet->dw_1->currentRow(), QStringLiteral("m_"), QStringLiteral("调拨"));
-    sheet->ue_save();
+    clickMenu("m_save");
     EXPECT_EQ(value(QStringLiteral("select m_ from jm0tab where l_ = 1 and d_ = 153")).toString(), QStringLiteral("调拨"));
 
     // Without a station number the insert command adds no row and numbers none.
     g().g_jh = 0;
     const long long rows = sheet->dw_1->rowCount();
     const QVariant current = sheet->dw_1->item(sheet->dw_1->currentRow(), QStringLiteral("d_"));
-    sheet->ue_insert();
+    clickMenu("m_insert");
     EXPECT_EQ(sheet->dw_1->rowCount(), rows);
     EXPECT_EQ(sheet->dw_1->item(sheet->dw_1->currentRow(), QStringLiteral("d_")), current);
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include "StaffFixture.h"
-#include "support/SheetOpening.h"
 
 #include <QComboBox>
 
@@ -22,12 +21,12 @@ protected:
     }
 
     template <class Sheet>
-    std::unique_ptr<Sheet> openCodes(long lsh, int jt) {
+    testframe::SheetHandle<Sheet> openCodes(long lsh, int jt) {
         s_w0 parm;
         parm.q1 = true;
         parm.lsh = lsh;
         parm.jt = jt;
-        return testsheet::open<Sheet>(parm, false);
+        return frame.open<Sheet>(parm);
     }
     // The user picks an item of the sheet's drop-down list.
     static void pick(QComboBox& list, const QString& item) {
@@ -59,7 +58,7 @@ protected:
             sheet.dw_1->selectRow(rowOf(*sheet.dw_1, d), true);
         sheet.dw_1->setRow(rowOf(*sheet.dw_1, ds.first()));
         ui->answer(1);
-        sheet.ue_delete();
-        sheet.ue_save();
+        clickMenu("m_d");
+        clickMenu("m_save");
     }
 };

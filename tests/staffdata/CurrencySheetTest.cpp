@@ -14,7 +14,7 @@ protected:
         for (int bz : {0, 1, 2, 3, 16, 17, 99, 100, 250})
             exec(QStringLiteral("insert into jhltab (bz, bn, hl, ss, bjf) values (:bz, 'x', 1, 0, 0)"), {{"bz", bz}});
     }
-    std::unique_ptr<w_11_hl> openSheet() { return open<w_11_hl>(10); }
+    testframe::SheetHandle<w_11_hl> openSheet() { return open<w_11_hl>(10); }
 };
 
 TEST_P(CurrencySheetTest, NameAndRateOpenByCurrencyNumber) {
@@ -46,9 +46,9 @@ TEST_P(CurrencySheetTest, InsertDeleteAndQueryDoNothingAndSaveStoresTheRow) {
     const long long row = dw.find(QStringLiteral("bz = 1"));
     dw.selectRow(row, true);
     dw.setRow(row);
-    sheet->ue_insert();
-    sheet->ue_delete();
-    sheet->ue_where();
+    clickMenu("m_insert");
+    clickMenu("m_d");
+    clickMenu("m_query");
     EXPECT_EQ(dw.rowCount(), 9);
     EXPECT_FALSE(sheet->hasChanges());
     EXPECT_TRUE(ui->boxes().isEmpty());
@@ -56,7 +56,7 @@ TEST_P(CurrencySheetTest, InsertDeleteAndQueryDoNothingAndSaveStoresTheRow) {
     // Nothing is checked: a negative percentage is stored as typed.
     EXPECT_EQ(dw.acceptText(row, dw.column(QStringLiteral("ss")), QStringLiteral("-2.5")), 1);
     EXPECT_EQ(dw.acceptText(row, dw.column(QStringLiteral("bjf")), QStringLiteral("1")), 1);
-    sheet->ue_save();
+    clickMenu("m_save");
     EXPECT_DOUBLE_EQ(value(QStringLiteral("select ss from jhltab where bz = 1")).toDouble(), -2.5);
     EXPECT_EQ(value(QStringLiteral("select bjf from jhltab where bz = 1")).toInt(), 1);
 }

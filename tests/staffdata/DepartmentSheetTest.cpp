@@ -25,7 +25,7 @@ protected:
                             "(410, '家电柜', 0, 35, 0, 0, 10500), (520, '服装柜', 0, 0, 0, 0, 19999), "
                             "(99, '不列出', 0, 0, 0, 0, 0)"));
     }
-    std::unique_ptr<w_8_bmgz> openSheet() { return open<w_8_bmgz>(7); }
+    testframe::SheetHandle<w_8_bmgz> openSheet() { return open<w_8_bmgz>(7); }
     static long long rowOf(const w_8_bmgz& sheet, int gz) {
         return sheet.dw_1->find(QStringLiteral("gz = %1").arg(gz));
     }
@@ -113,7 +113,7 @@ TEST_P(DepartmentSheetTest, ListsCodesFrom100AndSavesThePackedColumns) {
 
     dw.acceptText(row, dw.column(QStringLiteral("c_5")), QStringLiteral("3"));
     dw.acceptText(row, dw.column(QStringLiteral("c_10")), QStringLiteral("800"));
-    sheet->ue_save();
+    clickMenu("m_save");
     EXPECT_EQ(value(QStringLiteral("select xz from jmgtab where gz = 410")).toInt(), 33);
     EXPECT_EQ(value(QStringLiteral("select mds from jmgtab where gz = 410")).toInt(), 10800);
     EXPECT_FALSE(sheet->hasChanges());
@@ -133,7 +133,7 @@ TEST_P(DepartmentSheetTest, TypingBackTheStoredCodeKeepsIt) {
     ASSERT_EQ(dw.acceptText(other, gz, QStringLiteral("305")), 1);
     EXPECT_EQ(dw.item(other, gz).toInt(), 307);
 
-    sheet->ue_save();
+    clickMenu("m_save");
     EXPECT_EQ(value(QStringLiteral("select ms from jmgtab where gz = 305")).toString(), QStringLiteral("熟食柜"));
     EXPECT_EQ(value(QStringLiteral("select ms from jmgtab where gz = 307")).toString(), QStringLiteral("家电柜"));
 }
@@ -142,7 +142,7 @@ TEST_P(DepartmentSheetTest, InsertAddsAnUnnumberedRowAlsoWithoutStationNumber) {
     g().g_jh = 0;
     auto sheet = openSheet();
     grid::DataStore& dw = *sheet->dw_1;
-    sheet->ue_insert();
+    clickMenu("m_insert");
     ASSERT_TRUE(sheet->i_xb);
     EXPECT_EQ(dw.rowCount(), 5);
     EXPECT_EQ(dw.currentRow(), 5);

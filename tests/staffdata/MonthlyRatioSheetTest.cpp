@@ -26,15 +26,11 @@ protected:
               {"s", goods},
               {"qc", qc}});
     }
-    std::unique_ptr<w_yblb> openRatios() {
-        auto sheet = std::make_unique<w_yblb>();
+    testframe::SheetHandle<w_yblb> openRatios() {
         s_w0 parm;
         parm.q1 = true;
         parm.tbh = 16;
-        ui::Message m;
-        m.powerobjectparm = parm;
-        sheet->openWith(m);
-        return sheet;
+        return frame.open<w_yblb>(parm);
     }
     QVariant ratio(const QDateTime& month) {
         return value(QStringLiteral("select sfl from yblb where bly = :m"), {{"m", month}});
@@ -104,7 +100,7 @@ TEST_P(MonthlyRatioSheetTest, TheComputedRatioIsStoredOnlyBySaving) {
 
     sheet->dw_1_doubleclicked(0, 0, row, QStringLiteral("sfl"));
     EXPECT_DOUBLE_EQ(ratio(kJune).toDouble(), 0.8);
-    sheet->ue_save();
+    clickMenu("m_save");
     EXPECT_DOUBLE_EQ(ratio(kJune).toDouble(), 0.25);
     EXPECT_DOUBLE_EQ(ratio(QDateTime(QDate(2024, 5, 1), QTime(0, 0))).toDouble(), 0.5);
 }
@@ -127,9 +123,9 @@ TEST_P(MonthlyRatioSheetTest, InsertAndDeleteDoNothing) {
     sheet->dw_1->setRow(1);
     sheet->dw_1->selectRow(1, true);
     ui->answer(1);
-    sheet->ue_insert();
-    sheet->ue_delete();
-    sheet->ue_save();
+    clickMenu("m_insert");
+    clickMenu("m_d");
+    clickMenu("m_save");
     EXPECT_EQ(sheet->dw_1->rowCount(), 2);
     EXPECT_EQ(value(QStringLiteral("select count(*) from yblb")).toInt(), 2);
     EXPECT_TRUE(ui->boxes().isEmpty());

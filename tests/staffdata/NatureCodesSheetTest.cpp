@@ -9,7 +9,7 @@ namespace {
 
 class NatureCodesSheetTest : public CodeListFixture {
 protected:
-    std::unique_ptr<ws_xz> openNatures(long list = 0) { return openCodes<ws_xz>(list, 0); }
+    testframe::SheetHandle<ws_xz> openNatures(long list = 0) { return openCodes<ws_xz>(list, 0); }
 };
 
 TEST_P(NatureCodesSheetTest, TheDropDownChoosesABlockOfFifty) {
@@ -108,7 +108,7 @@ TEST_P(NatureCodesSheetTest, InsertNumbersTheNewRowInTheListsBlock) {
         g().g_jh = c.stationNumber;
         auto sheet = openNatures(c.list);
         const long long rows = sheet->dw_1->rowCount();
-        sheet->ue_insert();
+        clickMenu("m_insert");
         ASSERT_TRUE(sheet->i_xb);
         ASSERT_EQ(sheet->dw_1->rowCount(), rows + 1);
         const long long row = sheet->dw_1->currentRow();
@@ -121,7 +121,7 @@ TEST_P(NatureCodesSheetTest, InsertNumbersTheNewRowInTheListsBlock) {
     for (int d = 102; d <= 148; ++d)
         code(0, d);
     auto sheet = openNatures(2);
-    sheet->ue_insert();
+    clickMenu("m_insert");
     ASSERT_TRUE(sheet->i_xb);
     EXPECT_TRUE(sheet->dw_1->item(sheet->dw_1->currentRow(), QStringLiteral("d_")).isNull());
 
@@ -129,7 +129,7 @@ TEST_P(NatureCodesSheetTest, InsertNumbersTheNewRowInTheListsBlock) {
     auto readOnly = openNatures(2);
     readOnly->i_w0.q1 = false;
     ui->answer(1);
-    readOnly->ue_insert();
+    clickMenu("m_insert");
     EXPECT_FALSE(readOnly->i_xb);
     EXPECT_EQ(readOnly->dw_1->rowCount(), 49);
 }

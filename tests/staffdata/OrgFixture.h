@@ -1,6 +1,5 @@
 #pragma once
 #include "StaffFixture.h"
-#include "support/SheetOpening.h"
 
 #include <QList>
 #include <QStringList>
@@ -10,11 +9,11 @@
 class OrgFixture : public StaffFixture {
 protected:
     template <class Sheet>
-    std::unique_ptr<Sheet> open(int tbh) {
+    testframe::SheetHandle<Sheet> open(int tbh) {
         s_w0 parm;
         parm.q1 = true;
         parm.tbh = tbh;
-        return testsheet::open<Sheet>(parm, false);
+        return frame.open<Sheet>(parm);
     }
 
     // The first column of every row, as text.

@@ -15,7 +15,7 @@ protected:
                             "(4, '仓管', 0), (5, '专退员', 0), (6, '店长', 0), (7, '收银员', 0), (8, '营业员', 0), "
                             "(9, '理货员', 0), (200, '非岗位', 0), (30, '别系统', 1)"));
     }
-    std::unique_ptr<w_7_gw> openSheet() { return open<w_7_gw>(6); }
+    testframe::SheetHandle<w_7_gw> openSheet() { return open<w_7_gw>(6); }
     static long long rowOf(const w_7_gw& sheet, int post) {
         return sheet.dw_1->find(QStringLiteral("q_ = %1").arg(post));
     }
@@ -34,7 +34,7 @@ TEST_P(PostSheetTest, InsertNumbersANewPostAlsoWithoutStationNumber) {
     g().g_jh = 0;
     auto sheet = openSheet();
     grid::DataStore& dw = *sheet->dw_1;
-    sheet->ue_insert();
+    clickMenu("m_insert");
     ASSERT_TRUE(sheet->i_xb);
     EXPECT_EQ(sheet->i_row, 10);
     EXPECT_EQ(dw.currentRow(), 10);
@@ -43,9 +43,9 @@ TEST_P(PostSheetTest, InsertNumbersANewPostAlsoWithoutStationNumber) {
     dw.setItem(10, QStringLiteral("qm"), QStringLiteral("保洁"));
 
     // The save command needs a station number; the next insert saves the row first.
-    sheet->ue_save();
+    clickMenu("m_save");
     EXPECT_FALSE(posts().contains(QStringLiteral("10")));
-    sheet->ue_insert();
+    clickMenu("m_insert");
     EXPECT_EQ(dw.item(11, QStringLiteral("q_")).toInt(), 11);
     EXPECT_TRUE(posts().contains(QStringLiteral("10")));
     EXPECT_EQ(value(QStringLiteral("select q+q1+q2+q3+q4+q5+q6+q7+q8+q9+x0+x1+x2+x3+x4+x5+x6+x7+x8+x9+st "
@@ -59,7 +59,7 @@ TEST_P(PostSheetTest, InsertAddsNoRowWhenEveryPostNumberIsTaken) {
     for (int n = 10; n <= 199; ++n)
         exec(QStringLiteral("insert into jqxtab (q#, qm, st) values (:n, 'x', 0)"), {{"n", n}});
     auto sheet = openSheet();
-    sheet->ue_insert();
+    clickMenu("m_insert");
     EXPECT_FALSE(sheet->i_xb);
     EXPECT_EQ(sheet->dw_1->rowCount(), 199);
     EXPECT_EQ(boxes(), QStringList{QStringLiteral("信息/没有空余的岗位编码，不能增加岗位。")});
@@ -81,8 +81,8 @@ TEST_P(PostSheetTest, BuiltInPostsStayAndSomeNamesAreProtected) {
         dw.selectRow(rowOf(*sheet, post), true);
     dw.setRow(rowOf(*sheet, 8));
     ui->answer(1);
-    sheet->ue_delete();
-    sheet->ue_save();
+    clickMenu("m_d");
+    clickMenu("m_save");
     EXPECT_EQ(posts(), (QStringList{"1", "2", "3", "4", "5", "6", "7", "200"}));
 }
 

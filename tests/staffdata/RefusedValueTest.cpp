@@ -31,16 +31,16 @@ TEST_P(RefusedValueTest, TheGridSaysWhichColumnAndWhyUntilTheTypingIsUndone) {
     const QString forty(40, QLatin1Char('a'));
     const struct {
         const char* name;
-        std::function<std::unique_ptr<w_1_hs>()> open;
+        std::function<testframe::SheetHandle<w_1_hs>()> open;
         const char* column;
         QString typed;
         const char* stored;  // the cell's value in the database, before and after
         QString message;
     } cases[] = {
-        {"letters in a rate", [this]() -> std::unique_ptr<w_1_hs> { return open<w_11_hl>(10); },
+        {"letters in a rate", [this]() -> testframe::SheetHandle<w_1_hs> { return open<w_11_hl>(10); },
          "hl", QStringLiteral("abc"), "select hl from jhltab where bz = 3",
          QStringLiteral("输入错误/“汇率”列不能放入“abc”：不是数字。")},
-        {"a post name too long", [this]() -> std::unique_ptr<w_1_hs> { return open<w_7_gw>(6); },
+        {"a post name too long", [this]() -> testframe::SheetHandle<w_1_hs> { return open<w_7_gw>(6); },
          "qm", forty, "select qm from jqxtab where q# = 6",
          QStringLiteral("输入错误/“岗位”列不能放入“") + forty + QStringLiteral("”：超过 10 个字节。")},
     };
@@ -67,7 +67,7 @@ TEST_P(RefusedValueTest, TheGridSaysWhichColumnAndWhyUntilTheTypingIsUndone) {
 
         // F1 with the value pending says so again and writes nothing.
         ui->answer(1);
-        sheet->ue_save();
+        clickMenu("m_save");
         EXPECT_EQ(boxes(), QStringList({c.message, c.message}));
         EXPECT_EQ(value(QString::fromLatin1(c.stored)), before);
         EXPECT_TRUE(dw.textPending());

@@ -124,7 +124,7 @@ TEST_P(StaffSheetTest, ThePackedColumnsAreSavedAndTheShownPartsAreNot) {
     const long long row = rowOf(*sheet, 2);
     ASSERT_EQ(dw.acceptText(row, dw.column(QStringLiteral("c_5")), QStringLiteral("2")), 1);
     dw.acceptText(row, dw.column(QStringLiteral("c_7")), QStringLiteral("75"));
-    sheet->ue_save();
+    clickMenu("m_save");
     EXPECT_EQ(value(QStringLiteral("select ybm from jygtab where yx# = 2")).toInt(), 22);
     EXPECT_EQ(value(QStringLiteral("select ygz from jygtab where yx# = 2")).toInt(), 160);
     EXPECT_FALSE(sheet->hasChanges());
@@ -133,7 +133,7 @@ TEST_P(StaffSheetTest, ThePackedColumnsAreSavedAndTheShownPartsAreNot) {
 TEST_P(StaffSheetTest, InsertNumbersTheNewRowWithTheNextStaffNumber) {
     auto sheet = openSheet();
     grid::DataStore& dw = *sheet->dw_1;
-    sheet->ue_insert();
+    clickMenu("m_insert");
     ASSERT_TRUE(sheet->i_xb);
     EXPECT_EQ(sheet->i_row, 5);
     EXPECT_EQ(dw.currentRow(), 3);
@@ -149,7 +149,7 @@ TEST_P(StaffSheetTest, InsertNumbersTheNewRowWithTheNextStaffNumber) {
     // the current row keeps its number.
     g().g_jh = 0;
     sheet->i_row = 77;
-    sheet->ue_insert();
+    clickMenu("m_insert");
     EXPECT_TRUE(sheet->i_xb);
     EXPECT_EQ(dw.rowCount(), 3);
     EXPECT_EQ(sheet->i_row, 77);
@@ -167,12 +167,12 @@ TEST_P(StaffSheetTest, WithNoNumberLeftTheNewRowIsRefusedAsUnfinished) {
     auto sheet = openSheet();
     grid::DataStore& dw = *sheet->dw_1;
     const long long before = dw.rowCount();
-    sheet->ue_insert();
+    clickMenu("m_insert");
     ASSERT_EQ(dw.rowCount(), before + 1);
     EXPECT_EQ(sheet->i_row, 0);
     EXPECT_TRUE(dw.item(dw.currentRow(), QStringLiteral("yx_")).isNull());
     dw.setItem(dw.currentRow(), QStringLiteral("xm"), QStringLiteral("新人"));
-    sheet->ue_save();
+    clickMenu("m_save");
     EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where yx# = 0")).toInt(), 0);
     EXPECT_TRUE(sheet->hasChanges());
     bool unfinished = false;
@@ -190,8 +190,8 @@ TEST_P(StaffSheetTest, DeleteKeepsEmployeeOneAndCommissionFlagsAboveOne) {
     dw.setRow(1);
     dw.selectRow(0, true);
     ui->answer(1);
-    sheet->ue_delete();
-    sheet->ue_save();
+    clickMenu("m_d");
+    clickMenu("m_save");
     QList<db::Row> rows;
     t().selectRows(QStringLiteral("select yx# from jygtab order by yx#"), {}, rows);
     t().commit();

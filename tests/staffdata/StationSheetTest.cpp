@@ -24,7 +24,7 @@ protected:
              {{"wk", 18 * 65536 + 2 * 256 + 56}});
         staff(8, QStringLiteral("周敏"));
     }
-    std::unique_ptr<w_15_zd> openSheet() { return open<w_15_zd>(14); }
+    testframe::SheetHandle<w_15_zd> openSheet() { return open<w_15_zd>(14); }
     static long long rowOf(const w_15_zd& sheet, int station) {
         return sheet.dw_1->find(QStringLiteral("j_ = %1").arg(station));
     }
@@ -114,7 +114,7 @@ TEST_P(StationSheetTest, SaveStoresLogoutAndPackedColumn) {
     const long long row = rowOf(*sheet, 201);
     sheet->dw_1_doubleclicked(0, 0, row, QStringLiteral("uig"));
     dw.acceptText(row, dw.column(QStringLiteral("c_10")), QStringLiteral("0"));
-    sheet->ue_save();
+    clickMenu("m_save");
     EXPECT_EQ(value(QStringLiteral("select uig from jjwtab where j# = 201")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("select xsb from jjwtab where j# = 201")).toInt(), 305);
     EXPECT_FALSE(sheet->hasChanges());
@@ -147,9 +147,9 @@ TEST_P(StationSheetTest, InsertDeleteAndQueryDoNothing) {
     grid::DataStore& dw = *sheet->dw_1;
     dw.setRow(1);
     dw.selectRow(1, true);
-    sheet->ue_insert();
-    sheet->ue_delete();
-    sheet->ue_where();
+    clickMenu("m_insert");
+    clickMenu("m_d");
+    clickMenu("m_query");
     EXPECT_EQ(dw.rowCount(), 4);
     EXPECT_FALSE(sheet->hasChanges());
     EXPECT_TRUE(ui->boxes().isEmpty());
