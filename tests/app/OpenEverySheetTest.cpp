@@ -67,8 +67,11 @@ TEST_P(OpenEverySheetTest, LaunchedAndChildSheetsOpenRetrieveActivateAndPrint) {
         ASSERT_TRUE(sheet);
         EXPECT_GT(sheet->dw_1->columnCount(), 0);
         EXPECT_GE(sheet->dw_1->rowCount(), 0);
+        g().g_ori.clear();
         sheet->activate();
-        EXPECT_FALSE(sheet->windowTitle().isEmpty());
+        EXPECT_FALSE(sheet->i_bbm.isEmpty());
+        EXPECT_EQ(sheet->windowTitle(), g().g_jfm + sheet->i_bbm + sheet->i_j.s);
+        EXPECT_EQ(g().g_ori, sheet->orii);
         EXPECT_TRUE(ui->boxes().isEmpty()) << ui->boxes().value(0).title.toStdString() << " "
                                            << ui->boxes().value(0).text.toStdString();
         ui->clear();
