@@ -150,7 +150,7 @@ void w_1_hs::dw_1_ue_mouseon(unsigned long, int, int) {}
 void w_1_hs::keyPressEvent(QKeyEvent* event) {
     const int code = ui::keyCode(event->key());
     if (code != 0)
-        key(code, grid::keyflags(event->modifiers()));
+        key(code, ui::keyflags(event->modifiers()));
     // Other keys go on to the frame (its shortcuts among them).
     if (code != ui::keys::Esc)
         QWidget::keyPressEvent(event);

@@ -2,13 +2,10 @@
 
 #include "platform/grid/DataStore.h"
 #include "platform/grid/GridView.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Units.h"
 
 namespace grid {
-
-unsigned long keyflags(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? 1UL : 0UL) | (modifiers & Qt::ControlModifier ? 2UL : 0UL);
-}
 
 GridControl::GridControl() = default;
 
@@ -50,7 +47,7 @@ void GridControl::relay(const std::function<void(const ControlPointer&)>& handle
     if (!handler)
         return;
     handler(ControlPointer{ui::pixelsToUnitsX(e.pos.x()), ui::pixelsToUnitsY(e.pos.y()), long(e.row), e.object,
-                           e.band, keyflags(e.modifiers), e.modifiers});
+                           e.band, ui::keyflags(e.modifiers), e.modifiers});
 }
 
 void GridControl::clicked(GridView&, const PointerEvent& e) { relay(on.clicked, e); }
@@ -59,7 +56,7 @@ void GridControl::rbuttonDown(GridView&, const PointerEvent& e) { relay(on.rbutt
 void GridControl::mouseMove(GridView&, const PointerEvent& e) { relay(on.mousemove, e); }
 
 int GridControl::key(GridView&, int keyCode, Qt::KeyboardModifiers modifiers) {
-    return on.ue_key ? on.ue_key(keyCode, keyflags(modifiers)) : 0;
+    return on.ue_key ? on.ue_key(keyCode, ui::keyflags(modifiers)) : 0;
 }
 
 void GridControl::rowFocusChanged(GridView&, long long row) {

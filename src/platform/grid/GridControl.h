@@ -93,7 +93,4 @@ private:
     QPointer<GridView> view_;
 };
 
-// The system's key flags of held modifiers: 1 Shift, 2 Control.
-unsigned long keyflags(Qt::KeyboardModifiers modifiers);
-
 }  // namespace grid
