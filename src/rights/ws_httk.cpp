@@ -194,7 +194,6 @@ void ws_httk::sle_1_rbuttondown() {
     ui::FileDialog dialog;
     dialog.title = QStringLiteral("选择文件");
     dialog.filter = QStringLiteral("文本文件 (*.TXT *.txt)");
-    dialog.extension = QStringLiteral("TXT");
     const QString path = ui::service().openFile(dialog);
     if (path.isEmpty())
         return;

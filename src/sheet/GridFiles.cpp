@@ -4,19 +4,22 @@
 #include "platform/grid/Transfer.h"
 #include "platform/ui/Service.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace sheet {
 namespace {
 
-struct ExportChoice {
+struct FileChoice {
     const char* filter;
     grid::FileFormat format;
     text::Encoding encoding;
 };
 
-// Code page 936 first: the shops' other programs read it.
-const ExportChoice kExportChoices[] = {
+// Both dialogs offer the same choices, so that a file is read back by the choice it was written
+// with. Code page 936 first: the shops' other programs read it.
+const FileChoice kChoices[] = {
     {"文本文件，制表符分隔，带标题行，GBK 编码 (*.txt)", grid::FileFormat::TextWithHeaders, text::Encoding::Gbk},
     {"文本文件，制表符分隔，不带标题行，GBK 编码 (*.txt)", grid::FileFormat::Text, text::Encoding::Gbk},
     {"CSV 文件，逗号分隔，带标题行，GBK 编码 (*.csv)", grid::FileFormat::CsvWithHeaders, text::Encoding::Gbk},
@@ -25,44 +28,81 @@ const ExportChoice kExportChoices[] = {
     {"CSV 文件，逗号分隔，带标题行，UTF-8 编码 (*.csv)", grid::FileFormat::CsvWithHeaders, text::Encoding::Utf8},
 };
 
-const char kImportGbk[] = "GBK 编码的文本文件 (*.txt *.csv)";
-const char kImportUtf8[] = "UTF-8 编码的文本文件 (*.txt *.csv)";
-const char kAllFiles[] = "所有文件 (*)";
+QStringList choiceFilters() {
+    QStringList filters;
+    for (const FileChoice& c : kChoices)
+        filters << QString::fromUtf8(c.filter);
+    return filters;
+}
+
+// The dialog with the choices, the first one offered.
+ui::FileDialog choiceDialog(const QString& title) {
+    const QStringList filters = choiceFilters();
+    ui::FileDialog dialog;
+    dialog.title = title;
+    dialog.filter = filters.join(QStringLiteral(";;"));
+    dialog.selectedFilter = filters.first();
+    return dialog;
+}
+
+// The choice the user made in the dialog; a filter the dialog did not offer counts as the first.
+const FileChoice& chosen(const QString& filter) {
+    const qsizetype i = choiceFilters().indexOf(filter);
+    return kChoices[i < 0 ? 0 : i];
+}
+
+// "txt" of "… (*.txt)".
+QString extensionOf(const FileChoice& c) {
+    const QString filter = QString::fromUtf8(c.filter);
+    const qsizetype from = filter.lastIndexOf(QStringLiteral("(*.")) + 3;
+    return filter.mid(from, filter.size() - 1 - from);
+}
+
+// The file gets the extension of the chosen format; one that names another format is replaced,
+// so that the name never says a format the file is not in.
+QString withExtension(const QString& path, const FileChoice& c) {
+    const QString ext = extensionOf(c);
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(ext, Qt::CaseInsensitive) == 0)
+        return path;
+    for (const FileChoice& other : kChoices)
+        if (suffix.compare(extensionOf(other), Qt::CaseInsensitive) == 0)
+            return path.left(path.size() - suffix.size()) + ext;
+    return path.endsWith(QLatin1Char('.')) ? path + ext : path + QLatin1Char('.') + ext;
+}
+
+// The dialog asked about the name the user typed; a different file of the corrected name is
+// replaced only when the user says so.
+bool mayWrite(const QString& typed, const QString& path) {
+    if (path == typed || !QFile::exists(path))
+        return true;
+    return ui::messageBox(QStringLiteral("下载"), QStringLiteral("文件 %1 已经有了，要替换它吗？").arg(path),
+                          ui::Icon::Question, ui::Buttons::YesNo, 2) == 1;
+}
 
 }  // namespace
 
 int exportWithDialog(const grid::DataStore& grid, QString* path, QString* why) {
-    ui::FileDialog dialog;
-    dialog.title = QStringLiteral("下载");
-    QStringList filters;
-    for (const ExportChoice& c : kExportChoices)
-        filters << QString::fromUtf8(c.filter);
-    dialog.filter = filters.join(QStringLiteral(";;"));
-    dialog.selectedFilter = filters.first();
-    dialog.extension = QStringLiteral("txt");
     QString filter;
-    const QString file = ui::service().saveFile(dialog, &filter);
+    const QString typed = ui::service().saveFile(choiceDialog(QStringLiteral("下载")), &filter);
+    if (typed.isEmpty())
+        return 0;
+    const FileChoice& c = chosen(filter);
+    const QString file = withExtension(typed, c);
     if (path)
         *path = file;
-    if (file.isEmpty())
+    if (!mayWrite(typed, file))
         return 0;
-    const qsizetype chosen = filters.indexOf(filter);
-    const ExportChoice& c = kExportChoices[chosen < 0 ? 0 : chosen];
     return grid::exportFile(grid, file, c.format, c.encoding, why);
 }
 
 int importWithDialog(grid::DataStore& grid, QString* why) {
-    ui::FileDialog dialog;
-    dialog.title = QStringLiteral("上载");
-    dialog.filter = QStringList{QString::fromUtf8(kImportGbk), QString::fromUtf8(kImportUtf8), QString::fromUtf8(kAllFiles)}
-                        .join(QStringLiteral(";;"));
-    dialog.selectedFilter = QString::fromUtf8(kImportGbk);
     QString filter;
-    const QString file = ui::service().openFile(dialog, &filter);
+    const QString file = ui::service().openFile(choiceDialog(QStringLiteral("上载")), &filter);
     if (file.isEmpty())
         return 0;
-    const text::Encoding encoding = filter == QString::fromUtf8(kImportUtf8) ? text::Encoding::Utf8 : text::Encoding::Gbk;
-    return grid::importFile(grid, file, grid::formatForFile(file, false), encoding, why);
+    const FileChoice& c = chosen(filter);
+    return grid::importFile(grid, file, c.format, c.encoding, why);
 }
 
 }  // namespace sheet

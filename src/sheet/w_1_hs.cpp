@@ -100,6 +100,9 @@ void w_1_hs::relayDw1() {
 void w_1_hs::openWith(const ui::Message& parm) {
     message_ = parm;
     open();
+    // A descendant's own opening may leave the base's out: its grid's stored layouts and print
+    // form are still found by the grid's name.
+    i_cl0.xdwn = dw_1->definitionName();
 }
 
 bool w_1_hs::locked() const {

@@ -177,6 +177,9 @@ protected:
     bool storeColumnGeometry();
     // Triggers ue_save, the descendant's if there is one, and answers what it did.
     SaveOutcome save();
+    // The save the user asked for with "Yes": a locked document is not written without a word;
+    // `instead` tells him how to go on without saving.
+    SaveOutcome saveAsked(const QString& instead);
     // This machine has a station number. Without one nothing of the sheet is written; with tell,
     // the user learns why, once per sheet.
     bool hasStation(bool tell);

@@ -26,14 +26,9 @@ int w_1_hs::closequery() {
         default: return 1;
         }
     }
-    const SaveOutcome outcome = save();
+    const SaveOutcome outcome = saving ? saveAsked(QStringLiteral("不存盘关闭请选“否”。")) : save();
     // Changes the user wants kept stay on the open sheet whenever they could not be written.
     if (saving && (outcome == SaveOutcome::Refused || outcome == SaveOutcome::NotAllowed)) {
-        // The lock stops a save without a word; here the user asked for the save and must hear
-        // why the sheet stays open.
-        if (outcome == SaveOutcome::NotAllowed && locked())
-            ui::messageBox(QStringLiteral("信息"), QStringLiteral("这张单据已锁定（只读，或只有制单人能改），改动不能存盘。"
-                                                                 "不存盘关闭请选“否”。"));
         v.g_tccp = 0;
         return 1;
     }

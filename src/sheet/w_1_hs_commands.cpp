@@ -103,6 +103,16 @@ w_1_hs::SaveOutcome w_1_hs::save() {
     return lastSave_;
 }
 
+w_1_hs::SaveOutcome w_1_hs::saveAsked(const QString& instead) {
+    const SaveOutcome outcome = save();
+    // The lock stops a save without a word, which is right for the saves the sheet makes on its
+    // own; here the user asked for it and must hear why nothing was written.
+    if (outcome == SaveOutcome::NotAllowed && locked())
+        ui::messageBox(QStringLiteral("信息"),
+                       QStringLiteral("这张单据已锁定（只读，或只有制单人能改），改动不能存盘。") + instead);
+    return outcome;
+}
+
 w_1_hs::SaveOutcome w_1_hs::writeChanges() {
     const bool pending = hasChanges() || dw_1->textPending();
     if (!hasStation(pending))

@@ -16,8 +16,9 @@
 namespace {
 
 // The acting post g_g0 keys the layout: the permission window may switch it while a sheet is open.
+// The grid's own name, which every opening has set, whether or not it went through the base's.
 sheet::LayoutKey layoutKey(const w_1_hs& s) {
-    return {s.i_cl0.xdwn, std::abs(s.i_w0.tbh), g().g_g0, g().g_xtn};
+    return {s.dw_1->definitionName(), std::abs(s.i_w0.tbh), g().g_g0, g().g_xtn};
 }
 
 // Tested on the employee's own post, not the acting one: the front-end post never has it.

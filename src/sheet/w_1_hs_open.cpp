@@ -61,7 +61,6 @@ void w_1_hs::open() {
 
     if (!i_w0.dw.isEmpty() && !i_w0.dw.startsWith(QLatin1Char('?')))
         dw_1->setDefinition(i_w0.dw);
-    i_cl0.xdwn = dw_1->definitionName();
     dw_1->setTransaction(&db::sqlca());
     applyGridColour();
 

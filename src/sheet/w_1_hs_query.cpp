@@ -36,7 +36,7 @@ void w_1_hs::ue_where() {
         case 1: {
             // Changes that could not be written are the user's work still: a new retrieval
             // would drop them.
-            const SaveOutcome outcome = save();
+            const SaveOutcome outcome = saveAsked(QStringLiteral("不存盘查询请选“否”。"));
             goOn = outcome != SaveOutcome::Refused && outcome != SaveOutcome::NotAllowed;
             break;
         }

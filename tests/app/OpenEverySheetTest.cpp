@@ -75,10 +75,8 @@ TEST_P(OpenEverySheetTest, LaunchedAndChildSheetsOpenRetrieveActivateAndPrint) {
         EXPECT_TRUE(ui->boxes().isEmpty()) << ui->boxes().value(0).title.toStdString() << " "
                                            << ui->boxes().value(0).text.toStdString();
         ui->clear();
-        // Its print form (or the plain one) loads with every nested report. The responsibility
-        // sheet's own opening leaves the print record empty, as the other sheets' never do.
-        if (window == QLatin1String("w_hszsl"))
-            continue;
+        // Its print form (or the plain one) loads with every nested report; a sheet with an
+        // opening of its own names its grid all the same.
         grid::PrintForm form;
         EXPECT_TRUE(form.setForm(sheet->i_cl0.xdwn + QStringLiteral("_c"))) << sheet->i_cl0.xdwn.toStdString();
         EXPECT_TRUE(form.lastError().isEmpty()) << form.lastError().toStdString();

@@ -243,6 +243,58 @@ TEST_P(SheetInFrameTest, AnExitThatASheetStopsLeavesTheMenuSheetAndTheSheetOpen)
     EXPECT_EQ(value(QStringLiteral("select uig from jjwtab where j# = 1")).toInt(), 0);
 }
 
+// F7 with changes on a document that may not be changed: "Yes" to the save question says why
+// nothing was saved, and the sheet keeps its rows, its condition and its title.
+TEST_P(SheetInFrameTest, F7OnALockedSheetSaysWhyItKeepsTheSheet) {
+    frame->resize(1000, 700);
+    frame->show();
+    g().g_zdxg = true;
+    const struct {
+        const char* name;
+        int zdr;  // read-only
+        int zd;   // the maker, when only he may change it
+    } cases[] = {{"read-only", 1, 0}, {"another maker's", 0, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* sheet = new w_demo_hs;
+        s_w0 parm;
+        parm.q1 = true;
+        parm.zdr = c.zdr;
+        parm.zd = c.zd;
+        sheet::open(sheet, parm);
+        ASSERT_TRUE(sheet->locked());
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        grid::DataStore& dw = *sheet->dw_1;
+        const long long rows = dw.rowCount();
+        dw.setItem(1, QStringLiteral("xm"), QStringLiteral("改名"));
+        g().g_nsql = QStringLiteral(" and yx#>0");
+        sheet->setWindowTitle(QStringLiteral("员工信息表"));
+        const s_j before = sheet->i_j;
+
+        s_j asked;
+        asked.r = QStringLiteral(" and yx#=2");
+        asked.s = QStringLiteral("员工号=2,");
+        ui::Message answer;
+        answer.powerobjectparm = asked;
+        ui->clear();
+        ui->answerWindow(answer);
+        ui->answer(1);  // save first
+        sheet->dw_1_view->setFocus();
+        QTest::keyClick(sheet->dw_1_view, Qt::Key_F7);
+
+        EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), 1);
+        EXPECT_EQ(boxTexts(), (QStringList{"确认/数据已有改变，确认是否存盘？",
+                                           "信息/这张单据已锁定（只读，或只有制单人能改），改动不能存盘。不存盘查询请选“否”。"}));
+        EXPECT_EQ(dw.rowCount(), rows);
+        EXPECT_EQ(dw.item(1, QStringLiteral("xm")).toString(), QStringLiteral("改名"));
+        EXPECT_EQ(g().g_nsql, QStringLiteral(" and yx#>0"));
+        EXPECT_EQ(sheet->windowTitle(), QStringLiteral("员工信息表"));
+        EXPECT_EQ(sheet->i_j.r, before.r);
+        EXPECT_EQ(sheet->i_j.s, before.s);
+    }
+}
+
 BACKOFFICE_BOTH_BACKENDS(SheetInFrameTest);
 
 }  // namespace

@@ -94,6 +94,72 @@ TEST_P(QuerySheetTest, TheQueryCommandFiltersTheSheetAndTitlesIt) {
     EXPECT_EQ(sheet.windowTitle(), QStringLiteral("示范超市员工信息表:姓名!=张',"));
 }
 
+// Negative numbers, negated or not, in each number editor: the single value, the range and the
+// list select exactly their rows on either backend.
+TEST_P(QuerySheetTest, NegativeNumbersSelectTheirRowsInEveryNumberEditor) {
+    ASSERT_NE(db::sqlca().execute(QStringLiteral("update jygtab set se = 7")), db::Transaction::Error);
+    for (const auto& [staff, se] : {std::pair{1, -5}, {2, -3}, {3, -4}, {4, -6}})
+        ASSERT_NE(db::sqlca().execute(QStringLiteral("update jygtab set se = :se where yx# = :yx"),
+                                      {{QStringLiteral("se"), se}, {QStringLiteral("yx"), staff}}),
+                  db::Transaction::Error);
+    db::sqlca().commit();
+
+    class w_se : public w_demo_yg {
+    public:
+        void activate() override {
+            w_demo_yg::activate();
+            i_j.m = QStringList{QStringLiteral("数值"), QStringLiteral("数值表")};
+            i_j.c = QStringList{QStringLiteral("se"), QStringLiteral("se")};
+            i_j.g = QList<int>{1, 21};
+        }
+    };
+    const QList<int> others{5, 6, 7, 11, 12, 13};
+    const struct {
+        const char* name;
+        int row;          // 1 the number box, 2 the list
+        const char* from;
+        const char* to;   // nullptr: none
+        bool negated;
+        QList<int> staff;
+    } cases[] = {
+        {"one value", 1, "-5", nullptr, false, {1}},
+        {"not one value", 1, "-5", nullptr, true, QList<int>{2, 3, 4} + others},
+        {"written with an exponent", 1, "-.5e1", nullptr, true, QList<int>{2, 3, 4} + others},
+        {"between blanks", 1, " -3 ", nullptr, false, {2}},
+        {"a range", 1, "-5", "-3", false, {1, 2, 3}},
+        {"outside a range", 1, "-5", "-3", true, QList<int>{4} + others},
+        {"a list", 2, "-5\n-3", nullptr, false, {1, 2}},
+        {"not in a list", 2, "-5\n-3", nullptr, true, QList<int>{3, 4} + others},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w_se sheet;
+        sheet::open(&sheet, s_w0{});
+        sheet.activate();
+        ui->driveWindows([&c](QWidget* window, ui::Message&) {
+            auto* w = qobject_cast<w_tj*>(window);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(querytest::showActive(*w));
+            if (c.negated)
+                click(w->cbx_1);
+            clickRow(w->dw_1_view, c.row);
+            type(QString::fromUtf8(c.from));
+            if (c.to) {
+                press(Qt::Key_Return);
+                type(QString::fromUtf8(c.to));
+            }
+            click(w->cb_1);
+        });
+        sheet.ue_where();
+        EXPECT_TRUE(ui->boxes().isEmpty()) << ui->boxes().value(0).text.toStdString();
+        QList<int> found;
+        for (long long r = 1; r <= sheet.dw_1->rowCount(); ++r)
+            found << sheet.dw_1->item(r, QStringLiteral("yx_")).toInt();
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.staff) << g().g_nsql.toStdString();
+    }
+}
+
 BACKOFFICE_BOTH_BACKENDS(QuerySheetTest);
 
 }  // namespace

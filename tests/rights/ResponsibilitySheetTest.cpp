@@ -101,6 +101,12 @@ TEST_P(ResponsibilitySheetTest, ACodeChosenInTheKindsColumnIsStoredWhole) {
         EXPECT_EQ(s->dw_1->acceptText(1, s->dw_1->column(c.column), c.code), 1);
         s->ue_save();
         EXPECT_TRUE(stored().contains(c.row)) << c.row.toStdString();
+        // The save stores the column layout with the rows, under the sheet's grid, and says nothing.
+        EXPECT_TRUE(ui->boxes().isEmpty()) << ui->boxes().value(0).text.toStdString();
+        QVariant layouts;
+        db::sqlca().selectValue(QStringLiteral("select count(*) into :n from i_dzbgj where dwn = 'd_hszsl'"), {}, layouts);
+        db::sqlca().commit();
+        EXPECT_EQ(layouts.toInt(), 1);
     }
 }
 

@@ -93,6 +93,12 @@ TEST_P(QueryCommandTest, PendingChangesAndTheSaveQuestion) {
             ASSERT_EQ(shown.size(), 2);
             EXPECT_TRUE(shown.takeLast().startsWith(QStringLiteral("操作错误")));
         }
+        // "Yes" on a locked document is told why nothing was saved.
+        if (c.zdr && c.answer == 1) {
+            ASSERT_EQ(shown.size(), 2);
+            EXPECT_EQ(shown.takeLast(), QStringLiteral("信息/这张单据已锁定（只读，或只有制单人能改），改动不能存盘。"
+                                                       "不存盘查询请选“否”。"));
+        }
         EXPECT_EQ(shown, c.answer ? QStringList{kSaveQuestion} : QStringList());
         EXPECT_EQ(stored(1), c.saved ? typed : QStringLiteral("张三"));
         if (c.retrieved) {

@@ -14,7 +14,7 @@ namespace {
 
 using Kind = ui::ScriptedService::Kind;
 
-// The export dialog's choices, as the user reads them.
+// The choices of both file dialogs, as the user reads them.
 const QString kTextGbk = QStringLiteral("文本文件，制表符分隔，带标题行，GBK 编码 (*.txt)");
 const QString kPlainGbk = QStringLiteral("文本文件，制表符分隔，不带标题行，GBK 编码 (*.txt)");
 const QString kCsvGbk = QStringLiteral("CSV 文件，逗号分隔，带标题行，GBK 编码 (*.csv)");
@@ -154,7 +154,7 @@ TEST_P(SheetTransferTest, ExportOffersFormatsAndEncodingsInItsDialog) {
         EXPECT_TRUE(QString::fromUtf8(bytes.mid(3)).startsWith(QStringLiteral("员工号")));
 
         auto target = openSheet();
-        ui->answerFile(name);
+        ui->answerFile(name, filter);
         ui::triggerEvent(target.get(), "ue_sz");
         EXPECT_TRUE(boxes().isEmpty());
         EXPECT_EQ(rows(*target, 4), original);
@@ -170,7 +170,7 @@ TEST_P(SheetTransferTest, ExportOffersFormatsAndEncodingsInItsDialog) {
     } cases[] = {{kTextGbk, "员工号\t姓名\t岗位\t分店"}, {kPlainGbk, "1\t张三\t2\t1"}, {kCsvGbk, "员工号,姓名,岗位,分店"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter.toStdString());
-        const QString name = file("gbk.txt");
+        const QString name = file(c.filter == kCsvGbk ? "gbk.csv" : "gbk.txt");
         ui->clear();
         ui->answerFile(name, c.filter);
         ui::triggerEvent(gbk.get(), "ue_xz");
@@ -219,8 +219,8 @@ TEST_P(SheetTransferTest, ImportReadsTheEncodingChosenInItsDialog) {
         const char* row;
     } cases[] = {
         {&gbk, QString(), "7|赵六|1|1"},
-        {&utf8, QStringLiteral("UTF-8 编码的文本文件 (*.txt *.csv)"), "7|赵六|1|1"},
-        {&gbk, QStringLiteral("所有文件 (*)"), "7|赵六|1|1"},
+        {&utf8, kTextUtf8, "7|赵六|1|1"},
+        {&gbk, kPlainGbk, "7|赵六|1|1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter.toStdString());
@@ -232,7 +232,68 @@ TEST_P(SheetTransferTest, ImportReadsTheEncodingChosenInItsDialog) {
         EXPECT_EQ(rows(*sheet, 4), QStringList{QString::fromUtf8(c.row)});
         const auto dialogs = calls(Kind::OpenFile);
         ASSERT_EQ(dialogs.size(), 1);
-        EXPECT_EQ(dialogs[0].dialog.selectedFilter, QStringLiteral("GBK 编码的文本文件 (*.txt *.csv)"));
+        EXPECT_EQ(dialogs[0].dialog.filter.split(QStringLiteral(";;")),
+                  QStringList({kTextGbk, kPlainGbk, kCsvGbk, kTextUtf8, kPlainUtf8, kCsvUtf8}));
+        EXPECT_EQ(dialogs[0].dialog.selectedFilter, kTextGbk);
+    }
+}
+
+// Whatever the typed name says, the chosen format is written, named by its extension, and read
+// back by the same choice.
+TEST_P(SheetTransferTest, EveryChoiceReadsBackWhatItWrote) {
+    g().g_dy = 2;
+    exec(QStringLiteral("delete from jygtab where yx# = 3"));
+    // A separator, a quote and a tab of the values themselves have to survive both formats.
+    exec(QStringLiteral("update jygtab set xm = '李\"四,' where yx# = 2"));
+    exec(QStringLiteral("update jygtab set xm = '张\t三' where yx# = 1"));
+    auto sheet = openSheet();
+    const QStringList original = rows(*sheet);
+    ASSERT_EQ(original.size(), 2);
+    for (const QString& filter : {kTextGbk, kPlainGbk, kCsvGbk, kTextUtf8, kPlainUtf8, kCsvUtf8}) {
+        const bool csv = filter == kCsvGbk || filter == kCsvUtf8;
+        const QString written = file(csv ? "rows.csv" : "rows.txt");
+        for (const char* typed : {"rows.csv", "rows.txt", "rows", "rows.TXT.bak"}) {
+            SCOPED_TRACE((filter + QLatin1Char(' ') + QLatin1String(typed)).toStdString());
+            QDir(files.path()).removeRecursively();
+            QDir().mkpath(files.path());
+            const QString expected = QLatin1String(typed) == QLatin1String("rows.TXT.bak")
+                                         ? file(csv ? "rows.TXT.bak.csv" : "rows.TXT.bak.txt")
+                                         : written;
+            ui->clear();
+            ui->answerFile(file(typed), filter);
+            ui::triggerEvent(sheet.get(), "ue_xz");
+            EXPECT_TRUE(boxes().isEmpty());
+            EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{QFileInfo(expected).fileName()});
+
+            auto target = openSheet();
+            ui->answerFile(expected, filter);
+            ui::triggerEvent(target.get(), "ue_sz");
+            EXPECT_TRUE(boxes().isEmpty());
+            EXPECT_EQ(rows(*target, 3), original);
+        }
+    }
+}
+
+// The dialog asked about the typed name only: another file of the corrected name is replaced
+// only when the user says so.
+TEST_P(SheetTransferTest, ACorrectedNameDoesNotOverwriteUnasked) {
+    g().g_dy = 2;
+    exec(QStringLiteral("delete from jygtab where yx# = 3"));
+    auto sheet = openSheet();
+    const QByteArray old("old");
+    const QString existing = file("rows.txt", &old);
+    for (int answer : {2, 1}) {
+        SCOPED_TRACE(answer);
+        ui->clear();
+        ui->answerFile(file("rows.csv"), kTextGbk);
+        ui->answer(answer);
+        ui::triggerEvent(sheet.get(), "ue_xz");
+        ASSERT_EQ(ui->boxes().size(), 1);
+        EXPECT_EQ(ui->boxes()[0].text, QStringLiteral("文件 %1 已经有了，要替换它吗？").arg(existing));
+        EXPECT_EQ(ui->boxes()[0].buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(ui->boxes()[0].defaultButton, 2);
+        EXPECT_EQ(contents(existing) == old, answer == 2);
+        EXPECT_FALSE(QFile::exists(file("rows.csv")));
     }
 }
 
@@ -264,7 +325,8 @@ TEST_P(SheetTransferTest, ABadImportFileLeavesTheGridAsItWasAndSaysSo) {
                             fields = QByteArray("1\t2\r\n"), value = text::toGbk(u"x\t张三\t1\t1\r\n"),
                             binary("\x01\x00\x02", 3), tooLong = text::toGbk(u"5\t张三李四王五\t1\t1\r\n"),
                             unknown = text::toGbk(u"员工号\t姓名\t颜色\r\n5\t张三\t红\r\n"),
-                            huge = "5\t" + QByteArray(5 * 1024 * 1024, 'x') + "\t1\t1\r\n";
+                            huge = "5\t" + QByteArray(5 * 1024 * 1024, 'x') + "\t1\t1\r\n",
+                            quote = text::toGbk(u"5\t张三\t1\t1\r\n6\t\"开了引号\t1\t1\r\n7\t王五\t1\t1\r\n");
     const struct {
         const char* name;
         const QByteArray* content;  // null: no such file; the empty name: the dialog is cancelled
@@ -279,6 +341,7 @@ TEST_P(SheetTransferTest, ABadImportFileLeavesTheGridAsItWasAndSaysSo) {
         {"huge.txt", &huge, "-4,,,无内容或出错\n第 1 行“姓名”列的“xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…”超过 8 个字节"},
         {"unknown.txt", &unknown, "-6,,,无内容或出错\n标题行的“颜色”不是这个表格的列"},
         {"binary.txt", &binary, "-2,,,无内容或出错"},
+        {"quote.txt", &quote, "-7,,,无内容或出错\n第 2 行开始的引号到文件末尾都没有结束，文件没有上载"},
         {"missing.txt", nullptr, "-2,,,无内容或出错"},
     };
     auto sheet = openSheet();
@@ -299,6 +362,17 @@ TEST_P(SheetTransferTest, ABadImportFileLeavesTheGridAsItWasAndSaysSo) {
         EXPECT_EQ(rows(*sheet), before);
         EXPECT_EQ(sheet->dw_1->modifiedCount(), 0);
     }
+}
+
+TEST_P(SheetTransferTest, ACsvFileWithAnOpenQuoteIsRefusedWhole) {
+    auto sheet = openSheet();
+    const QStringList before = rows(*sheet);
+    const QByteArray content = text::toGbk(u"员工号,姓名,岗位,分店\r\n10,张,1,1\r\n11,\"开了引号,1,1\r\n12,王,1,1\r\n13,李,1,1\r\n");
+    ui->answerFile(file("quote.csv", &content), kCsvGbk);
+    ui::triggerEvent(sheet.get(), "ue_sz");
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("信息/-7,,,无内容或出错\n第 3 行开始的引号到文件末尾都没有结束，文件没有上载")});
+    EXPECT_EQ(rows(*sheet), before);
+    EXPECT_EQ(sheet->dw_1->modifiedCount(), 0);
 }
 
 TEST_P(SheetTransferTest, HelpOpensAtTheSheetNumber) {

@@ -331,12 +331,27 @@ private:
         r.type = joinTexts(items);
         if (ctx.root && verb_ == Verb::Delete)
             addFrom(items);
+        const Item* before = nullptr;
         for (const Item& it : items) {
+            if (before && gluesIntoOperator(*before, it))
+                r.text += ' ';
             r.text += it.out;
             if (it.role != Item::Role::Space)
                 r.empty = false;
+            before = &it;
         }
         return r;
+    }
+
+    // PostgreSQL reads "!=-" (any run of operator characters with one of ~!@#%^&|`?) as one
+    // operator: a sign never follows an operator without a blank between them.
+    static bool gluesIntoOperator(const Item& before, const Item& it) {
+        static const QString operatorChars = QStringLiteral("+-*/<>=~!@#%^&|`?");
+        if (before.role != Item::Role::Operator && before.role != Item::Role::Other)
+            return false;
+        if (before.out.isEmpty() || !operatorChars.contains(before.out.back()))
+            return false;
+        return it.out.startsWith('-') || it.out.startsWith('+');
     }
 
     Item tokenItem(const SqlToken& t) {

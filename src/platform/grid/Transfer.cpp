@@ -96,23 +96,30 @@ struct Field {
 };
 
 // Splits the text into records of fields: quotes as CSV has them, in either separator; blank
-// lines carry no record. Fields are views into the text, so a huge one costs no copy.
+// lines carry no record. A quote that is never closed would take the rest of the file into one
+// field: the records end there and the line it opened on is kept for the refusal. Fields are
+// views into the text, so a huge one costs no copy.
 class RecordReader {
 public:
     RecordReader(QStringView text, QChar separator) : s_(text), sep_(separator) {}
 
-    // The next record and the file line it starts on; false at the end.
+    // The next record and the file line it starts on; false at the end and at an open quote.
     bool next(QList<Field>& fields, int& line) {
         while (pos_ < s_.size()) {
             fields.clear();
             line = line_;
             readRecord(fields);
+            if (openQuoteLine_)
+                return false;
             const bool blank = fields.size() == 1 && !fields[0].quoted && fields[0].raw.trimmed().isEmpty();
             if (!blank)
                 return true;
         }
         return false;
     }
+
+    // The line of a quote that the file never closes; 0 for none.
+    int openQuoteLine() const { return openQuoteLine_; }
 
     // The value of a field; `scratch` holds it when quotes had to be taken out.
     static QStringView value(const Field& f, QString& scratch) {
@@ -121,7 +128,7 @@ public:
         const QStringView inner = f.raw.mid(1);
         const qsizetype close = inner.indexOf(u'"');
         if (close < 0)
-            return inner;  // a quote left open runs to the end of the file
+            return inner;
         if (close == inner.size() - 1)
             return inner.left(close);
         // Doubled quotes inside, or text after the closing quote: taken as it comes.
@@ -150,13 +157,15 @@ private:
             if (pos_ < n && s_[pos_] == u'"') {
                 f.quoted = true;
                 ++pos_;
+                const int opened = line_;
                 for (;;) {
                     const qsizetype q = s_.indexOf(u'"', pos_);
                     const qsizetype end = q < 0 ? n : q;
                     line_ += int(s_.mid(pos_, end - pos_).count(u'\n'));
                     if (q < 0) {
                         pos_ = n;
-                        break;
+                        openQuoteLine_ = opened;
+                        return;
                     }
                     pos_ = q + 1;
                     if (pos_ < n && s_[pos_] == u'"')
@@ -189,6 +198,7 @@ private:
     QChar sep_;
     qsizetype pos_ = 0;
     int line_ = 1;
+    int openQuoteLine_ = 0;
 };
 
 int failWith(QString* message, int code, const QString& why) {
@@ -276,13 +286,6 @@ int headerColumns(const DataStore& grid, const QList<Field>& fields, QList<int>&
 }
 
 }  // namespace
-
-FileFormat formatForFile(const QString& path, bool headers) {
-    const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
-    if (csv)
-        return headers ? FileFormat::CsvWithHeaders : FileFormat::Csv;
-    return headers ? FileFormat::TextWithHeaders : FileFormat::Text;
-}
 
 QList<int> shownColumns(const DataStore& grid) {
     QList<int> cols;
@@ -372,8 +375,14 @@ int importFile(DataStore& grid, const QString& path, FileFormat format, text::En
     RecordReader reader(content, csv ? QLatin1Char(',') : QLatin1Char('\t'));
     QList<Field> fields;
     int line = 0;
+    // Nothing of a file with an open quote is taken: the rows after it would end up in one value.
+    const auto openQuote = [&] {
+        return failWith(message, ImportOpenQuote,
+                        QStringLiteral("第 %1 行开始的引号到文件末尾都没有结束，文件没有上载").arg(reader.openQuoteLine()));
+    };
     if (!reader.next(fields, line))
-        return failWith(message, ImportNoRows, QStringLiteral("%1 没有数据").arg(path));
+        return reader.openQuoteLine() ? openQuote()
+                                      : failWith(message, ImportNoRows, QStringLiteral("%1 没有数据").arg(path));
 
     QList<int> header;
     if (const int rc = headerColumns(grid, fields, header, message))
@@ -383,7 +392,8 @@ int importFile(DataStore& grid, const QString& path, FileFormat format, text::En
     for (int c = 1; c <= grid.columnCount(); ++c)
         all << c;
     if (!header.isEmpty() && !reader.next(fields, line))
-        return failWith(message, ImportNoRows, QStringLiteral("%1 只有标题行，没有数据").arg(path));
+        return reader.openQuoteLine() ? openQuote()
+                                      : failWith(message, ImportNoRows, QStringLiteral("%1 只有标题行，没有数据").arg(path));
 
     const Definition& d = grid.definition();
     DataStore::Appender rows(grid);
@@ -413,6 +423,8 @@ int importFile(DataStore& grid, const QString& path, FileFormat format, text::En
             rows.set(c, value);
         }
     } while (reader.next(fields, line));
+    if (reader.openQuoteLine())
+        return openQuote();
     const long long first = rows.commit();
     return int(grid.rowCount() - first + 1);
 }

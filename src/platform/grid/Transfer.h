@@ -16,9 +16,6 @@ enum class FileFormat {
     CsvWithHeaders
 };
 
-// The format that a file name's extension suggests: ".csv" is CSV, anything else tab-separated.
-FileFormat formatForFile(const QString& path, bool headers);
-
 // Writes the rows as shown (the sort order, unsaved values included) with the columns as shown
 // (visible ones, left to right), data values in their plain form; a value holding the separator,
 // a tab, a quote or a line break is quoted. Code page 936 as the shops' other programs read it,
@@ -35,7 +32,8 @@ enum ImportError {
     ImportColumnCount = -3,    // a line whose field count fits neither the header nor the grid
     ImportWrongValue = -4,     // a value that does not fit its column (not a number, too long...)
     ImportNoColumns = -5,      // the grid has no definition
-    ImportUnknownColumn = -6   // a header naming a column the grid does not have, or one twice
+    ImportUnknownColumn = -6,  // a header naming a column the grid does not have, or one twice
+    ImportOpenQuote = -7       // a quote that the file never closes
 };
 
 // Appends the file's rows as new rows.
@@ -48,7 +46,7 @@ enum ImportError {
 //   fills all of them in their order.
 // The file is read in `encoding` (code page 936 unless the user chose UTF-8); a UTF-8 byte
 // order mark makes it UTF-8 whatever was chosen. Fields are tab-separated, comma-separated for
-// CSV, quoted as export quotes them. Each value is checked as it is read, and the first one
+// CSV, quoted as export quotes them; a quote that is never closed refuses the file. Each value is checked as it is read, and the first one
 // that does not fit ends the import: the number of rows added, or an ImportError with the grid
 // unchanged and `message` naming the line, the column and (the start of) the value.
 int importFile(DataStore& grid, const QString& path, FileFormat format, text::Encoding encoding,

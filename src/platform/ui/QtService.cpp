@@ -14,7 +14,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <cstdlib>
 
 namespace ui {
@@ -115,16 +114,6 @@ Message QtService::openWithParm(const QString& window, const Message& parm, QWid
     return m;
 }
 
-// A name typed without an extension gets the chosen filter's ("*.csv"), else the default one.
-static QString withExtension(QString path, const QString& filter, const QString& extension) {
-    static const QRegularExpression pattern(QStringLiteral(R"(\(\*\.(\w+))"));
-    const QRegularExpressionMatch m = pattern.match(filter);
-    const QString ext = m.hasMatch() ? m.captured(1) : extension;
-    if (!path.isEmpty() && !ext.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += '.' + ext;
-    return path;
-}
-
 QString QtService::startFolder(const FileDialog& d) const {
     if (!d.directory.isEmpty())
         return d.directory;
@@ -151,11 +140,7 @@ QString QtService::openFile(const FileDialog& d, QString* chosenFilter) {
 }
 
 QString QtService::saveFile(const FileDialog& d, QString* chosenFilter) {
-    QString filter;
-    const QString path = askFile(&QFileDialog::getSaveFileName, d, &filter);
-    if (chosenFilter)
-        *chosenFilter = filter;
-    return withExtension(path, filter, d.extension);
+    return askFile(&QFileDialog::getSaveFileName, d, chosenFilter);
 }
 
 bool QtService::printerSetup() {

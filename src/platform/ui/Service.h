@@ -25,7 +25,6 @@ struct MessageBox {
 struct FileDialog {
     QString title;
     QString filter;          // "文本文件 (*.txt);;所有文件 (*)"
-    QString extension;       // default extension without the dot, unless the chosen filter has one
     QString directory;       // where the dialog starts; empty: where a file was last chosen
     QString selectedFilter;  // the filter offered first
 };

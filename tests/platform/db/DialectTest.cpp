@@ -169,6 +169,16 @@ TEST(Dialect, PlusJoinsOnlyTexts) {
     });
 }
 
+TEST(Dialect, ASignNeverFollowsAnOperatorUnspaced) {
+    expectTranslations({
+        {"select ybm from jygtab where ybm!=-5 and ybm>=-.5e1 or ybm=+3 or (ybm<-2 or ybm>-1)",
+         "select ybm from jygtab where ybm!= -5 and ybm>= -.5e1 or ybm= +3 or (ybm< -2 or ybm> -1)", nullptr},
+        // A sign after an operand or a bracket, and a list, stay as written.
+        {"select ybm-1, -ybm, (-1) from jygtab where ybm in (-5,-3) and ybm != -4",
+         "select ybm-1, -ybm, (-1) from jygtab where ybm in (-5,-3) and ybm != -4", nullptr},
+    });
+}
+
 TEST(Dialect, LikeIgnoresCaseOnPostgres) {
     expectTranslations({
         {"select na from jspt0 where na like '%ab%' and tm NOT LIKE :p",
@@ -401,6 +411,12 @@ TEST_P(DialectRun, DeleteWithoutFromSelectIntoAndProcedure) {
     EXPECT_TRUE(run(dump, "execute dumptran", {}));
     EXPECT_EQ(exec("delete jspt0 where sx# = :k", {{"k", 1}}), 1);
     EXPECT_EQ(exec("delete jygtab"), 1);
+}
+
+TEST_P(DialectRun, NegatedNegativeNumbersCompare) {
+    EXPECT_EQ(value("select count(*) from jygtab where ybm!=-5").toInt(), 1);
+    EXPECT_EQ(value("select count(*) from jygtab where ybm!=-.5e1 and ybm>=-123 and ybm<=+123").toInt(), 1);
+    EXPECT_EQ(value("select count(*) from jygtab where ybm!=123").toInt(), 0);
 }
 
 BACKOFFICE_BOTH_BACKENDS(DialectRun);

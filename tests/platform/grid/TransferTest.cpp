@@ -239,6 +239,31 @@ TEST_F(TransferTest, BadFilesLeaveTheGridUnchanged) {
     EXPECT_EQ(rows(g), before + QStringList{QStringLiteral("301|3|烟酒|9|0")});
 }
 
+TEST_F(TransferTest, AQuoteNeverClosedRefusesTheWholeFileAtItsLine) {
+    const QStringList before = rows(g);
+    const struct {
+        FileFormat format;
+        const char16_t* content;
+        int line;
+    } cases[] = {
+        {FileFormat::Csv, u"301,3,\"开了引号\r\n302,3,烟酒,9\r\n303,3,日化,9\r\n", 1},
+        {FileFormat::Csv, u"301,3,烟酒,9\r\n302,3,\"开了引号,9\r\n303,3,日化,9\r\n304,3,百货,9", 2},
+        // A closed quote over two lines counts both of them.
+        {FileFormat::Csv, u"301,3,\"两\r\n行\",9\r\n302,3,\"开了,9\r\n", 3},
+        {FileFormat::CsvWithHeaders, u"部柜码,部,部柜名,元/分\r\n301,3,烟酒,\"9", 2},
+        {FileFormat::Text, u"301\t3\t烟酒\t9\r\n\r\n302\t3\t\"开了引号\t9\r\n303\t3\t日化\t9\r\n", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.content).toStdString());
+        QString why;
+        EXPECT_EQ(importFile(g, write("quote.txt", text::toGbk(QString::fromUtf16(c.content))), c.format, Encoding::Gbk, &why),
+                  ImportOpenQuote);
+        EXPECT_TRUE(why.startsWith(QStringLiteral("第 %1 行开始的引号").arg(c.line))) << why.toStdString();
+        EXPECT_EQ(rows(g), before);
+        EXPECT_EQ(g.modifiedCount(), 3);
+    }
+}
+
 TEST_F(TransferTest, AHugeValueIsRefusedWithTheStartOfIt) {
     const QByteArray huge(5 * 1024 * 1024, 'x');
     const struct {

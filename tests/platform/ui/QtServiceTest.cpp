@@ -13,15 +13,17 @@
 namespace {
 
 // Once the file dialog shows, notes the folder it shows and answers it: chooses `file`, or
-// cancels when it is empty.
-void answerDialog(QString* shown, const QString& file, int tries = 500) {
+// cancels when it is empty; with a filter, picks that one first.
+void answerDialog(QString* shown, const QString& file, const QString& filter = {}, int tries = 500) {
     QTimer::singleShot(10, [=] {
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!d) {
             if (tries > 0)
-                answerDialog(shown, file, tries - 1);
+                answerDialog(shown, file, filter, tries - 1);
             return;
         }
+        if (!filter.isEmpty())
+            d->selectNameFilter(filter);
         *shown = d->directory().absolutePath();
         if (file.isEmpty()) {
             d->reject();
@@ -53,7 +55,6 @@ TEST(QtService, FileDialogsStartWhereAFileWasLastChosen) {
     ui::QtService service;
     ui::FileDialog plain;
     plain.filter = QStringLiteral("文本文件 (*.txt)");
-    plain.extension = QStringLiteral("txt");
     ui::FileDialog given = plain;
     given.directory = c;
     const struct {
@@ -74,6 +75,31 @@ TEST(QtService, FileDialogsStartWhereAFileWasLastChosen) {
         const QString path = s.save ? service.saveFile(*s.dialog) : service.openFile(*s.dialog);
         EXPECT_EQ(QDir(shown).absolutePath().toStdString(), QDir(s.shown).absolutePath().toStdString());
         EXPECT_EQ((path.isEmpty() ? path : QFileInfo(path).absoluteFilePath()).toStdString(), s.answer.toStdString());
+    }
+}
+
+// The file dialogs' callers read the format from the filter, so the one the user picked has to
+// come back, in either dialog.
+TEST(QtService, FileDialogsReportTheChosenFilter) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString csv = QStringLiteral("CSV 文件，逗号分隔 (*.csv)");
+    ui::FileDialog d;
+    d.filter = QStringLiteral("文本文件，制表符分隔 (*.txt);;") + csv;
+    d.selectedFilter = QStringLiteral("文本文件，制表符分隔 (*.txt)");
+    d.directory = dir.path();
+    QFile existing(dir.filePath(QStringLiteral("in.csv")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    ui::QtService service;
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save);
+        QString shown, chosen;
+        answerDialog(&shown, dir.filePath(save ? QStringLiteral("out.csv") : QStringLiteral("in.csv")), csv);
+        const QString path = save ? service.saveFile(d, &chosen) : service.openFile(d, &chosen);
+        EXPECT_FALSE(path.isEmpty());
+        EXPECT_EQ(chosen, csv);
     }
 }
 

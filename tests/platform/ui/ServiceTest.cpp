@@ -29,7 +29,7 @@ TEST(ScriptedService, AnswersInOrderAndRecordsWhatWasShown) {
               2);
     EXPECT_EQ(ui::messageBox(QStringLiteral("信息"), QStringLiteral("完成")), 1);  // one OK button needs no answer
     EXPECT_EQ(ui::openWithParm(QStringLiteral("w_m1"), QStringLiteral("d_m1sp%")).stringparm, QStringLiteral("123,名称"));
-    EXPECT_EQ(ui::service().openFile({QStringLiteral("导入"), {}, {}, {}, {}}), QStringLiteral("/tmp/x.txt"));
+    EXPECT_EQ(ui::service().openFile({QStringLiteral("导入"), {}, {}, {}}), QStringLiteral("/tmp/x.txt"));
     ui::service().halt();
 
     const auto boxes = ui->boxes();
