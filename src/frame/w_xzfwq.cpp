@@ -88,58 +88,24 @@ void cannotConnect(int store, const QString& why) {
                    ui::Icon::StopSign);
 }
 
+// Nothing typed, or the store that the grid shows typed again.
+bool again(const grid::DataStore& grid) {
+    return !grid.textPending() || text::toLong(grid.text()) == grid.item(1, QStringLiteral("mc")).toLongLong();
+}
+
 }  // namespace
-
-// Hands the change events of both grids to dw_1_itemchanged and dw_2_itemchanged; Esc in a grid
-// with nothing typed closes the window as Esc elsewhere in it does.
-class w_xzfwq::Events : public grid::GridEvents, public grid::ViewEvents {
-public:
-    explicit Events(w_xzfwq& w) : w_(w) {}
-
-    int itemChanged(grid::DataStore& grid, const grid::ItemEvent& e) override {
-        return &grid == w_.dw_1 ? w_.dw_1_itemchanged(long(e.row), e.name, e.text)
-                                : w_.dw_2_itemchanged(long(e.row), e.name, e.text);
-    }
-    int key(grid::GridView& view, int keyCode, Qt::KeyboardModifiers) override {
-        grid::DataStore& grid = *view.dataStore();
-        if (keyCode == ui::keys::Enter && again(grid)) {
-            // The grid takes an unchanged value without a change event; choosing the store in use
-            // again still connects to its server anew.
-            const QString store = grid.item(1, QStringLiteral("mc")).toString();
-            grid.acceptText();
-            if (&grid == w_.dw_1)
-                w_.dw_1_itemchanged(1, QStringLiteral("mc"), store);
-            else
-                w_.dw_2_itemchanged(1, QStringLiteral("mc"), store);
-            return 1;
-        }
-        if (keyCode != ui::keys::Esc || grid.textPending())
-            return 0;
-        w_.reject();
-        return 1;
-    }
-
-private:
-    // Nothing typed, or the store that the grid shows typed again.
-    static bool again(const grid::DataStore& grid) {
-        return !grid.textPending() || text::toLong(grid.text()) == grid.item(1, QStringLiteral("mc")).toLongLong();
-    }
-
-    w_xzfwq& w_;
-};
 
 w_xzfwq::w_xzfwq(ui::Message& parm, QWidget* parent) : QDialog(parent) {
     Q_UNUSED(parm);
     setWindowTitle(QStringLiteral("选择服务器窗口"));
-    events_ = new Events(*this);
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(9);
     st_1 = new QLabel(QStringLiteral("主服务器"), this);
     st_1->setFont(font);
-    dw_1_view = storeGrid(dw_1, QStringLiteral("dw_1"));
+    dw_1_view = storeGrid(dw_1, QStringLiteral("dw_1"), &w_xzfwq::dw_1_itemchanged);
     st_2 = new QLabel(QStringLiteral("从服务器"), this);
     st_2->setFont(font);
-    dw_2_view = storeGrid(dw_2, QStringLiteral("dw_2"));
+    dw_2_view = storeGrid(dw_2, QStringLiteral("dw_2"), &w_xzfwq::dw_2_itemchanged);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(st_1);
@@ -152,28 +118,32 @@ w_xzfwq::w_xzfwq(ui::Message& parm, QWidget* parent) : QDialog(parent) {
     dw_2_view->setFocus();
 }
 
-w_xzfwq::~w_xzfwq() {
-    // The views go first: none of their events may reach a half-destroyed window.
-    delete dw_1_view;
-    delete dw_2_view;
-    dw_1_view = nullptr;
-    dw_2_view = nullptr;
-    dw_1->setEvents(nullptr);
-    dw_2->setEvents(nullptr);
-    delete events_;
-}
-
-// One store grid: the labels above it stand for its header, and it is one row high.
-grid::GridView* w_xzfwq::storeGrid(grid::DataStore*& store, const QString& name) {
-    store = new grid::DataStore(this);
-    store->setObjectName(name);
+// One store grid: the labels above it stand for its header, and it is one row high. Its change
+// event goes to `itemchanged`; Esc in it with nothing typed closes the window as Esc elsewhere in
+// it does.
+grid::GridView* w_xzfwq::storeGrid(grid::GridControl& grid, const QString& name, ItemChanged itemchanged) {
+    grid.create(this, name);
+    grid::DataStore* store = grid;
     store->setDefinition(QStringLiteral("dw_sn_0"));
     store->modify(QStringLiteral("Grid.Header.Height=0"));
-    store->setEvents(events_);
-    auto* view = new grid::GridView(this);
-    view->setObjectName(name + QStringLiteral("_view"));
-    view->setDataStore(store);
-    view->setEvents(events_);
+    grid.on.itemchanged = [this, itemchanged](long row, const QString& dwo, const QString& data) {
+        return (this->*itemchanged)(row, dwo, data);
+    };
+    grid.on.ue_key = [this, store, itemchanged](int keyCode, unsigned long) {
+        if (keyCode == ui::keys::Enter && again(*store)) {
+            // The grid takes an unchanged value without a change event; choosing the store in use
+            // again still connects to its server anew.
+            const QString chosen = store->item(1, QStringLiteral("mc")).toString();
+            store->acceptText();
+            (this->*itemchanged)(1, QStringLiteral("mc"), chosen);
+            return 1;
+        }
+        if (keyCode != ui::keys::Esc || store->textPending())
+            return 0;
+        reject();
+        return 1;
+    };
+    grid::GridView* view = grid.view();
     view->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setFixedHeight(ui::unitsToPixelsY(store->definition().bandHeight[int(grid::Band::Detail)]) +

@@ -5,7 +5,6 @@
 #include "platform/text/Number.h"
 #include "platform/ui/Service.h"
 #include "shared/CommitWrite.h"
-#include "shared/Globals.h"
 
 namespace {
 
@@ -34,8 +33,7 @@ QStringList categoryLevels(long code) {
 w_2_xl::w_2_xl(QWidget* parent) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_2_xl")); }
 
 void w_2_xl::activate() {
-    i_bbm = QStringLiteral("货品分类表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
+    activateAs(QStringLiteral("货品分类表"));
     i_j.m = QStringList{QStringLiteral("类名"),   QStringLiteral("大类码"), QStringLiteral("中类码"),
                         QStringLiteral("小类码"), QStringLiteral("子类码"), QStringLiteral("类说明"),
                         QStringLiteral("特类码")};
@@ -43,14 +41,11 @@ void w_2_xl::activate() {
                         QStringLiteral("c1/100"), QStringLiteral("c1"),         QStringLiteral("lsm"),
                         QStringLiteral("c1/100000000")};
     i_j.g = QList<int>{2, 1, 1, 1, 1, 2, 1};
-    g().g_ori = orii;
 }
 
 void w_2_xl::ue_insert() {
-    const long long rows = dw_1->rowCount();
     w_1_hs::ue_insert();
-    // i_xb may still be true from an earlier insert when the base added nothing this time.
-    if (!i_xb || dw_1->rowCount() <= rows)
+    if (lastInsert() != InsertOutcome::Added)
         return;
     if (i_row > 1)
         dw_1->setItem(i_row, QStringLiteral("lqm"), dw_1->item(i_row - 1, QStringLiteral("lqm")));

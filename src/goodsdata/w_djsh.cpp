@@ -1,14 +1,11 @@
 #include "goodsdata/w_djsh.h"
 
 #include "platform/grid/DataStore.h"
-#include "shared/Globals.h"
 
 w_djsh::w_djsh(QWidget* parent) : ws_sp1_1(parent) { dw_1->setDefinition(QStringLiteral("d_djsh")); }
 
 void w_djsh::activate() {
-    i_bbm = QStringLiteral("货品机身号录入表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
-    g().g_ori = orii;
+    activateAs(QStringLiteral("货品机身号录入表"));
     // A closed document or a user without the edit right only looks at the serial numbers.
     if (i_w0.zdr > 0 || !i_w0.q1)
         dw_1->modify(QStringLiteral("Grid.ReadOnly='Yes'"));

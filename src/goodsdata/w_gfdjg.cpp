@@ -36,8 +36,7 @@ const QueryField kQueryFields[] = {
 w_gfdjg::w_gfdjg(QWidget* parent) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("d_gfdjg")); }
 
 void w_gfdjg::activate() {
-    i_bbm = QStringLiteral("各分店价格表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
+    activateAs(QStringLiteral("各分店价格表"));
     i_j.m.clear();
     i_j.c.clear();
     i_j.g.clear();
@@ -46,7 +45,6 @@ void w_gfdjg::activate() {
         i_j.c << QString::fromLatin1(f.column);
         i_j.g << f.kind;
     }
-    g().g_ori = orii;
 }
 
 void w_gfdjg::ue_insert() {

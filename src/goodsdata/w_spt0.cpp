@@ -53,12 +53,9 @@ bool w_spt0::mayWrite() {
 w_spt0::w_spt0(QWidget* parent) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("d_spt0")); }
 
 void w_spt0::activate() {
-    i_bbm = QStringLiteral("货品资料回收站");
-    if (i_w0.b >= 1 && i_w0.b <= int(std::size(kModeNames)))
-        i_bbm = QString::fromUtf8(kModeNames[i_w0.b - 1]);
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
+    const bool named = i_w0.b >= 1 && i_w0.b <= int(std::size(kModeNames));
+    activateAs(named ? QString::fromUtf8(kModeNames[i_w0.b - 1]) : QStringLiteral("货品资料回收站"));
     fillQueryFields();
-    g().g_ori = orii;
     if (i_w0.b != 0) {
         i_j.m[kDateField] = QStringLiteral("日期");
         i_j.c[kDateField] = QStringLiteral("zsr");

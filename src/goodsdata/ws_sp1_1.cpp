@@ -4,7 +4,6 @@
 #include "platform/grid/DataStore.h"
 #include "platform/text/Number.h"
 #include "platform/ui/Service.h"
-#include "shared/Globals.h"
 
 #include <limits>
 
@@ -24,13 +23,12 @@ void sameBarcode(const QVariant& goods, const QString& barcode) {
 ws_sp1_1::ws_sp1_1(QWidget* parent) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("ds_sp1_2")); }
 
 void ws_sp1_1::activate() {
-    i_bbm = QStringLiteral("辅助条码表");
     if (i_w0.b == 1)
-        i_bbm = QStringLiteral("商品证件表");
-    if (i_w0.b == 2)
-        i_bbm = QStringLiteral("辅助货商表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
-    g().g_ori = orii;
+        activateAs(QStringLiteral("商品证件表"));
+    else if (i_w0.b == 2)
+        activateAs(QStringLiteral("辅助货商表"));
+    else
+        activateAs(QStringLiteral("辅助条码表"));
 }
 
 void ws_sp1_1::ue_insert() {

@@ -28,8 +28,9 @@ void setColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     w->setPalette(p);
 }
 
-// A grid control with its title bar.
-QWidget* titledGrid(QWidget* parent, const QString& title, grid::GridView*& view, const QRect& place) {
+// A grid control with its title bar; the view is named as the control.
+QWidget* titledGrid(QWidget* parent, const QString& title, grid::GridControl& grid, const QString& name,
+                    const QRect& place) {
     auto* frame = new QWidget(parent);
     frame->setGeometry(place);
     auto* layout = new QVBoxLayout(frame);
@@ -41,44 +42,12 @@ QWidget* titledGrid(QWidget* parent, const QString& title, grid::GridView*& view
     setColour(bar, QPalette::Window, QColor(0, 0, 128));
     setColour(bar, QPalette::WindowText, Qt::white);
     layout->addWidget(bar);
-    view = new grid::GridView(frame);
-    layout->addWidget(view, 1);
+    grid.create(frame, name, name);
+    layout->addWidget(grid.view(), 1);
     return frame;
 }
 
 }  // namespace
-
-// The field list's events.
-class w_tj::Dw1Events : public grid::ViewEvents {
-public:
-    explicit Dw1Events(w_tj& w) : w_(w) {}
-    void clicked(grid::GridView&, const grid::PointerEvent& e) override { w_.dw_1_clicked(long(e.row)); }
-    // Enter opens the current field as a click on it does, for those who stay on the keyboard.
-    int key(grid::GridView&, int code, Qt::KeyboardModifiers) override {
-        if (code != ui::keys::Enter || w_.dw_1->currentRow() < 1)
-            return 0;
-        w_.dw_1_clicked(long(w_.dw_1->currentRow()));
-        return 1;
-    }
-
-private:
-    w_tj& w_;
-};
-
-// The picker grid's events, data side and view.
-class w_tj::Dw2Events : public grid::GridEvents, public grid::ViewEvents {
-public:
-    explicit Dw2Events(w_tj& w) : w_(w) {}
-    int itemError(grid::DataStore&, const grid::ItemEvent& e) override {
-        return w_.dw_2_itemerror(long(e.row), e.name, e.text);
-    }
-    void clicked(grid::GridView&, const grid::PointerEvent& e) override { w_.dw_2_clicked(long(e.row)); }
-    void rbuttonDown(grid::GridView&, const grid::PointerEvent& e) override { w_.dw_2_rbuttondown(long(e.row)); }
-    int key(grid::GridView&, int code, Qt::KeyboardModifiers) override { return w_.dw_2_ue_key(code) ? 1 : 0; }
-
-private:
-    w_tj& w_;
-};
 
 w_tj::w_tj(ui::Message& parm, QWidget* parent) : QDialog(parent), parm_(parm) {
     // Whatever ends the window other than "查询" hands back a cancel.
@@ -102,14 +71,6 @@ w_tj::w_tj(ui::Message& parm, QWidget* parent) : QDialog(parent), parm_(parm) {
 
 w_tj::~w_tj() {
     disconnect(qApp, nullptr, this, nullptr);
-    // The views go first: none of their events may reach a half-destroyed window.
-    delete dw_1_frame_;
-    delete dw_2_frame_;
-    dw_1_view = nullptr;
-    dw_2_view = nullptr;
-    dw_2->setEvents(nullptr);
-    delete dw1Events_;
-    delete dw2Events_;
 }
 
 void w_tj::open() {
@@ -279,19 +240,22 @@ void w_tj::createControls() {
     heading.setBold(true);
     st_1->setFont(heading);
 
-    dw_1 = new grid::DataStore(this);
-    dw_1->setObjectName(QStringLiteral("dw_1"));
+    dw_1_frame_ = titledGrid(this, QStringLiteral("条件名称"), dw_1, QStringLiteral("dw_1"), ui::unitsRect(23, 124, 494, 780));
     dw_1->setDefinition(QStringLiteral("dw_tjn"));
-    dw_1_frame_ = titledGrid(this, QStringLiteral("条件名称"), dw_1_view, ui::unitsRect(23, 124, 494, 780));
-    dw_1_view->setObjectName(QStringLiteral("dw_1"));
-    dw_1_view->setDataStore(dw_1);
+    dw_1_view = dw_1.view();
     dw_1_view->setReadOnly(true);
     // The captions take the whole list: what the face widens them by comes off them rather than
     // showing a scroll bar across.
     dw_1_frame_->layout()->activate();
     dw_1_view->fitColumn(QStringLiteral("tjn"));
-    dw1Events_ = new Dw1Events(*this);
-    dw_1_view->setEvents(dw1Events_);
+    dw_1.on.clicked = [this](const grid::ControlPointer& p) { dw_1_clicked(p.row); };
+    // Enter opens the current field as a click on it does, for those who stay on the keyboard.
+    dw_1.on.ue_key = [this](int code, unsigned long) {
+        if (code != ui::keys::Enter || dw_1->currentRow() < 1)
+            return 0;
+        dw_1_clicked(long(dw_1->currentRow()));
+        return 1;
+    };
 
     sle_1 = edit(QStringLiteral("sle_1"), ui::unitsRect(617, 716, 905, 84));
     sle_2 = edit(QStringLiteral("sle_2"), ui::unitsRect(617, 820, 905, 84));
@@ -307,14 +271,14 @@ void w_tj::createControls() {
     setColour(mle_1, QPalette::Base, Qt::white);
     mle_1->installEventFilter(this);
 
-    dw_2 = new grid::DataStore(this);
-    dw_2->setObjectName(QStringLiteral("dw_2"));
-    dw_2_frame_ = titledGrid(this, QStringLiteral("条件值"), dw_2_view, ui::unitsRect(526, 124, 997, 780));
-    dw_2_view->setObjectName(QStringLiteral("dw_2"));
-    dw_2_view->setDataStore(dw_2);
-    dw2Events_ = new Dw2Events(*this);
-    dw_2->setEvents(dw2Events_);
-    dw_2_view->setEvents(dw2Events_);
+    dw_2_frame_ = titledGrid(this, QStringLiteral("条件值"), dw_2, QStringLiteral("dw_2"), ui::unitsRect(526, 124, 997, 780));
+    dw_2_view = dw_2.view();
+    dw_2.on.itemerror = [this](long row, const QString& dwo, const QString& data) {
+        return dw_2_itemerror(row, dwo, data);
+    };
+    dw_2.on.clicked = [this](const grid::ControlPointer& p) { dw_2_clicked(p.row); };
+    dw_2.on.rbuttondown = [this](const grid::ControlPointer& p) { dw_2_rbuttondown(p.row); };
+    dw_2.on.ue_key = [this](int code, unsigned long) { return dw_2_ue_key(code) ? 1 : 0; };
 
     // The editors lie over each other; the one of the current field is raised by being shown.
     sle_1->raise();

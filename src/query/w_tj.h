@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/grid/GridControl.h"
 #include "platform/ui/Message.h"
 #include "query/Conditions.h"
 #include "shared/Records.h"
@@ -12,11 +13,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-
-namespace grid {
-class DataStore;
-class GridView;
-}
 
 // The condition window of the query builder. Opened with a sheet's query record s_j in the
 // message's structure parameter, it lists the record's fields; the user clicks a field and enters
@@ -63,14 +59,14 @@ public:
     QLabel* st_3 = nullptr;
     QLabel* st_2 = nullptr;
     QLabel* st_1 = nullptr;
-    grid::DataStore* dw_1 = nullptr;
-    grid::GridView* dw_1_view = nullptr;
+    grid::GridControl dw_1;
+    grid::GridView* dw_1_view = nullptr;  // dw_1's view
     QLineEdit* sle_1 = nullptr;
     QLineEdit* sle_2 = nullptr;
     QRadioButton* rb_1 = nullptr;
     QPlainTextEdit* mle_1 = nullptr;
-    grid::DataStore* dw_2 = nullptr;
-    grid::GridView* dw_2_view = nullptr;
+    grid::GridControl dw_2;
+    grid::GridView* dw_2_view = nullptr;  // dw_2's view
 
     // Members, in declaration order. i_s and i_m hold field row k at index k - 1.
     s_j i_j;
@@ -100,8 +96,6 @@ protected:
 
 private:
     enum class Part { None, From, To, Choice, List, Picker };
-    class Dw1Events;
-    class Dw2Events;
 
     void createControls();
     Part partOf(const QWidget* w) const;
@@ -121,8 +115,6 @@ private:
     void answer();
 
     ui::Message& parm_;
-    Dw1Events* dw1Events_ = nullptr;
-    Dw2Events* dw2Events_ = nullptr;
     QWidget* dw_1_frame_ = nullptr;
     QWidget* dw_2_frame_ = nullptr;
     bool refused_ = false;     // the last commit refused its value: the query waits for it

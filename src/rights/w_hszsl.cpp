@@ -31,13 +31,12 @@ void w_hszsl::open() {
 }
 
 void w_hszsl::activate() {
-    i_bbm = QStringLiteral("辅助条码表");
     if (i_w0.b == 1)
-        i_bbm = QStringLiteral("商品证件表");
+        activateAs(QStringLiteral("商品证件表"));
     else if (i_w0.b == 2)
-        i_bbm = QStringLiteral("辅助货商表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
-    g().g_ori = orii;
+        activateAs(QStringLiteral("辅助货商表"));
+    else
+        activateAs(QStringLiteral("辅助条码表"));
 }
 
 // The base command would build its query from the empty painter SELECT and pass the staff

@@ -2,9 +2,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridEvents.h"
 #include "platform/gridview/GridView.h"
-#include "platform/gridview/ViewEvents.h"
 
 #include <QTableView>
 #include "platform/text/GridColour.h"
@@ -52,34 +50,9 @@ QLabel* label(const QString& text, const char* name, bool bold, QWidget* parent)
 
 }  // namespace
 
-class w_qxsz::Events : public grid::GridEvents, public grid::ViewEvents {
-public:
-    explicit Events(w_qxsz& w) : w_(w) {}
-    int itemChanged(grid::DataStore& grid, const grid::ItemEvent& e) override {
-        if (&grid == w_.dw_1)
-            return w_.dw_1_itemchanged(long(e.row), e.name, e.text);
-        return 0;
-    }
-    void rbuttonDown(grid::GridView& view, const grid::PointerEvent&) override {
-        if (&view == w_.dw_2_view)
-            w_.dw_2_rbuttondown();
-    }
-
-private:
-    w_qxsz& w_;
-};
-
-w_qxsz::w_qxsz(QWidget* parent) : QDialog(parent), events_(new Events(*this)) {
+w_qxsz::w_qxsz(QWidget* parent) : QDialog(parent) {
     createControls();
     open();
-}
-
-w_qxsz::~w_qxsz() {
-    for (grid::DataStore* d : {dw_1, dw_2, dw_3, dw_4})
-        d->setEvents(nullptr);
-    for (grid::GridView* v : {dw_1_view, dw_2_view, dw_3_view, dw_4_view})
-        v->setEvents(nullptr);
-    delete events_;
 }
 
 void w_qxsz::createControls() {
@@ -87,27 +60,23 @@ void w_qxsz::createControls() {
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(9);
     setFont(font);
-    const auto grid = [this](const char* name, const char* definition, int x, int y, int w, int h,
-                             grid::GridView*& view) {
-        auto* store = new grid::DataStore(this);
-        store->setObjectName(QString::fromLatin1(name));
+    const auto grid = [this](grid::GridControl& control, const char* name, const char* definition, int x, int y,
+                             int w, int h) {
+        control.create(this, QString::fromLatin1(name), QString::fromLatin1(name));
+        grid::DataStore* store = control;
         store->setDefinition(QString::fromLatin1(definition));
-        store->setEvents(events_);
-        view = new grid::GridView(this);
-        view->setObjectName(QString::fromLatin1(name));
-        view->setDataStore(store);
-        view->setEvents(events_);
+        grid::GridView* view = control.view();
         place(view, x, y, w, h);
         // The post choosers are one-row fields: no header, no scroll bars, the list as wide as
         // the field so that its arrow shows. The grid's face may draw wider than the one the
         // window was laid out for, so the width is taken in pixels of the field.
         if (h < 200) {
             const int room = view->width() - ui::unitsToPixelsX(18);
-            store->modify(QStringLiteral("Grid.Header.Height=0 #1.width=%1").arg(view->faceScale().columnUnits(room)));
+            store->modify(QStringLiteral("Grid.Header.Height=0 #1.width=%1").arg(control.columnUnits(room)));
             view->table()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             view->table()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         }
-        return store;
+        return view;
     };
 
     st_5 = label(QStringLiteral("注:右键可下载."), "st_5", false, this);
@@ -133,16 +102,20 @@ void w_qxsz::createControls() {
     place(cb_5, 1381, 1380, 142, 108);
     st_2 = label(QStringLiteral(">>"), "st_2", true, this);
     place(st_2, 809, 1412, 82, 76);
-    dw_4 = grid("dw_4", "dw_gw_0", 896, 1388, 471, 96, dw_4_view);
-    dw_3 = grid("dw_3", "dw_gw_0", 334, 1388, 471, 96, dw_3_view);
+    dw_4_view = grid(dw_4, "dw_4", "dw_gw_0", 896, 1388, 471, 96);
+    dw_3_view = grid(dw_3, "dw_3", "dw_gw_0", 334, 1388, 471, 96);
     cb_4 = button(QStringLiteral("全有"), "cb_4", this);
     place(cb_4, 837, 52, 165, 108);
     cb_3 = button(QStringLiteral("全无"), "cb_3", this);
     place(cb_3, 617, 52, 165, 108);
-    dw_2 = grid("dw_2", "dw_qxsz", 27, 184, 1495, 1188, dw_2_view);
+    dw_2_view = grid(dw_2, "dw_2", "dw_qxsz", 27, 184, 1495, 1188);
+    dw_2.on.rbuttondown = [this](const grid::ControlPointer&) { dw_2_rbuttondown(); };
     // The names take what the ticks leave, so the ticks show without scrolling whatever the face.
     dw_2_view->fitColumn(QStringLiteral("m"));
-    dw_1 = grid("dw_1", "dw_gw_0", 32, 72, 457, 96, dw_1_view);
+    dw_1_view = grid(dw_1, "dw_1", "dw_gw_0", 32, 72, 457, 96);
+    dw_1.on.itemchanged = [this](long row, const QString& dwo, const QString& data) {
+        return dw_1_itemchanged(row, dwo, data);
+    };
     cb_2 = button(QStringLiteral("关闭"), "cb_2", this);
     place(cb_2, 1330, 24, 178, 136);
     cb_1 = button(QStringLiteral("存盘"), "cb_1", this);

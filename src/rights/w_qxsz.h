@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/grid/GridControl.h"
+
 #include <QDialog>
 #include <array>
 
@@ -6,11 +8,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-namespace grid {
-class DataStore;
-class GridView;
-}
 
 // The permission window: the twenty permission words of one post, shown as a tick per item of
 // the running system's catalogue. Choosing a post makes the running application act as it;
@@ -20,7 +17,6 @@ class w_qxsz : public QDialog {
     Q_OBJECT
 public:
     explicit w_qxsz(QWidget* parent = nullptr);
-    ~w_qxsz() override;
 
     // Controls, in creation order.
     QLabel* st_5;
@@ -31,19 +27,19 @@ public:
     QLineEdit* sle_1;
     QPushButton* cb_5;
     QLabel* st_2;
-    grid::DataStore* dw_4;
-    grid::DataStore* dw_3;
+    grid::GridControl dw_4;
+    grid::GridControl dw_3;
     QPushButton* cb_4;
     QPushButton* cb_3;
-    grid::DataStore* dw_2;
-    grid::DataStore* dw_1;
+    grid::GridControl dw_2;
+    grid::GridControl dw_1;
     QPushButton* cb_2;
     QPushButton* cb_1;
     QLabel* st_1;
-    grid::GridView* dw_1_view;
-    grid::GridView* dw_2_view;
-    grid::GridView* dw_3_view;
-    grid::GridView* dw_4_view;
+    grid::GridView* dw_1_view = nullptr;
+    grid::GridView* dw_2_view = nullptr;
+    grid::GridView* dw_3_view = nullptr;
+    grid::GridView* dw_4_view = nullptr;
 
     int i_rjs = 0;
     int i_qh = 0;
@@ -65,7 +61,6 @@ public slots:
     void done(int r) override;
 
 private:
-    class Events;
     void createControls();
     void open();
     void showMarkHolder();
@@ -74,7 +69,6 @@ private:
     // The word index and bit selector of an item row; false for an address outside the words.
     bool itemBit(long row, long& index, quint32& selector) const;
 
-    Events* events_;
     std::array<long, 20> kept_{};
     bool sle1Modified_ = false;
     bool sle2Modified_ = false;

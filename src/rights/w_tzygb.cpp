@@ -6,19 +6,16 @@
 #include "platform/ui/Service.h"
 #include "platform/ui/Units.h"
 #include "shared/CommitWrite.h"
-#include "shared/Globals.h"
 
 #include <QLabel>
 
 w_tzygb::w_tzygb(QWidget* parent) : w_yblb(parent) { dw_1->setDefinition(QStringLiteral("d_tzygb")); }
 
 void w_tzygb::activate() {
-    i_bbm = QStringLiteral("短信查询表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
+    activateAs(QStringLiteral("短信查询表"));
     i_j.m = QStringList{QStringLiteral("日期"), QStringLiteral("发信人"), QStringLiteral("发信店")};
     i_j.c = QStringList{QStringLiteral("tzt"), QStringLiteral("fxr"), QStringLiteral("fd0")};
     i_j.g = QList<int>{19, 1, 27};
-    g().g_ori = orii;
 }
 
 // The list writes nothing but read marks, which are stored at once: nothing to offer or clean.

@@ -67,47 +67,14 @@ bool splitParameter(const QString& parameter, QString& name, QString& argument) 
 
 }  // namespace
 
-// Hands the events of dw_1, data side and view, to the window's dw_1_ members.
-class w_m1::Events : public grid::GridEvents, public grid::ViewEvents {
-public:
-    explicit Events(w_m1& w) : w_(w) {}
-
-    int dbError(grid::DataStore&, const grid::DbError& e) override {
-        refusal = e.text;
-        return 1;
-    }
-    void doubleClicked(grid::GridView&, const grid::PointerEvent& e) override {
-        if (e.band == grid::Band::Detail)
-            w_.dw_1_doubleclicked(long(e.row));
-    }
-    void clicked(grid::GridView&, const grid::PointerEvent& e) override {
-        if (e.band == grid::Band::Detail)
-            w_.dw_1_clicked(long(e.row), e.modifiers);
-    }
-    int key(grid::GridView&, int keyCode, Qt::KeyboardModifiers modifiers) override {
-        return w_.dw_1_ue_key(keyCode, modifiers);
-    }
-    void rowFocusChanged(grid::GridView&, long long row) override { w_.dw_1_rowfocuschanged(long(row)); }
-
-    QString refusal;
-
-private:
-    w_m1& w_;
-};
-
 w_m1::w_m1(ui::Message& parm, QWidget* parent) : QDialog(parent), parm_(parm) {
     const QString parameter = parm.stringparm;
     parm_.stringparm.clear();
     parm_.powerobjectparm.reset();
 
-    events_ = new Events(*this);
-    dw_1 = new grid::DataStore(this);
-    dw_1->setObjectName(QStringLiteral("dw_1"));
-    dw_1->setEvents(events_);
-    dw_1_view = new grid::GridView(this);
-    dw_1_view->setObjectName(QStringLiteral("dw_1_view"));
-    dw_1_view->setDataStore(dw_1);
-    dw_1_view->setEvents(events_);
+    dw_1.create(this, QStringLiteral("dw_1"));
+    relayDw1();
+    dw_1_view = dw_1.view();
     dw_1_view->setReadOnly(true);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -133,12 +100,21 @@ w_m1::w_m1(ui::Message& parm, QWidget* parent) : QDialog(parent), parm_(parm) {
     f_wincen(this);
 }
 
-w_m1::~w_m1() {
-    // The view goes first: none of its events may reach a half-destroyed window.
-    delete dw_1_view;
-    dw_1_view = nullptr;
-    dw_1->setEvents(nullptr);
-    delete events_;
+void w_m1::relayDw1() {
+    dw_1.on.dberror = [this](const grid::DbError& e) {
+        refusal_ = e.text;
+        return 1L;
+    };
+    dw_1.on.doubleclicked = [this](const grid::ControlPointer& p) {
+        if (p.band == grid::Band::Detail)
+            dw_1_doubleclicked(p.row);
+    };
+    dw_1.on.clicked = [this](const grid::ControlPointer& p) {
+        if (p.band == grid::Band::Detail)
+            dw_1_clicked(p.row, p.modifiers);
+    };
+    dw_1.on.ue_key = [this](int keyCode, unsigned long keyflags) { return dw_1_ue_key(keyCode, keyflags); };
+    dw_1.on.rowfocuschanged = [this](long row) { dw_1_rowfocuschanged(row); };
 }
 
 bool w_m1::openList(const QString& parameter) {
@@ -160,7 +136,7 @@ bool w_m1::openList(const QString& parameter) {
 
     dw_1->setTransaction(&db::sqlca());
     if (dw_1->retrieve({argument}) < 0) {
-        ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("选择表 %1 读取数据失败：%2").arg(name, events_->refusal),
+        ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("选择表 %1 读取数据失败：%2").arg(name, refusal_),
                        ui::Icon::StopSign);
         return false;
     }
@@ -181,7 +157,7 @@ bool w_m1::openList(const QString& parameter) {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int maxWidth = screen ? screen->availableGeometry().width() * 9 / 10 : 1000;
     const int rowHeight = std::max(1, ui::unitsToPixelsY(dw_1->definition().bandHeight[int(grid::Band::Detail)]));
-    const int columns = int(std::lround(dw_1_view->faceScale().x(dw_1->definition(), right)));
+    const int columns = int(std::lround(dw_1.pixelsAcross(right)));
     resize(std::clamp(columns + 60, 360, std::max(360, maxWidth)), rowHeight * 17 + 80);
     return true;
 }
@@ -223,7 +199,7 @@ void w_m1::dw_1_rowfocuschanged(long row) {
         dw_1->selectRow(row, true);
 }
 
-int w_m1::dw_1_ue_key(int keyCode, Qt::KeyboardModifiers) {
+int w_m1::dw_1_ue_key(int keyCode, unsigned long) {
     switch (keyCode) {
     case ui::keys::Enter: cb_1_clicked(); return 1;
     case ui::keys::Esc: cb_2_clicked(); return 1;

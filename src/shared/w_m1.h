@@ -1,15 +1,11 @@
 #pragma once
+#include "platform/grid/GridControl.h"
 #include "platform/ui/Message.h"
 
 #include <QDialog>
 #include <QList>
 
 class QPushButton;
-
-namespace grid {
-class DataStore;
-class GridView;
-}
 
 // The pick list: opened with one text, a pick-list grid definition name directly followed by
 // that grid's argument ("d_m1hs%张%"). It shows the rows retrieved on sqlca; Enter, a double
@@ -23,22 +19,21 @@ class w_m1 : public QDialog {
     Q_OBJECT
 public:
     w_m1(ui::Message& parm, QWidget* parent = nullptr);
-    ~w_m1() override;
 
     // False when the definition could not be read or the retrieval failed; the reason has been
     // shown, and the window is not opened.
     bool ready() const { return ready_; }
     bool goodsList() const { return goods_; }
 
-    grid::DataStore* dw_1 = nullptr;
-    grid::GridView* dw_1_view = nullptr;
+    grid::GridControl dw_1;
+    grid::GridView* dw_1_view = nullptr;  // dw_1's view
     QPushButton* cb_1 = nullptr;  // 确定
     QPushButton* cb_2 = nullptr;  // 取消
     QPushButton* cb_3 = nullptr;  // 多行返回, goods lists only
 
     // Events of the grid dw_1. ue_key: non-zero when the key was handled.
     void dw_1_doubleclicked(long row);
-    int dw_1_ue_key(int keyCode, Qt::KeyboardModifiers modifiers);
+    int dw_1_ue_key(int keyCode, unsigned long keyflags);
     void dw_1_clicked(long row, Qt::KeyboardModifiers modifiers);
     void dw_1_rowfocuschanged(long row);
 
@@ -53,14 +48,13 @@ public slots:
     void reject() override;
 
 private:
-    class Events;
-
+    void relayDw1();
     bool openList(const QString& parameter);
     void pick(long long row);
     QString answerOf(long long row) const;
 
     ui::Message& parm_;
-    Events* events_ = nullptr;
+    QString refusal_;  // the database's text of the last refused retrieval
     bool ready_ = false;
     bool goods_ = false;
     bool marking_ = false;  // the selection holds the rows marked, not just the current row

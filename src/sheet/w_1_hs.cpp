@@ -16,11 +16,6 @@
 
 namespace {
 
-// The system's key flags: 1 Shift, 2 Control.
-unsigned long keyflags(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1UL : 0UL) | (m & Qt::ControlModifier ? 2UL : 0UL);
-}
-
 // The system's codes for the refusals that the sheet's messages tell apart, so that they read
 // the same on every database; any other refusal keeps the database's own number.
 long systemCode(const grid::DbError& e) {
@@ -33,56 +28,7 @@ long systemCode(const grid::DbError& e) {
     return e.code;
 }
 
-int unitsX(const QPoint& p) { return ui::pixelsToUnitsX(p.x()); }
-int unitsY(const QPoint& p) { return ui::pixelsToUnitsY(p.y()); }
-
 }  // namespace
-
-// Hands the events of dw_1, data side and view, to the sheet's dw_1_ members.
-class w_1_hs::Dw1Events : public grid::GridEvents, public grid::ViewEvents {
-public:
-    explicit Dw1Events(w_1_hs& sheet) : s_(sheet) {}
-
-    int itemError(grid::DataStore&, const grid::ItemEvent& e) override {
-        return s_.dw_1_itemerror(long(e.row), e.name, e.text);
-    }
-    int itemChanged(grid::DataStore&, const grid::ItemEvent& e) override {
-        return s_.dw_1_itemchanged(long(e.row), e.name, e.text);
-    }
-    int dbError(grid::DataStore&, const grid::DbError& e) override {
-        return int(s_.dw_1_dberror(systemCode(e), e.text, e.sql, e.buffer, long(e.row)));
-    }
-    void clicked(grid::GridView&, const grid::PointerEvent& e) override {
-        s_.clickModifiers_ = e.modifiers;
-        s_.dw_1_clicked(unitsX(e.pos), unitsY(e.pos), long(e.row), e.object);
-    }
-    void doubleClicked(grid::GridView&, const grid::PointerEvent& e) override {
-        s_.dw_1_doubleclicked(unitsX(e.pos), unitsY(e.pos), long(e.row), e.object);
-    }
-    void rbuttonDown(grid::GridView&, const grid::PointerEvent& e) override {
-        s_.dw_1_rbuttondown(unitsX(e.pos), unitsY(e.pos), long(e.row), e.object);
-    }
-    int key(grid::GridView&, int keyCode, Qt::KeyboardModifiers modifiers) override {
-        return s_.dw_1_ue_key(keyCode, keyflags(modifiers));
-    }
-    void mouseMove(grid::GridView&, const grid::PointerEvent& e) override {
-        s_.dw_1_ue_mouseon(keyflags(e.modifiers), unitsX(e.pos), unitsY(e.pos));
-    }
-
-private:
-    w_1_hs& s_;
-};
-
-class w_1_hs::DplEvents : public grid::ViewEvents {
-public:
-    explicit DplEvents(w_1_hs& sheet) : s_(sheet) {}
-    void doubleClicked(grid::GridView&, const grid::PointerEvent& e) override {
-        s_.dw_dpl_doubleclicked(unitsX(e.pos), unitsY(e.pos), long(e.row), e.object);
-    }
-
-private:
-    w_1_hs& s_;
-};
 
 w_1_hs::w_1_hs(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
@@ -93,28 +39,15 @@ w_1_hs::w_1_hs(QWidget* parent) : QWidget(parent) {
     setProperty("openMaximized", true);
 }
 
-w_1_hs::~w_1_hs() {
-    // The views go first: none of their events may reach a half-destroyed sheet.
-    delete dw_1_view;
-    delete dw_dpl_view;
-    dw_1_view = nullptr;
-    dw_dpl_view = nullptr;
-    dw_1->setEvents(nullptr);
-    delete dw1Events_;
-    delete dplEvents_;
-}
+w_1_hs::~w_1_hs() = default;
 
 void w_1_hs::createControls() {
-    dw1Events_ = new Dw1Events(*this);
-    dplEvents_ = new DplEvents(*this);
-
-    dw_dpl = new grid::DataStore(this);
-    dw_dpl->setObjectName(QStringLiteral("dw_dpl"));
+    dw_dpl.create(this, QStringLiteral("dw_dpl"));
     dw_dpl->setDefinition(QStringLiteral("d_4zxzc"));
-    dw_dpl_view = new grid::GridView(this);
-    dw_dpl_view->setObjectName(QStringLiteral("dw_dpl_view"));
-    dw_dpl_view->setDataStore(dw_dpl);
-    dw_dpl_view->setEvents(dplEvents_);
+    dw_dpl.on.doubleclicked = [this](const grid::ControlPointer& p) {
+        dw_dpl_doubleclicked(p.xpos, p.ypos, p.row, p.dwo);
+    };
+    dw_dpl_view = dw_dpl.view();
     dw_dpl_view->setGeometry(ui::unitsRect(2176, 1544, 1481, 172));
     dw_dpl_view->setEnabled(false);
     dw_dpl_view->setVisible(false);
@@ -133,17 +66,32 @@ void w_1_hs::createControls() {
     st_help->setFont(font);
     st_help->setVisible(false);
 
-    dw_1 = new grid::DataStore(this);
-    dw_1->setObjectName(QStringLiteral("dw_1"));
-    dw_1->setEvents(dw1Events_);
-    dw_1_view = new grid::GridView(this);
-    dw_1_view->setObjectName(QStringLiteral("dw_1_view"));
-    dw_1_view->setDataStore(dw_1);
-    dw_1_view->setEvents(dw1Events_);
+    dw_1.create(this, QStringLiteral("dw_1"));
+    relayDw1();
+    dw_1_view = dw_1.view();
     dw_1_view->setGeometry(ui::unitsRect(0, 0, 3168, 1968));
 
     setTabOrder(dw_1_view, dw_dpl_view);
     dw_1_view->setFocus();
+}
+
+void w_1_hs::relayDw1() {
+    grid::GridControl::Relay& on = dw_1.on;
+    on.itemerror = [this](long row, const QString& dwo, const QString& data) { return dw_1_itemerror(row, dwo, data); };
+    on.itemchanged = [this](long row, const QString& dwo, const QString& data) {
+        return dw_1_itemchanged(row, dwo, data);
+    };
+    on.dberror = [this](const grid::DbError& e) {
+        return dw_1_dberror(systemCode(e), e.text, e.sql, e.buffer, long(e.row));
+    };
+    on.clicked = [this](const grid::ControlPointer& p) {
+        clickModifiers_ = p.modifiers;
+        dw_1_clicked(p.xpos, p.ypos, p.row, p.dwo);
+    };
+    on.doubleclicked = [this](const grid::ControlPointer& p) { dw_1_doubleclicked(p.xpos, p.ypos, p.row, p.dwo); };
+    on.rbuttondown = [this](const grid::ControlPointer& p) { dw_1_rbuttondown(p.xpos, p.ypos, p.row, p.dwo); };
+    on.ue_key = [this](int keyCode, unsigned long keyflags) { return dw_1_ue_key(keyCode, keyflags); };
+    on.mousemove = [this](const grid::ControlPointer& p) { dw_1_ue_mouseon(p.keyflags, p.xpos, p.ypos); };
 }
 
 void w_1_hs::openWith(const ui::Message& parm) {
@@ -168,6 +116,12 @@ QVariantList w_1_hs::retrievalValues() const {
 void w_1_hs::scrollToRow(long row) { dw_1_view->scrollToRow(row); }
 
 void w_1_hs::activate() {}
+
+void w_1_hs::activateAs(const QString& bbm) {
+    i_bbm = bbm;
+    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
+    g().g_ori = orii;
+}
 
 void w_1_hs::key(int keyCode, unsigned long) {
     if (keyCode == ui::keys::Esc)
@@ -196,7 +150,7 @@ void w_1_hs::dw_1_ue_mouseon(unsigned long, int, int) {}
 void w_1_hs::keyPressEvent(QKeyEvent* event) {
     const int code = ui::keyCode(event->key());
     if (code != 0)
-        key(code, keyflags(event->modifiers()));
+        key(code, ui::keyflags(event->modifiers()));
     // Other keys go on to the frame (its shortcuts among them).
     if (code != ui::keys::Esc)
         QWidget::keyPressEvent(event);

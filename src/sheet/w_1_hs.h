@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/grid/GridEvents.h"
+#include "platform/grid/GridControl.h"
 #include "platform/ui/Message.h"
 #include "shared/Records.h"
 
@@ -80,6 +80,16 @@ public:
     // The outcome of the last ue_save of this sheet (a descendant's ue_save calls the base's).
     SaveOutcome lastSave() const { return lastSave_; }
 
+    // What an insert did.
+    enum class InsertOutcome {
+        Added,       // a new row stands at the end of dw_1, current
+        Refused,     // the changes pending on dw_1 could not be written first: no row was added
+        NotAllowed,  // no station number, a locked document or no insert right
+    };
+    // The outcome of the last ue_insert or ue_insert_1 of this sheet (a descendant's insert calls
+    // the base's).
+    InsertOutcome lastInsert() const { return lastInsert_; }
+
     // The document is locked for changes: read-only, or the maker rule forbids them.
     bool locked() const;
     // Deleted rows, or rows changed or added and edited, since the last write.
@@ -87,12 +97,12 @@ public:
     // The seven retrieval values of the sheet parameter, in the order the definitions take them.
     QVariantList retrievalValues() const;
 
-    // Controls, in creation order. A grid control is its data side (the rows, what the sheets
-    // work with) and the view that shows it on the sheet.
-    grid::DataStore* dw_dpl = nullptr;
+    // Controls, in creation order. A grid control stands for its data side (the rows, what the
+    // sheets work with: dw_1->...); beside it stands the view that shows it on the sheet.
+    grid::GridControl dw_dpl;
     grid::GridView* dw_dpl_view = nullptr;
     QLabel* st_help = nullptr;
-    grid::DataStore* dw_1 = nullptr;
+    grid::GridControl dw_1;
     grid::GridView* dw_1_view = nullptr;
 
     // Members, in declaration order. Descendants read and write them by these names.
@@ -167,6 +177,11 @@ protected:
     long long retrieveRows();
     long long retrieveRows(const QVariantList& values);
 
+    // The steps that every sheet's activate takes: the sheet's name i_bbm, the title (the
+    // program's name, the sheet's and the query's description) and the sheet's SELECT as the one
+    // the query builder starts from (g_ori).
+    void activateAs(const QString& bbm);
+
     // Steps of the opening and the save.
     bool stationTaken();
     void applyGridColour();
@@ -197,17 +212,12 @@ private slots:
     void subWindowStateChanged(Qt::WindowStates before, Qt::WindowStates now);
 
 private:
-    class Dw1Events;
-    class DplEvents;
-    friend class Dw1Events;
-    friend class DplEvents;
-
     void createControls();
+    // Hands dw_1's events to the dw_1_ members.
+    void relayDw1();
     void showNotRetrieved(const QString& why);
 
     ui::Message message_;
-    Dw1Events* dw1Events_ = nullptr;
-    DplEvents* dplEvents_ = nullptr;
     bool active_ = false;  // the active sheet of the frame
     // A restore command ran in this opening: the saves keep an empty geometry, whatever the sign
     // of the sheet number says.
@@ -215,6 +225,7 @@ private:
     // Shift and Control as they were held at the grid's last click.
     Qt::KeyboardModifiers clickModifiers_;
     SaveOutcome lastSave_ = SaveOutcome::NothingToWrite;
+    InsertOutcome lastInsert_ = InsertOutcome::NotAllowed;
     bool noStationTold_ = false;
 
     SaveOutcome writeChanges();

@@ -32,12 +32,14 @@ bool w_1_hs::hasStation(bool tell) {
 }
 
 void w_1_hs::ue_insert() {
+    lastInsert_ = InsertOutcome::NotAllowed;
     if (!hasStation(true))
         return;
     ue_insert_1();
 }
 
 void w_1_hs::ue_insert_1() {
+    lastInsert_ = InsertOutcome::NotAllowed;
     if (i_row == -1)
         return;
     i_xb = true;
@@ -50,13 +52,15 @@ void w_1_hs::ue_insert_1() {
         i_xb = false;
         return;
     }
+    lastInsert_ = InsertOutcome::Refused;
     dw_1->acceptText();
     if (!i_xb)
         return;
     // A typed text that the grid refused is still in its cell: the row is not finished, so
     // nothing is written and no row is added, as a write that accepts the text itself would do.
     if (commitRows(!dw_1->textPending() && dw_1->update(false, false) == 1)) {
-        dw_1->insertRow(0);
+        if (dw_1->insertRow(0) > 0)
+            lastInsert_ = InsertOutcome::Added;
         i_row = long(dw_1->rowCount());
         scrollToRow(i_row);
     } else {

@@ -6,8 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/text/Number.h"
-#include "sheet/PickList.h"
-#include "shared/Globals.h"
+#include "sheet/NameLookup.h"
 
 #include <optional>
 
@@ -23,18 +22,14 @@ const QString kHookAnswer = QStringLiteral("_dhfh2");
 
 struct CodeColumn {
     const char* column;
-    bool goods;
-    // The matching rows for the pattern :p; goods also by the supplier :hs when one was given.
-    const char* where;
-    const char* code;
-    const char* pickList;
+    sheet::NameTable table;
 };
 
 const CodeColumn kCodeColumns[] = {
-    {"hh", true, "from jsptab where na like :p", "sx#", "d_m1sp"},
-    {"hs_", false, "from jbrtab where mc like :p and bx# > 0 and bx# < 10000", "bx#", "d_m1hs"},
-    {"kh", false, "from jbrtab where mc like :p and bx# > 10000 and bx# < 20000", "bx#", "d_m1kh"},
-    {"xln", false, "from jlqtab where lqm like :p and lb = 1 and c1 >= 10000000 and c1 < 100000000", "c1", "d_m1fl"},
+    {"hh", sheet::NameTable::Goods},
+    {"hs_", sheet::NameTable::Suppliers},
+    {"kh", sheet::NameTable::Customers},
+    {"xln", sheet::NameTable::Categories},
 };
 
 const CodeColumn* codeColumn(const QString& name) {
@@ -68,19 +63,6 @@ Search searchOf(QString typed) {
     return s;
 }
 
-QString fourDigits(int value) {
-    // A wider number would move every later key of the argument.
-    if (value < 0 || value > 9999)
-        value = 0;
-    return QStringLiteral("%1").arg(value, 4, 10, QLatin1Char('0'));
-}
-
-// The keys of the goods pick list by position: the customer whose wholesale prices it shows,
-// the supplier, the group number (32000, no group) and from position 15 the name pattern.
-QString goodsPickArgument(int customer, int supplier, const QString& pattern) {
-    return fourDigits(customer) + fourDigits(supplier) + QStringLiteral("032000") + pattern;
-}
-
 }  // namespace
 
 int w_1_hs::dw_1_itemerror(long row, const QString& dwo, const QString& data) {
@@ -91,40 +73,23 @@ int w_1_hs::dw_1_itemerror(long row, const QString& dwo, const QString& data) {
         return kRefuseWithMessage;
 
     const Search search = searchOf(data);
-    const QString pattern = QLatin1Char('%') + search.text + QLatin1Char('%');
-    QString where = QString::fromLatin1(kind->where);
-    db::Params params{{QStringLiteral("p"), pattern}};
-    if (kind->goods && search.supplier) {
-        where += QStringLiteral(" or hs = :hs");
-        params.insert(QStringLiteral("hs"), *search.supplier);
-    }
-
-    db::Transaction& t = db::sqlca();
-    QVariant count;
-    const int counted = t.selectValue(QStringLiteral("select count(*) into :n ") + where, params, count);
-    t.commit();
-    if (counted != db::Transaction::Success || count.toLongLong() < 1)
+    const sheet::NameMatches found = sheet::matchNames(kind->table, search.text, db::sqlca(), search.supplier);
+    if (found.count < 1)
         return kRefuse;
 
     QString code;
     bool hook = false;
-    if (count.toLongLong() == 1) {
-        QVariant found;
-        const int read = t.selectValue(
-            QStringLiteral("select ") + QLatin1String(kind->code) + QStringLiteral(" into :c ") + where, params, found);
-        t.commit();
-        if (read != db::Transaction::Success || found.isNull())
+    if (found.count == 1) {
+        if (!found.code)
             return kRefuse;
         // Goods numbers below 10000 are written as well: letting the grid take the typed name
         // would put 0 into the number column.
-        code = QString::number(found.toLongLong());
+        code = QString::number(*found.code);
     } else {
-        const QString argument =
-            kind->goods ? goodsPickArgument(g().g_au, search.supplier.value_or(0), pattern) : pattern;
-        const sheet::Pick picked = sheet::pick(QLatin1String(kind->pickList) + argument, this);
+        const sheet::Pick picked = sheet::pickName(kind->table, found, this, search.supplier);
         lastPick = picked.answer;
         code = picked.code;
-        hook = kind->goods && code == kHookAnswer;
+        hook = kind->table == sheet::NameTable::Goods && code == kHookAnswer;
         if (!hook && !text::isNumber(code))
             return kRefuse;
     }

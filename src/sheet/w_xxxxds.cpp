@@ -9,37 +9,18 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 
-// dw_2 has no error event of its own: a refused retrieval is told as the database put it.
-class w_xxxxds::Dw2Events : public grid::GridEvents, public grid::ViewEvents {
-public:
-    explicit Dw2Events(w_xxxxds& sheet) : s_(sheet) {}
-
-    int dbError(grid::DataStore&, const grid::DbError& e) override {
-        ui::messageBox(QStringLiteral("操作错误") + QString::number(e.code), e.text, ui::Icon::StopSign);
-        return 1;
-    }
-    void mouseMove(grid::GridView&, const grid::PointerEvent& e) override {
-        const unsigned long flags = (e.modifiers & Qt::ShiftModifier ? 1UL : 0UL) |
-                                    (e.modifiers & Qt::ControlModifier ? 2UL : 0UL);
-        s_.dw_2_ue_moson(flags, ui::pixelsToUnitsX(e.pos.x()), ui::pixelsToUnitsY(e.pos.y()));
-    }
-
-private:
-    w_xxxxds& s_;
-};
-
 w_xxxxds::w_xxxxds(QWidget* parent) : w_1_hs(parent) {
-    dw2Events_ = new Dw2Events(*this);
     QWidget::resize(ui::unitsToPixelsX(3429), height());
     dw_1_view->setGeometry(ui::unitsRect(0, 172, 2871, 1208));
 
-    dw_2 = new grid::DataStore(this);
-    dw_2->setObjectName(QStringLiteral("dw_2"));
-    dw_2->setEvents(dw2Events_);
-    dw_2_view = new grid::GridView(this);
-    dw_2_view->setObjectName(QStringLiteral("dw_2_view"));
-    dw_2_view->setDataStore(dw_2);
-    dw_2_view->setEvents(dw2Events_);
+    dw_2.create(this, QStringLiteral("dw_2"));
+    // dw_2 has no error event of its own: a refused retrieval is told as the database put it.
+    dw_2.on.dberror = [](const grid::DbError& e) {
+        ui::messageBox(QStringLiteral("操作错误") + QString::number(e.code), e.text);
+        return 1L;
+    };
+    dw_2.on.mousemove = [this](const grid::ControlPointer& p) { dw_2_ue_moson(p.keyflags, p.xpos, p.ypos); };
+    dw_2_view = dw_2.view();
     dw_2_view->setGeometry(ui::unitsRect(0, 0, 2871, 168));
     dw_2_view->QWidget::raise();
 
@@ -47,13 +28,6 @@ w_xxxxds::w_xxxxds(QWidget* parent) : w_1_hs(parent) {
     st_hel->setObjectName(QStringLiteral("st_hel"));
     st_hel->setGeometry(ui::unitsRect(599, 56, 453, 56));
     st_hel->setVisible(false);
-}
-
-w_xxxxds::~w_xxxxds() {
-    delete dw_2_view;
-    dw_2_view = nullptr;
-    dw_2->setEvents(nullptr);
-    delete dw2Events_;
 }
 
 QVariantList w_xxxxds::stripValues() const {

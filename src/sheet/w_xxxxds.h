@@ -9,7 +9,6 @@ class w_xxxxds : public w_1_hs {
     Q_OBJECT
 public:
     explicit w_xxxxds(QWidget* parent = nullptr);
-    ~w_xxxxds() override;
 
     void open() override;
     void activate() override;
@@ -25,16 +24,12 @@ public:
     // dw_2's retrieval values: lsh, jt, t1, t2 and dw of the sheet parameter.
     QVariantList stripValues() const;
 
-    grid::DataStore* dw_2 = nullptr;
-    grid::GridView* dw_2_view = nullptr;
+    grid::GridControl dw_2;
+    grid::GridView* dw_2_view = nullptr;  // dw_2's view
     QLabel* st_hel = nullptr;
     int i_zrhs = 0;
 
 public slots:
     void ue_retrieve() override;
     virtual void ue_sign();
-
-private:
-    class Dw2Events;
-    Dw2Events* dw2Events_ = nullptr;
 };

@@ -4,7 +4,6 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Service.h"
 #include "platform/ui/Units.h"
-#include "shared/Globals.h"
 #include "shared/f_qmd.h"
 
 #include <QComboBox>
@@ -38,17 +37,13 @@ w_10_fs::w_10_fs(QWidget* parent) : w_1_hs(parent) {
 
 void w_10_fs::activate() {
     w_1_hs::activate();
-    i_bbm = QStringLiteral("方式信息表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
-    g().g_ori = orii;
+    activateAs(QStringLiteral("方式信息表"));
 }
 
 void w_10_fs::ue_insert() {
-    const long long rows = dw_1->rowCount();
     w_1_hs::ue_insert();
-    // Without a station number the base adds nothing and leaves i_xb as the last insert left it;
-    // numbering then would renumber whatever row is current.
-    if (!i_xb || dw_1->rowCount() <= rows)
+    // Numbering without a new row would renumber whatever row is current.
+    if (lastInsert() != InsertOutcome::Added)
         return;
     const long r = f_qmd(6, i_w0.lsh, i_w0.jt);
     numberNewRow(r == 0 ? 0 : i_w0.lsh + r);

@@ -1,14 +1,11 @@
 #include "staffdata/w_11_hl.h"
 
 #include "platform/grid/DataStore.h"
-#include "shared/Globals.h"
 
 w_11_hl::w_11_hl(QWidget* parent) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_11_hl")); }
 
 void w_11_hl::activate() {
-    i_bbm = QStringLiteral("汇率信息表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
-    g().g_ori = orii;
+    activateAs(QStringLiteral("汇率信息表"));
 }
 
 void w_11_hl::ue_insert() {}

@@ -20,9 +20,7 @@ bool supervisor() { return g().g_szg == 1; }
 w_15_zd::w_15_zd(QWidget* parent) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_15_zd")); }
 
 void w_15_zd::activate() {
-    i_bbm = QStringLiteral("站点信息表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
-    g().g_ori = orii;
+    activateAs(QStringLiteral("站点信息表"));
 }
 
 void w_15_zd::ue_insert() {}

@@ -34,20 +34,16 @@ int responsibilityKind(const QString& column) {
 w_6_yg::w_6_yg(QWidget* parent) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
 
 void w_6_yg::activate() {
-    i_bbm = QStringLiteral("员工信息表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
+    activateAs(QStringLiteral("员工信息表"));
     i_j.m = QStringList{QStringLiteral("岗位"), QStringLiteral("员工号"), QStringLiteral("姓名"), QStringLiteral("分店")};
     i_j.c = QStringList{QStringLiteral("gw#"), QStringLiteral("yx#"), QStringLiteral("xm"), QStringLiteral("ysn")};
     i_j.g = QList<int>{10, 1, 2, 27};
-    g().g_ori = orii;
 }
 
 void w_6_yg::ue_insert() {
-    const long long rows = dw_1->rowCount();
     w_1_hs::ue_insert();
-    // i_xb may still be true from an earlier insert when the base added nothing this time (no
-    // station number); numbering then would renumber whatever row is current.
-    if (!i_xb || dw_1->rowCount() <= rows)
+    // Numbering without a new row would renumber whatever row is current.
+    if (lastInsert() != InsertOutcome::Added)
         return;
     i_row = f_qmd(3, 0, 0);
     // With no number to give (every number taken, or the server not answering) the row stays

@@ -5,7 +5,6 @@
 #include "platform/ui/Service.h"
 #include "sheet/LayoutStore.h"
 #include "shared/CommitWrite.h"
-#include "shared/Globals.h"
 #include "shared/f_qmd.h"
 
 #include <cstdint>
@@ -13,9 +12,7 @@
 w_7_gw::w_7_gw(QWidget* parent) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_7_gw")); }
 
 void w_7_gw::activate() {
-    i_bbm = QStringLiteral("员工岗位表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
-    g().g_ori = orii;
+    activateAs(QStringLiteral("员工岗位表"));
 }
 
 // Posts can be added on any machine, also one without a station number.

@@ -30,12 +30,10 @@ QString natureWarning(long nature) {
 w_8_bmgz::w_8_bmgz(QWidget* parent) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_8_bmgz")); }
 
 void w_8_bmgz::activate() {
-    i_bbm = QStringLiteral("部门信息表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
+    activateAs(QStringLiteral("部门信息表"));
     i_j.m = QStringList{QStringLiteral("部门性质"), QStringLiteral("大部号"), QStringLiteral("(大部)部门名")};
     i_j.c = QStringList{QStringLiteral("xz"), QStringLiteral("bm"), QStringLiteral("ms")};
     i_j.g = QList<int>{11, 1, 2};
-    g().g_ori = orii;
 }
 
 // Departments can be added on any machine; the user types the code.

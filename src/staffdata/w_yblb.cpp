@@ -3,17 +3,14 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/ui/Service.h"
-#include "shared/Globals.h"
 
 w_yblb::w_yblb(QWidget* parent) : w_6_yg(parent) { dw_1->setDefinition(QStringLiteral("d_yblb")); }
 
 void w_yblb::activate() {
-    i_bbm = QStringLiteral("月比率设置表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
+    activateAs(QStringLiteral("月比率设置表"));
     i_j.m = QStringList{QStringLiteral("月份")};
     i_j.c = QStringList{QStringLiteral("bly")};
     i_j.g = QList<int>{19};
-    g().g_ori = orii;
 }
 
 void w_yblb::ue_insert() {}

@@ -2,7 +2,6 @@
 
 #include "platform/grid/DataStore.h"
 #include "platform/ui/Events.h"
-#include "shared/Globals.h"
 #include "shared/f_qmd.h"
 
 #include <QComboBox>
@@ -35,9 +34,7 @@ void ws_xz::ddlb_1_constructor() {
 }
 
 void ws_xz::activate() {
-    i_bbm = QStringLiteral("性质信息表");
-    setWindowTitle(g().g_jfm + i_bbm + i_j.s);
-    g().g_ori = orii;
+    activateAs(QStringLiteral("性质信息表"));
 }
 
 void ws_xz::ue_insert() {

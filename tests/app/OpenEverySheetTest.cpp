@@ -79,7 +79,10 @@ TEST_P(OpenEverySheetTest, LaunchedAndChildSheetsOpenRetrieveActivateAndPrint) {
         ASSERT_TRUE(sheet);
         EXPECT_GT(sheet->dw_1->columnCount(), 0);
         EXPECT_GE(sheet->dw_1->rowCount(), 0);
-        EXPECT_FALSE(sheet->windowTitle().isEmpty());
+        // The frame activated the sheet it opened: its name, title and starting SELECT are set.
+        EXPECT_FALSE(sheet->i_bbm.isEmpty());
+        EXPECT_EQ(sheet->windowTitle(), g().g_jfm + sheet->i_bbm + sheet->i_j.s);
+        EXPECT_EQ(g().g_ori, sheet->orii);
         EXPECT_TRUE(ui->boxes().isEmpty()) << ui->boxes().value(0).title.toStdString() << " "
                                            << ui->boxes().value(0).text.toStdString();
         ui->clear();

@@ -85,7 +85,7 @@ TEST_F(ServerWindowTest, OpensWithBothStores) {
     ui::Message parm;
     w_xzfwq w(parm);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("选择服务器窗口"));
-    for (grid::DataStore* store : {w.dw_1, w.dw_2}) {
+    for (grid::DataStore* store : {w.dw_1.store(), w.dw_2.store()}) {
         EXPECT_EQ(store->definitionName(), QStringLiteral("dw_sn_0"));
         EXPECT_EQ(store->rowCount(), 1);
         EXPECT_EQ(shown(store), 1);

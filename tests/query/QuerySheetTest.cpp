@@ -25,12 +25,10 @@ class w_demo_yg : public w_1_hs {
 public:
     explicit w_demo_yg(QWidget* parent = nullptr) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
     void activate() override {
-        i_bbm = QStringLiteral("员工信息表");
-        setWindowTitle(g().g_jfm + i_bbm + i_j.s);
+        activateAs(QStringLiteral("员工信息表"));
         i_j.m = QStringList{QStringLiteral("姓名"), QStringLiteral("员工号"), QStringLiteral("岗位")};
         i_j.c = QStringList{QStringLiteral("xm"), QStringLiteral("yx#"), QStringLiteral("gw#")};
         i_j.g = QList<int>{2, 1, 10};
-        g().g_ori = orii;
     }
 };
 

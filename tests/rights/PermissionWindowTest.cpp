@@ -18,7 +18,7 @@ TEST_P(PermissionWindowTest, OpensWithTheRunningSystemsItemsUnticked) {
     EXPECT_EQ(w.i_rjs, 4);
     EXPECT_EQ(w.i_qh, 0);
     EXPECT_EQ(ticks(w), QList<int>({0, 0, 0, 0}));
-    for (grid::DataStore* picker : {w.dw_1, w.dw_3, w.dw_4})
+    for (grid::DataStore* picker : {w.dw_1.store(), w.dw_3.store(), w.dw_4.store()})
         EXPECT_EQ(picker->rowCount(), 1);
     EXPECT_EQ(w.sle_1->text(), QString());
     EXPECT_EQ(w.sle_2->text(), QStringLiteral("0"));

@@ -79,7 +79,10 @@ TEST_P(RefusedCommitTest, EveryCommandKeepsTheWorkAndSaysWhy) {
          [](w_test_hs& s) { EXPECT_FALSE(s.i_xb); }},
         {"printing", [](w_test_hs& s) { ui::triggerEvent(&s, "ue_print"); }, [](w_test_hs&) {}},
         {"insert", [](w_test_hs& s) { ui::triggerEvent(&s, "ue_insert"); },
-         [](w_test_hs& s) { EXPECT_FALSE(s.i_xb); }},
+         [](w_test_hs& s) {
+             EXPECT_FALSE(s.i_xb);
+             EXPECT_EQ(s.lastInsert(), w_1_hs::InsertOutcome::Refused);
+         }},
     };
     const QStringList before{"1:张三", "2:李四", "3:王五"};
     for (const Command& c : commands) {

@@ -57,6 +57,7 @@ TEST_P(SheetCommandsTest, InsertUnderTheLockAndTheRight) {
             clickMenu("m_insert", sheet.get());
             const bool adds = !lock.locked && q1;
             EXPECT_EQ(sheet->i_xb, adds);
+            EXPECT_EQ(sheet->lastInsert(), adds ? w_1_hs::InsertOutcome::Added : w_1_hs::InsertOutcome::NotAllowed);
             EXPECT_EQ(sheet->dw_1->rowCount(), adds ? 1 : 0);
             EXPECT_EQ(sheet->i_row, adds ? 1 : 0);
             EXPECT_EQ(boxes(), !lock.locked && !q1 ? QStringList{kNoInsertRight} : QStringList());
@@ -132,7 +133,9 @@ TEST_P(SheetCommandsTest, WithoutStationNumberNothingIsWrittenAndTheSheetSaysWhy
         ui::triggerEvent(sheet.get(), command);
     EXPECT_EQ(boxes(), QStringList{kNoStation});
     EXPECT_EQ(sheet->lastSave(), w_1_hs::SaveOutcome::NotAllowed);
+    // i_xb still says what an earlier insert did; the outcome is this one's.
     EXPECT_TRUE(sheet->i_xb);
+    EXPECT_EQ(sheet->lastInsert(), w_1_hs::InsertOutcome::NotAllowed);
     EXPECT_EQ(sheet->dw_1->rowCount(), 1);
     EXPECT_EQ(staffRows(), QStringList{"1:张三"});
     EXPECT_TRUE(value(QStringLiteral("select count(*) from i_dzbgj")).toInt() == 0);

@@ -32,8 +32,9 @@ struct DbError {
     long long row = 0;   // the failing row in that buffer; 0 for a retrieval
 };
 
-// The grid's events, raised synchronously on the thread that drives the grid. The window that
-// holds a grid implements them (the sheets as dw_1_itemchanged and the like).
+// The grid's events, raised synchronously on the thread that drives the grid. A window's grid
+// control (GridControl) takes them and hands them to the window's handlers (dw_1_itemchanged
+// and the like).
 class GridEvents {
 public:
     virtual ~GridEvents() = default;

@@ -18,8 +18,8 @@ struct PointerEvent {
     Qt::KeyboardModifiers modifiers;
 };
 
-// The view's events to the window that holds the grid (the sheets implement them as dw_1_clicked,
-// dw_1_ue_key and the like). Raised synchronously on the user-interface thread. A left click on a
+// The view's events to the window that holds the grid, through its grid control (GridControl) to
+// handlers such as dw_1_clicked and dw_1_ue_key. Raised synchronously on the user-interface thread. A left click on a
 // row first accepts the typed text of the cell it leaves and makes the clicked cell current, so
 // the handler sees the clicked row as the current one; when that text is refused the click ends
 // there, without the event. A handler may destroy the view. The value events itemchanged,

@@ -49,4 +49,8 @@ bool keyDown(int code) {
     return keyDown(code, QGuiApplication::queryKeyboardModifiers());
 }
 
+unsigned long keyflags(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? 1UL : 0UL) | (modifiers & Qt::ControlModifier ? 2UL : 0UL);
+}
+
 }  // namespace ui

@@ -38,4 +38,7 @@ bool keyDown(int code, Qt::KeyboardModifiers modifiers);
 // The same for the keyboard's state at this moment, as a click handler asks it.
 bool keyDown(int code);
 
+// The key flags that key and mouse handlers take: 1 Shift, 2 Control.
+unsigned long keyflags(Qt::KeyboardModifiers modifiers);
+
 }  // namespace ui

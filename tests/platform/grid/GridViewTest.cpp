@@ -1,4 +1,5 @@
 #include "GridFixture.h"
+#include "Typing.h"
 #include "platform/gridview/GridBand.h"
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
@@ -138,15 +139,7 @@ protected:
         view.setFocus();
         QCoreApplication::processEvents();
     }
-    // Types as an input method does, which also brings Chinese text in.
-    static void typeInto(QWidget* editor, const QString& text) {
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        ASSERT_TRUE(line);
-        line->selectAll();
-        QInputMethodEvent e;
-        e.setCommitString(text);
-        QApplication::sendEvent(line, &e);
-    }
+    static void typeInto(QWidget* editor, const QString& text) { gridtest::typeInto(editor, text); }
 
     testui::Scripted ui;
     DataStore store;
