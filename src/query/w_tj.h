@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/grid/GridControl.h"
+#include "platform/gridview/GridControl.h"
 #include "platform/ui/Message.h"
 #include "query/Conditions.h"
 #include "shared/Records.h"

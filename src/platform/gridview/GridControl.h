@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/grid/GridEvents.h"
-#include "platform/grid/ViewEvents.h"
+#include "platform/gridview/ViewEvents.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "platform/grid/GridControl.h"
+#include "platform/gridview/GridControl.h"
 
 #include "platform/grid/DataStore.h"
-#include "platform/grid/GridView.h"
+#include "platform/gridview/GridView.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Units.h"
 
