@@ -42,6 +42,10 @@ QString wantedBody(QSqlDatabase db) {
 
 // The program's own tables of the file, one by one, as on PostgreSQL.
 bool maintainSqlite(Transaction& t) {
+    // The unit of work starts on a live session like any other; the list of tables is read
+    // only then.
+    if (!t.runNative(QStringLiteral("select 1")))
+        return false;
     QSqlDriver* driver = t.database().driver();
     for (const QString& table : Schema::builtin().tables()) {
         if (!t.hasTable(table))
