@@ -87,6 +87,9 @@ bool w_1_hs::commitRows(bool written) {
 }
 
 void w_1_hs::ue_retrieve() {
+    // A server that cannot be reached leaves the rows on screen, unsaved changes with them.
+    if (!dw_1->sessionReady())
+        return;
     f_new();
     dw_1->modify(g().g_new);
     dw_1->reset();

@@ -227,12 +227,13 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
     ASSERT_TRUE(QFile::remove(socket));
 
     // Each path says once that the server cannot be reached, with the stop sign, and keeps the rows.
-    enum Path { Save, Enter, CloseBox, Exit };
-    for (Path path : {Save, Enter, CloseBox, Exit}) {
+    enum Path { Save, Retrieve, Enter, CloseBox, Exit };
+    for (Path path : {Save, Retrieve, Enter, CloseBox, Exit}) {
         SCOPED_TRACE(testing::Message() << "path " << path);
         ui->clear();
         switch (path) {
         case Save: click("m_save"); break;
+        case Retrieve: click("m_retrieve"); break;
         case Enter: enterAtTheEnd(sheet); break;
         case CloseBox:
             ui->answer(1);  // 数据已有改变，确认是否存盘？

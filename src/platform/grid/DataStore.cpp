@@ -163,15 +163,20 @@ void DataStore::raiseTransactionError() {
     raiseDbError(e);
 }
 
-long long DataStore::retrieve(const QVariantList& arguments) {
-    // A server that cannot be reached leaves the rows as they are: nothing is discarded before
-    // the session is known to be there (a session the server ended is made again here).
-    if (tx_ && !tx_->inTransaction())
+bool DataStore::sessionReady() {
+    if (!tx_)
+        return true;
+    if (!tx_->inTransaction())
         tx_->alive();
-    if (tx_ && !tx_->ready()) {
-        raiseTransactionError();
+    if (tx_->ready())
+        return true;
+    raiseTransactionError();
+    return false;
+}
+
+long long DataStore::retrieve(const QVariantList& arguments) {
+    if (!sessionReady())
         return -1;
-    }
     reset();
     if (def_.select.trimmed().isEmpty() || def_.columns.isEmpty()) {
         lastError_ = QStringLiteral("表格没有定义");

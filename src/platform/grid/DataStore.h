@@ -51,6 +51,10 @@ public:
     // arguments are ignored, missing ones are null. Replaces all rows; the row count, or -1 after
     // dbError.
     long long retrieve(const QVariantList& arguments = {});
+    // Whether the connection can start a retrieval: a session the server ended is made again.
+    // False after dbError when the server cannot be reached; the rows are then left as they
+    // are, so a caller that would discard them first asks this before it does.
+    bool sessionReady();
     // Drops every row of both buffers without writing anything.
     void reset();
 
