@@ -3,6 +3,7 @@
 #include "platform/text/Cp936.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -471,6 +472,34 @@ QString RowStore::plainText(std::uint32_t slot, int column) const {
     case Storage::Time: return timeText(c.i32[slot]);
     }
     return {};
+}
+
+void RowStore::appendPlainText(QString& out, std::uint32_t slot, int column) const {
+    const Col& c = columns_[column];
+    if ((c.nulls[slot >> 6] >> (slot & 63)) & 1)
+        return;
+    switch (c.storage) {
+    case Storage::I32:
+    case Storage::I64: {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, c.storage == Storage::I32 ? std::int64_t(c.i32[slot]) : c.i64[slot]);
+        out += QLatin1String(buf, r.ptr - buf);
+        return;
+    }
+    case Storage::Text: {
+        const Span s = c.spans[slot];
+        if (!s.length)
+            return;
+        // UTF-8 never takes fewer bytes than UTF-16 code units: decoded straight into the room.
+        const qsizetype at = out.size();
+        out.resize(at + qsizetype(s.length));
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QChar* end = utf8.appendToBuffer(out.data() + at, QByteArrayView(c.arena.at(s.offset), qsizetype(s.length)));
+        out.truncate(end - out.constData());
+        return;
+    }
+    default: out += plainText(slot, column);
+    }
 }
 
 RowStore::Extent RowStore::extent() const {

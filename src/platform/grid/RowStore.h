@@ -72,6 +72,7 @@ public:
     void set(std::uint32_t slot, int column, const TextValue& value);
     // ColumnType::toText of the value, without building it.
     QString plainText(std::uint32_t slot, int column) const;
+    void appendPlainText(QString& out, std::uint32_t slot, int column) const;
 
     // How far the store is filled, to drop every slot added after it (a failed import); valid
     // while no slot below it took a new text.

@@ -344,7 +344,14 @@ int exportFile(const DataStore& grid, const QString& path, FileFormat format, te
         for (int i = 0; i < cols.size(); ++i) {
             if (i)
                 out += sep;
-            appendField(out, grid.itemText(r, cols[i]), sep);
+            // Appended as it is; the rare value that needs quotes is taken out and quoted.
+            const qsizetype at = out.size();
+            grid.appendItemText(out, r, cols[i]);
+            if (needsQuotes(QStringView(out).mid(at), sep)) {
+                const QString value = out.mid(at);
+                out.truncate(at);
+                appendField(out, value, sep);
+            }
         }
         ok = endLine();
     }
