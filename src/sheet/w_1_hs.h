@@ -109,7 +109,7 @@ public:
     QString orii;     // the SELECT of dw_1's definition; activate() copies it into g_ori
     QString i_atp;    // the grid object under the pointer, for descendants' pointer hooks
     QString i_oc;     // a typed barcode for ue_qtmlx, replaced by its answer ("0", or "1"/"2" + goods number)
-    QString i_ad;     // dw_1's sort specification (header click, group sort)
+    QString i_ad;     // dw_1's sort order, as "col A,col2 D" (header click, group sort)
     QString i_bbm;    // the sheet's name, set by activate(); in the title and the report title
     QString i_atpp;   // the column under the pointer at the last right click
     QString i_cn;     // the column of the last header-click sort

@@ -175,8 +175,12 @@ bool DataStore::sessionReady() {
 }
 
 long long DataStore::retrieve(const QVariantList& arguments) {
-    if (!sessionReady())
+    // A connection known to be lost is made again before the rows go; one that cannot be made
+    // leaves them. Asking the server itself is left to callers that discard rows of their own.
+    if (tx_ && !tx_->ready()) {
+        raiseTransactionError();
         return -1;
+    }
     reset();
     if (def_.select.trimmed().isEmpty() || def_.columns.isEmpty()) {
         lastError_ = QStringLiteral("表格没有定义");
