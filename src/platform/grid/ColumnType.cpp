@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -483,73 +485,93 @@ char* putTime(char* p, int msecs, bool millis) {
     return p;
 }
 
+QString latin1(const char* from, const char* to) {
+    return QString::fromLatin1(from, to - from);
+}
+
 }  // namespace
 
 // By hand: the toolkit's formatting goes through the locale and costs more than an export of
 // many rows can spend on each value.
-QString dateText(QDate date) {
-    if (!date.isValid())
-        return {};
-    char buf[16];
-    const char* end = putDate(buf, date);
-    return end ? QString::fromLatin1(buf, end - buf) : date.toString(QStringLiteral("yyyy-MM-dd"));
+char* putDateText(char* p, QDate date) {
+    return date.isValid() ? putDate(p, date) : p;
 }
 
-QString dateTimeText(QDate date, int msecsOfDay) {
+char* putDateTimeText(char* p, QDate date, int msecsOfDay) {
     if (!date.isValid())
-        return {};
-    char buf[32];
-    char* p = putDate(buf, date);
+        return p;
+    p = putDate(p, date);
     if (!p)
-        return QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecsOfDay))
-            .toString(msecsOfDay % 1000 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return nullptr;
     *p++ = ' ';
-    p = putTime(p, msecsOfDay, msecsOfDay % 1000 != 0);
-    return QString::fromLatin1(buf, p - buf);
+    return putTime(p, msecsOfDay, msecsOfDay % 1000 != 0);
 }
 
-QString timeText(int msecsOfDay) {
-    if (msecsOfDay < 0 || msecsOfDay >= 86400000)
-        return {};
-    char buf[16];
-    const char* end = putTime(buf, msecsOfDay, false);
-    return QString::fromLatin1(buf, end - buf);
+char* putTimeText(char* p, int msecsOfDay) {
+    return msecsOfDay < 0 || msecsOfDay >= 86400000 ? p : putTime(p, msecsOfDay, false);
 }
 
-QString numberText(double d) {
+char* putNumberText(char* p, double d) {
     if (d == std::trunc(d) && std::abs(d) < 1e15)
-        return QString::number(qlonglong(d));
+        return std::to_chars(p, p + 20, qlonglong(d)).ptr;
     // Prices and quantities have a few decimals: when the value is exactly the double nearest to
     // a number of four decimals, that number is what 15 significant digits show, and it is
     // written without the general formatting's cost.
-    if (std::abs(d) < 1e9) {
-        const qlonglong scaled = qRound64(d * 10000);
-        if (double(scaled) / 10000 == d) {
-            char buf[32];
-            char* p = buf + sizeof buf;
-            qlonglong n = scaled < 0 ? -scaled : scaled;
-            int fraction = int(n % 10000);
-            n /= 10000;
-            int places = 4;
-            while (fraction % 10 == 0) {
-                fraction /= 10;
-                --places;
-            }
-            while (places-- > 0) {
-                *--p = char('0' + fraction % 10);
-                fraction /= 10;
-            }
-            *--p = '.';
-            do {
-                *--p = char('0' + n % 10);
-                n /= 10;
-            } while (n);
-            if (scaled < 0)
-                *--p = '-';
-            return QString::fromLatin1(p, buf + sizeof buf - p);
-        }
+    if (std::abs(d) >= 1e9)
+        return nullptr;
+    const qlonglong scaled = qRound64(d * 10000);
+    if (double(scaled) / 10000 != d)
+        return nullptr;
+    char buf[32];
+    char* b = buf + sizeof buf;
+    qlonglong n = scaled < 0 ? -scaled : scaled;
+    int fraction = int(n % 10000);
+    n /= 10000;
+    int places = 4;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
     }
-    return QString::number(d, 'g', 15);
+    while (places-- > 0) {
+        *--b = char('0' + fraction % 10);
+        fraction /= 10;
+    }
+    *--b = '.';
+    do {
+        *--b = char('0' + n % 10);
+        n /= 10;
+    } while (n);
+    if (scaled < 0)
+        *--b = '-';
+    const auto length = buf + sizeof buf - b;
+    std::memcpy(p, b, size_t(length));
+    return p + length;
+}
+
+QString dateText(QDate date) {
+    char buf[kPlainTextRoom];
+    const char* end = putDateText(buf, date);
+    return end ? latin1(buf, end) : date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString dateTimeText(QDate date, int msecsOfDay) {
+    char buf[kPlainTextRoom];
+    const char* end = putDateTimeText(buf, date, msecsOfDay);
+    return end ? latin1(buf, end)
+               : QDateTime(date, QTime::fromMSecsSinceStartOfDay(msecsOfDay))
+                     .toString(msecsOfDay % 1000 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                 : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString timeText(int msecsOfDay) {
+    char buf[kPlainTextRoom];
+    return latin1(buf, putTimeText(buf, msecsOfDay));
+}
+
+QString numberText(double d) {
+    char buf[kPlainTextRoom];
+    const char* end = putNumberText(buf, d);
+    return end ? latin1(buf, end) : QString::number(d, 'g', 15);
 }
 
 }  // namespace grid

@@ -71,6 +71,14 @@ QString dateText(QDate date);                       // "2024-03-01"
 QString dateTimeText(QDate date, int msecsOfDay);   // "2024-03-01 08:30:00", with ".zzz" when not 0
 QString timeText(int msecsOfDay);                   // "08:30:00"
 QString numberText(double value);                   // "12", "12.5"
+// The same texts as Latin-1 bytes written at p, which has room for kPlainTextRoom of them; the end
+// of them, or nullptr for the rare value only the forms above can write (a year outside 1 to 9999,
+// a number in exponent form).
+constexpr int kPlainTextRoom = 32;
+char* putDateText(char* p, QDate date);
+char* putDateTimeText(char* p, QDate date, int msecsOfDay);
+char* putTimeText(char* p, int msecsOfDay);
+char* putNumberText(char* p, double value);
 
 // Date and time texts of either backend ("2024-03-01", "2024-03-01 08:30:00.000",
 // "20240301 08:30", "24-03-01"); invalid values when the text is none of them.

@@ -366,10 +366,10 @@ QString DataStore::itemText(long long row, int column, Buffer buffer) const {
     return store_.plainText(slot, column - 1);
 }
 
-void DataStore::appendItemText(QString& out, long long row, int column) const {
+void DataStore::appendItemUtf8(std::string& out, long long row, int column) const {
     std::uint32_t slot = 0;
     if (column >= 1 && column <= columnCount() && slotOf(row, Buffer::Primary, slot))
-        store_.appendPlainText(out, slot, column - 1);
+        store_.appendPlainUtf8(out, slot, column - 1);
 }
 
 bool DataStore::setItem(long long row, int column, const QVariant& value) {

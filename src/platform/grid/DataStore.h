@@ -80,9 +80,9 @@ public:
     bool setItem(long long row, int column, const QVariant& value);
     bool setItem(long long row, const QString& column, const QVariant& value);
     QString itemText(long long row, int column, Buffer buffer = Buffer::Primary) const;
-    // itemText() appended to the text: an export writes millions of values, most of them without
-    // a text of their own this way.
-    void appendItemText(QString& out, long long row, int column) const;
+    // itemText() in UTF-8 appended to out: an export writes millions of values, most of them
+    // without a text of their own this way.
+    void appendItemUtf8(std::string& out, long long row, int column) const;
 
     RowStatus rowStatus(long long row, Buffer buffer = Buffer::Primary) const;
     ItemStatus itemStatus(long long row, int column, Buffer buffer = Buffer::Primary) const;

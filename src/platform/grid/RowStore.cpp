@@ -3,7 +3,6 @@
 #include "platform/text/Cp936.h"
 
 #include <QDateTime>
-#include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -451,55 +450,52 @@ void RowStore::set(std::uint32_t slot, int column, const TextValue& v) {
     }
 }
 
-QString RowStore::plainText(std::uint32_t slot, int column) const {
-    const Col& c = columns_[column];
-    if ((c.nulls[slot >> 6] >> (slot & 63)) & 1)
-        return {};
+const char* RowStore::putPlain(char* p, std::uint32_t slot, const Col& c) const {
     switch (c.storage) {
-    case Storage::I32: return QString::number(c.i32[slot]);
-    case Storage::I64: return QString::number(c.i64[slot]);
-    case Storage::F64: return numberText(c.f64[slot]);
-    case Storage::Text: return text(c, slot);
-    case Storage::Date: return dateText(QDate::fromJulianDay(c.i32[slot]));
+    case Storage::I32: return std::to_chars(p, p + kPlainTextRoom, c.i32[slot]).ptr;
+    case Storage::I64: return std::to_chars(p, p + kPlainTextRoom, c.i64[slot]).ptr;
+    case Storage::F64: return putNumberText(p, c.f64[slot]);
+    case Storage::Date: return putDateText(p, QDate::fromJulianDay(c.i32[slot]));
     case Storage::DateTime: {
         std::int64_t day = c.i64[slot] / kMsPerDay, ms = c.i64[slot] % kMsPerDay;
         if (ms < 0) {
             ms += kMsPerDay;
             --day;
         }
-        return dateTimeText(QDate::fromJulianDay(day), int(ms));
+        return putDateTimeText(p, QDate::fromJulianDay(day), int(ms));
     }
-    case Storage::Time: return timeText(c.i32[slot]);
+    case Storage::Time: return putTimeText(p, c.i32[slot]);
+    case Storage::Text: break;
     }
-    return {};
+    return nullptr;
 }
 
-void RowStore::appendPlainText(QString& out, std::uint32_t slot, int column) const {
+QString RowStore::plainText(std::uint32_t slot, int column) const {
+    const Col& c = columns_[column];
+    if ((c.nulls[slot >> 6] >> (slot & 63)) & 1)
+        return {};
+    if (c.storage == Storage::Text)
+        return text(c, slot);
+    char buf[kPlainTextRoom];
+    if (const char* end = putPlain(buf, slot, c))
+        return QString::fromLatin1(buf, end - buf);
+    return ColumnType().toText(value(slot, column));
+}
+
+void RowStore::appendPlainUtf8(std::string& out, std::uint32_t slot, int column) const {
     const Col& c = columns_[column];
     if ((c.nulls[slot >> 6] >> (slot & 63)) & 1)
         return;
-    switch (c.storage) {
-    case Storage::I32:
-    case Storage::I64: {
-        char buf[24];
-        const auto r = std::to_chars(buf, buf + sizeof buf, c.storage == Storage::I32 ? std::int64_t(c.i32[slot]) : c.i64[slot]);
-        out += QLatin1String(buf, r.ptr - buf);
+    if (c.storage == Storage::Text) {
+        if (const Span s = c.spans[slot]; s.length)
+            out.append(c.arena.at(s.offset), s.length);
         return;
     }
-    case Storage::Text: {
-        const Span s = c.spans[slot];
-        if (!s.length)
-            return;
-        // UTF-8 never takes fewer bytes than UTF-16 code units: decoded straight into the room.
-        const qsizetype at = out.size();
-        out.resize(at + qsizetype(s.length));
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QChar* end = utf8.appendToBuffer(out.data() + at, QByteArrayView(c.arena.at(s.offset), qsizetype(s.length)));
-        out.truncate(end - out.constData());
-        return;
-    }
-    default: out += plainText(slot, column);
-    }
+    char buf[kPlainTextRoom];
+    if (const char* end = putPlain(buf, slot, c))
+        out.append(buf, std::size_t(end - buf));
+    else
+        out.append(ColumnType().toText(value(slot, column)).toStdString());
 }
 
 RowStore::Extent RowStore::extent() const {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace grid {
@@ -72,7 +73,9 @@ public:
     void set(std::uint32_t slot, int column, const TextValue& value);
     // ColumnType::toText of the value, without building it.
     QString plainText(std::uint32_t slot, int column) const;
-    void appendPlainText(QString& out, std::uint32_t slot, int column) const;
+    // The same text in UTF-8 appended to out: an export writes millions of values, most of them
+    // without a text of their own this way (and a standard string appends for less).
+    void appendPlainUtf8(std::string& out, std::uint32_t slot, int column) const;
 
     // How far the store is filled, to drop every slot added after it (a failed import); valid
     // while no slot below it took a new text.
@@ -203,6 +206,9 @@ private:
     bool convertFromEngine(Col& c, std::uint32_t slot, int column, const db::Field& f);
     bool convertFromDb(Col& c, std::uint32_t slot, int column, const QVariant& value);
     QString text(const Col& c, std::uint32_t slot) const;
+    // plainText() of a value that is not a text, as Latin-1 at p (kPlainTextRoom bytes); nullptr
+    // for a text and for the rare value only ColumnType::toText writes.
+    const char* putPlain(char* p, std::uint32_t slot, const Col& c) const;
     void buildSortTexts(Col& c);
     int compareFull(const SortKey& k, std::uint32_t a, std::uint32_t b) const;
     template <int Words>

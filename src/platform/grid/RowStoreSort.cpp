@@ -29,11 +29,73 @@ std::uint64_t packBytes(const char* p, std::size_t n) {
     return w;
 }
 
+// A text's first 24 bytes: a goods name, most names of a store, or what sets it apart from the
+// names beside it in the order.
+constexpr int kTextWords = 3;
+
 std::uint64_t packDouble(double d) {
     if (d == 0)
         d = 0;  // -0 is 0
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
     return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+// The bytes the radix sort orders by: those of the words, all keys together, and then, when the
+// words tell every key, those of the row's place before the sort, which orders alike rows. At the
+// byte after the words of a key that some entries of a part do not tell by their words alone, the
+// part goes to the comparison.
+struct RadixPlan {
+    int words = 0;                         // bytes of the words
+    int bytes = 0;                         // bytes to order by: words, and the place when it counts
+    std::vector<std::uint32_t> inexactAt;  // by byte: the key whose words end before it, as a bit
+};
+
+// Most significant byte first, on the entries' words: each part is spread in place over the
+// values of its next byte, which takes time in proportion to the entries rather than n log n
+// comparisons. A part that has become small, that shares all its words, or that reaches a key its
+// words do not tell, is sorted by the comparison, which orders alike words in the same way.
+template <typename Entry, typename Less>
+void radixSort(Entry* data, std::size_t n, int byte, const RadixPlan& plan, const Less& less) {
+    constexpr std::size_t kSmall = 96;
+    const auto digit = [&plan](const Entry& e, int b) {
+        return unsigned(b < plan.words ? e.w[b >> 3] >> (56 - 8 * (b & 7)) : e.pos >> (24 - 8 * (b - plan.words))) & 0xFFu;
+    };
+    for (;; ++byte) {
+        const std::uint32_t inexact = byte <= plan.words ? plan.inexactAt[std::size_t(byte)] : 0;
+        if (n <= kSmall || byte == plan.bytes ||
+            (inexact && std::any_of(data, data + n, [&](const Entry& e) { return e.inexact & inexact; }))) {
+            std::sort(data, data + n, less);
+            return;
+        }
+        std::size_t count[256] = {};
+        for (std::size_t i = 0; i < n; ++i)
+            ++count[digit(data[i], byte)];
+        if (count[digit(data[0], byte)] == n)
+            continue;  // one value of this byte: the next one decides
+        // Each entry is swapped straight into the part of its byte.
+        std::size_t next[256], end[256];
+        std::size_t at = 0;
+        for (unsigned d = 0; d < 256; ++d) {
+            next[d] = at;
+            at += count[d];
+            end[d] = at;
+        }
+        for (unsigned d = 0; d < 256; ++d) {
+            while (next[d] < end[d]) {
+                Entry e = data[next[d]];
+                for (unsigned k = digit(e, byte); k != d; k = digit(e, byte))
+                    std::swap(e, data[next[k]++]);
+                data[next[d]++] = e;
+            }
+        }
+        std::size_t from = 0;
+        for (unsigned d = 0; d < 256; ++d) {
+            if (count[d] > 1)
+                radixSort(data + from, count[d], byte + 1, plan, less);
+            from += count[d];
+        }
+        return;
+    }
 }
 
 }  // namespace
@@ -104,20 +166,21 @@ int RowStore::compareFull(const SortKey& k, std::uint32_t a, std::uint32_t b) co
 }
 
 void RowStore::sort(std::vector<std::uint32_t>& order, const std::vector<SortKey>& keys) {
-    // The entries hold as many words as the keys fill, up to three.
+    // The entries hold as many words as the keys fill, up to four.
     int words = 0;
     for (const SortKey& k : keys) {
         if (!k.computed)
-            words += columns_[k.column].storage == Storage::Text ? 2 : 1;
+            words += columns_[k.column].storage == Storage::Text ? kTextWords : 1;
         if (!k.computed && columns_[k.column].storage == Storage::Text)
             buildSortTexts(columns_[k.column]);
     }
-    if (words <= 1)
-        sortPacked<1>(order, keys);
-    else if (words == 2)
-        sortPacked<2>(order, keys);
-    else
-        sortPacked<3>(order, keys);
+    switch (std::min(words, 4)) {
+    case 0:
+    case 1: sortPacked<1>(order, keys); break;
+    case 2: sortPacked<2>(order, keys); break;
+    case 3: sortPacked<3>(order, keys); break;
+    default: sortPacked<4>(order, keys); break;
+    }
 }
 
 template <int Words>
@@ -136,7 +199,7 @@ void RowStore::sortPacked(std::vector<std::uint32_t>& order, const std::vector<S
     std::size_t covered = 0;
     for (; covered < keys.size() && !keys[covered].computed && used < Words; ++covered) {
         const bool text = columns_[keys[covered].column].storage == Storage::Text;
-        packed[covered] = {used, std::min(text ? 2 : 1, Words - used)};
+        packed[covered] = {used, std::min(text ? kTextWords : 1, Words - used)};
         used += packed[covered].count;
     }
 
@@ -182,7 +245,7 @@ void RowStore::sortPacked(std::vector<std::uint32_t>& order, const std::vector<S
         }
     }
 
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    const auto less = [&](const Entry& a, const Entry& b) {
         for (std::size_t i = 0; i < covered; ++i) {
             for (int j = packed[i].first; j < packed[i].first + packed[i].count; ++j)
                 if (a.w[j] != b.w[j])
@@ -199,7 +262,14 @@ void RowStore::sortPacked(std::vector<std::uint32_t>& order, const std::vector<S
                 return c < 0;
         }
         return a.pos < b.pos;
-    });
+    };
+    RadixPlan plan;
+    plan.words = 8 * used;
+    plan.bytes = plan.words + (covered == keys.size() ? 4 : 0);
+    plan.inexactAt.assign(std::size_t(plan.words) + 1, 0);
+    for (std::size_t i = 0; i < covered; ++i)
+        plan.inexactAt[std::size_t(8 * (packed[i].first + packed[i].count))] = 1u << i;
+    radixSort(entries.data(), entries.size(), 0, plan, less);
     std::vector<std::uint32_t> sorted(order.size());
     for (std::size_t r = 0; r < entries.size(); ++r)
         sorted[r] = order[entries[r].pos];

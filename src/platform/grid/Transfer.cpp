@@ -6,14 +6,14 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace grid {
 namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-const char kGbk[] = "GBK";
 
 // A message quotes a value from a file by its first characters only: a line of megabytes must
 // not end up in a message box.
@@ -29,48 +29,48 @@ QString shortened(QStringView value) {
 
 // ---- export
 
-bool needsQuotes(QStringView value, QChar separator) {
-    for (QChar c : value)
-        if (c == separator || c == u'\t' || c == u'"' || c == u'\n' || c == u'\r')
+// The separators, quotes and line ends are ASCII, which no byte of a longer UTF-8 sequence is.
+bool needsQuotes(std::string_view value, char separator) {
+    for (char c : value)
+        if (uchar(c) <= uchar(',') && (c == separator || c == '\t' || c == '"' || c == '\n' || c == '\r'))
             return true;
     return false;
 }
 
-void appendField(QString& out, const QString& value, QChar separator) {
+void appendField(std::string& out, std::string_view value, char separator) {
     if (!needsQuotes(value, separator)) {
         out += value;
         return;
     }
-    out += u'"';
-    for (QChar c : value) {
-        if (c == u'"')
-            out += u'"';
+    out += '"';
+    for (char c : value) {
+        if (c == '"')
+            out += '"';
         out += c;
     }
-    out += u'"';
+    out += '"';
 }
 
-// Writes the text to the file piece by piece in the encoding; false when a character has no
-// form in it.
+// Writes UTF-8 text to the file piece by piece in the encoding; false when a character has no
+// form in it or the file refuses the bytes.
 class EncodedWriter {
 public:
-    EncodedWriter(QSaveFile& file, text::Encoding encoding)
-        : file_(file), gbk_(kGbk, QStringConverter::Flag::Stateless), utf8_(encoding == text::Encoding::Utf8) {
-        if (utf8_)
+    EncodedWriter(QSaveFile& file, text::Encoding encoding) : file_(file), encoding_(encoding) {
+        if (encoding == text::Encoding::Utf8)
             file_.write(kUtf8Bom);
     }
     // The text ends with a whole line, so a piece never splits a character.
-    bool write(const QString& text) {
-        const QByteArray bytes = utf8_ ? text.toUtf8() : QByteArray(gbk_.encode(text));
-        if (!utf8_ && gbk_.hasError())
+    bool write(std::string_view utf8) {
+        bytes_.clear();
+        if (!text::appendEncoded(bytes_, QByteArrayView(utf8.data(), qsizetype(utf8.size())), encoding_))
             return false;
-        return file_.write(bytes) == bytes.size();
+        return file_.write(bytes_) == bytes_.size();
     }
 
 private:
     QSaveFile& file_;
-    QStringEncoder gbk_;
-    bool utf8_;
+    text::Encoding encoding_;
+    QByteArray bytes_;  // kept from piece to piece, so that its room is made once
 };
 
 // The first value of the header or the rows that code page 936 cannot hold, for the message.
@@ -312,7 +312,7 @@ int exportFile(const DataStore& grid, const QString& path, FileFormat format, te
                QString* message) {
     const bool csv = format == FileFormat::Csv || format == FileFormat::CsvWithHeaders;
     const bool headers = format == FileFormat::TextWithHeaders || format == FileFormat::CsvWithHeaders;
-    const QChar sep = csv ? QLatin1Char(',') : QLatin1Char('\t');
+    const char sep = csv ? ',' : '\t';
     const QList<int> cols = shownColumns(grid);
 
     QSaveFile file(path);
@@ -321,10 +321,10 @@ int exportFile(const DataStore& grid, const QString& path, FileFormat format, te
     EncodedWriter writer(file, encoding);
     // Written a piece at a time, so that a large grid is never held twice in memory.
     constexpr qsizetype kPiece = 1 << 20;
-    QString out;
+    std::string out;
     out.reserve(kPiece + 4096);
     auto endLine = [&] {
-        out += u"\r\n";
+        out += "\r\n";
         if (out.size() < kPiece)
             return true;
         const bool ok = writer.write(out);
@@ -336,7 +336,7 @@ int exportFile(const DataStore& grid, const QString& path, FileFormat format, te
         for (int i = 0; i < cols.size(); ++i) {
             if (i)
                 out += sep;
-            appendField(out, headerText(grid, cols[i]), sep);
+            appendField(out, headerText(grid, cols[i]).toStdString(), sep);
         }
         ok = endLine();
     }
@@ -345,17 +345,17 @@ int exportFile(const DataStore& grid, const QString& path, FileFormat format, te
             if (i)
                 out += sep;
             // Appended as it is; the rare value that needs quotes is taken out and quoted.
-            const qsizetype at = out.size();
-            grid.appendItemText(out, r, cols[i]);
-            if (needsQuotes(QStringView(out).mid(at), sep)) {
-                const QString value = out.mid(at);
-                out.truncate(at);
+            const std::size_t at = out.size();
+            grid.appendItemUtf8(out, r, cols[i]);
+            if (needsQuotes(std::string_view(out).substr(at), sep)) {
+                const std::string value = out.substr(at);
+                out.resize(at);
                 appendField(out, value, sep);
             }
         }
         ok = endLine();
     }
-    if (ok && !out.isEmpty())
+    if (ok && !out.empty())
         ok = writer.write(out);
     if (!ok) {
         file.cancelWriting();

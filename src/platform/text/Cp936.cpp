@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace text {
@@ -49,15 +51,21 @@ QStringEncoder& gbkEncoder() {
     return encoder;
 }
 
-// The bytes the encoder writes for each character of the basic plane, learnt once from the
-// encoder itself: one for ASCII, the euro sign and every character it cannot encode ('?'), two
-// for the rest, none for the few it drops (the zero-width space...). Lengths are asked for
-// every value typed or imported, which the encoder would make slow.
-const std::array<std::uint8_t, 0x10000>& charBytes() {
-    static const std::array<std::uint8_t, 0x10000> table = [] {
-        std::array<std::uint8_t, 0x10000> t;
-        t.fill(2);  // no converter available: count as a Chinese character
-        std::fill_n(t.begin(), 0x80, 1);
+// What the encoder writes for each character of the basic plane, learnt once from the encoder
+// itself: the character's code (one byte below 0x100, two above), or one of the marks below for
+// a character without a form. Lengths are asked for every value typed or imported and an export
+// encodes millions of values, which the encoder would make slow.
+constexpr std::uint16_t kWrittenAsQuestionMark = 0xFFFF;  // '?', one byte
+constexpr std::uint16_t kDropped = 0xFFFE;                // nothing (the zero-width space...)
+constexpr std::uint16_t kNoConverter = 0xFFFD;            // counted as a Chinese character
+// No code of code page 936 comes near these: its lead bytes end at 0xFE.
+
+const std::array<std::uint16_t, 0x10000>& codes() {
+    static const std::array<std::uint16_t, 0x10000> table = [] {
+        std::array<std::uint16_t, 0x10000> t;
+        t.fill(kNoConverter);
+        for (char16_t u = 0; u < 0x80; ++u)
+            t[u] = u;
         // Each character followed by a line feed, a byte that no character's bytes contain, so
         // that the encoded bytes split back into characters.
         QString all;
@@ -78,7 +86,12 @@ const std::array<std::uint8_t, 0x10000>& charBytes() {
             const qsizetype end = bytes.indexOf('\n', b);
             if (end < 0)
                 break;
-            t[u] = std::uint8_t(std::min<qsizetype>(end - b, 2));
+            const auto byte = [&](qsizetype i) { return std::uint16_t(uchar(bytes[i])); };
+            switch (end - b) {
+            case 0: t[u] = kDropped; break;
+            case 1: t[u] = bytes[b] == '?' ? kWrittenAsQuestionMark : byte(b); break;
+            default: t[u] = std::uint16_t(byte(b) << 8 | byte(b + 1)); break;
+            }
             b = end + 1;
         }
         return t;
@@ -86,15 +99,101 @@ const std::array<std::uint8_t, 0x10000>& charBytes() {
     return table;
 }
 
+int bytesOf(std::uint16_t code) {
+    if (code < 0x100 || code == kWrittenAsQuestionMark)
+        return 1;
+    return code == kDropped ? 0 : 2;
+}
+
+// The code point of the UTF-8 sequence at s and its length; a malformed sequence (an overlong
+// form, a surrogate, a cut-off end) is one byte long and has the code point -1.
+std::pair<char32_t, int> nextCodePoint(const uchar* s, const uchar* end) {
+    const uchar b = *s;
+    int n = 0;
+    char32_t u = 0, min = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        u = b & 0x1F;
+        min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        u = b & 0x0F;
+        min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        u = b & 0x07;
+        min = 0x10000;
+    } else {
+        return {char32_t(-1), 1};
+    }
+    if (end - s < n)
+        return {char32_t(-1), 1};
+    for (int i = 1; i < n; ++i) {
+        if ((s[i] & 0xC0) != 0x80)
+            return {char32_t(-1), 1};
+        u = u << 6 | (s[i] & 0x3F);
+    }
+    if (u < min || u > 0x10FFFF || QChar::isSurrogate(u))
+        return {char32_t(-1), 1};
+    return {u, n};
+}
+
+// The length of the run of ASCII bytes at the start, eight at a time.
+qsizetype asciiRun(const uchar* s, const uchar* end) {
+    const uchar* p = s;
+    for (std::uint64_t word; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080u)
+            break;
+    }
+    while (p < end && *p < 0x80)
+        ++p;
+    return p - s;
+}
+
+bool appendGbk(QByteArray& out, QByteArrayView utf8) {
+    const auto& table = codes();
+    // Code page 936 never takes more bytes than UTF-8 for a character: written into the room.
+    const qsizetype at = out.size();
+    out.resize(at + utf8.size());
+    char* o = out.data() + at;
+    bool complete = true;
+    const auto* s = reinterpret_cast<const uchar*>(utf8.data());
+    const uchar* end = s + utf8.size();
+    while (s < end) {
+        const qsizetype ascii = asciiRun(s, end);
+        std::memcpy(o, s, size_t(ascii));
+        o += ascii;
+        s += ascii;
+        if (s == end)
+            break;
+        const auto [u, n] = nextCodePoint(s, end);
+        s += n;
+        const std::uint16_t code = u < 0x10000 ? table[u] : kWrittenAsQuestionMark;
+        if (code < 0x100) {
+            *o++ = char(code);
+        } else if (code < kNoConverter) {
+            *o++ = char(code >> 8);
+            *o++ = char(code & 0xFF);
+        } else {
+            complete = false;
+            if (code != kDropped)
+                *o++ = '?';
+        }
+    }
+    out.truncate(o - out.constData());
+    return complete;
+}
+
 // A surrogate, paired or not, is written as one '?'.
 std::vector<Glyph> glyphs(QStringView text) {
-    const auto& bytes = charBytes();
+    const auto& table = codes();
     std::vector<Glyph> out;
     out.reserve(size_t(text.size()));
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
         const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        out.push_back({i, pair ? 2 : 1, c.isSurrogate() ? 1 : bytes[c.unicode()]});
+        out.push_back({i, pair ? 2 : 1, c.isSurrogate() ? 1 : bytesOf(table[c.unicode()])});
         i += pair ? 2 : 1;
     }
     return out;
@@ -103,12 +202,12 @@ std::vector<Glyph> glyphs(QStringView text) {
 }  // namespace
 
 int byteLength(QStringView text) {
-    const auto& bytes = charBytes();
+    const auto& table = codes();
     int total = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (!c.isSurrogate())
-            total += bytes[c.unicode()];
+            total += bytesOf(table[c.unicode()]);
         else if (!(c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()))
             total += 1;  // a pair counts at its second half
     }
@@ -229,6 +328,16 @@ QString decode(QByteArrayView bytes, Encoding encoding) {
 
 QByteArray encode(QStringView text, Encoding encoding) {
     return encoding == Encoding::Gbk ? toGbk(text) : text.toUtf8();
+}
+
+bool appendEncoded(QByteArray& out, QByteArrayView utf8, Encoding encoding) {
+    if (encoding == Encoding::Gbk)
+        return appendGbk(out, utf8);
+    if (isValidUtf8(utf8))
+        out.append(utf8);
+    else
+        out.append(QString::fromUtf8(utf8).toUtf8());  // malformed bytes become U+FFFD
+    return true;
 }
 
 }  // namespace text

@@ -38,5 +38,8 @@ bool isValidUtf8(QByteArrayView bytes);
 Encoding detectEncoding(QByteArrayView bytes);
 QString decode(QByteArrayView bytes, Encoding encoding);
 QByteArray encode(QStringView text, Encoding encoding);
+// UTF-8 text appended to out in the encoding: in code page 936 as toGbk() writes it, in UTF-8 with
+// a malformed sequence written as U+FFFD. False when a character has no form in code page 936.
+bool appendEncoded(QByteArray& out, QByteArrayView utf8, Encoding encoding);
 
 }  // namespace text

@@ -1,6 +1,10 @@
 #include "GridFixture.h"
 
+#include "platform/text/Cp936.h"
+
 #include <QDate>
+#include <algorithm>
+#include <vector>
 
 using namespace grid;
 using gridtest::define;
@@ -174,6 +178,72 @@ TEST_F(DataStoreTest, SortsByColumnListOnAnIndex) {
         const int gz = g.item(r, "gz").toInt();
         EXPECT_EQ(g.isSelected(r), gz == 201);
         EXPECT_EQ(g.rowStatus(r), RowStatus::DataModified);
+    }
+}
+
+// Thousands of rows with many alike values, nulls, empty texts, signs and texts alike in more
+// bytes than a sort entry holds, in every order a reference sort of the values gives.
+TEST(DataStoreSort, ManyRowsSortAsTheirValuesCompare) {
+    DataStore g;
+    g.setDefinition(define(R"j({"select": "SELECT id, t, n, k FROM rows",
+      "columns": [{"name": "id", "type": "long"}, {"name": "t", "type": "char(80)"},
+      {"name": "n", "type": "decimal(2)"}, {"name": "k", "type": "long"}]})j"));
+    const QString prefixes[] = {"", "b", "光明", "光明纯牛奶", "上海市浦东新区张江高科技园区碧波路", "上海市浦东新区张江高科技园区碧波路"};
+    const QVariant numbers[] = {-2.5, -0.0, 0.0, 1.25, 3.5, 1e20, QVariant()};
+    struct Row {
+        int id;
+        QVariant t, n, k;
+    };
+    std::vector<Row> rows;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int id = 1; id <= 5000; ++id) {
+        const std::uint32_t r = next();
+        Row row{id, {}, numbers[next() % 7], next() % 9 == 0 ? QVariant() : QVariant(int(next() % 7) - 3)};
+        if (r % 10 == 1)
+            row.t = QStringLiteral("");
+        else if (r % 10 != 0)
+            row.t = prefixes[r % 6] + QString::number(r % 37) + (r % 3 ? QStringLiteral("末") : QString());
+        rows.push_back(row);
+        const long long at = g.insertRow(0);
+        g.setItem(at, "id", id);
+        g.setItem(at, "t", row.t);
+        g.setItem(at, "n", row.n);
+        g.setItem(at, "k", row.k);
+    }
+    const auto compare = [](const QVariant& a, const QVariant& b) {
+        if (a.isNull() || b.isNull())
+            return int(b.isNull()) - int(a.isNull());
+        if (a.typeId() == QMetaType::QString) {
+            const QByteArray x = text::toGbk(a.toString()), y = text::toGbk(b.toString());
+            return x < y ? -1 : y < x ? 1 : 0;
+        }
+        return a.toDouble() < b.toDouble() ? -1 : b.toDouble() < a.toDouble() ? 1 : 0;
+    };
+    const struct {
+        const char* sort;
+        std::vector<std::pair<QVariant Row::*, bool>> keys;  // member, descending
+    } orders[] = {
+        {"t A,n D", {{&Row::t, false}, {&Row::n, true}}},
+        {"t D,n A,k D", {{&Row::t, true}, {&Row::n, false}, {&Row::k, true}}},  // more keys than an entry holds
+        {"k A", {{&Row::k, false}}},
+        {"n D,k A", {{&Row::n, true}, {&Row::k, false}}},
+    };
+    for (const auto& o : orders) {
+        std::vector<Row> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(), [&](const Row& a, const Row& b) {
+            for (const auto& [member, descending] : o.keys)
+                if (const int c = compare(a.*member, b.*member))
+                    return descending ? c > 0 : c < 0;
+            return false;
+        });
+        // Sorted from the order the rows were added in, which ties keep.
+        g.setSort(QStringLiteral("id A"));
+        ASSERT_TRUE(g.sort());
+        g.setSort(QString::fromLatin1(o.sort));
+        ASSERT_TRUE(g.sort());
+        for (long long r = 1; r <= g.rowCount(); ++r)
+            ASSERT_EQ(g.item(r, "id").toInt(), expected[std::size_t(r - 1)].id) << o.sort << " row " << r;
     }
 }
 

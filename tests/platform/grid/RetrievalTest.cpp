@@ -100,9 +100,9 @@ TEST_P(RetrievalTest, ReadsEveryKindOfValueAsStored) {
         EXPECT_EQ(g.evaluate(g.definition().objects[0].expression, r), isNull ? null : V(e.i32.toInt() + dec));
         // An export appends the same texts without making one per value.
         for (int c = 1; c <= g.columnCount(); ++c) {
-            QString appended = QStringLiteral("x");
-            g.appendItemText(appended, r, c);
-            EXPECT_EQ(appended, 'x' + g.itemText(r, c)) << g.columnName(c).toStdString();
+            std::string appended("x");
+            g.appendItemUtf8(appended, r, c);
+            EXPECT_EQ(appended, 'x' + g.itemText(r, c).toStdString()) << g.columnName(c).toStdString();
         }
     }
     // Counted in code page 936 bytes as the text typed in is.

@@ -27,13 +27,42 @@ TEST(Cp936, ByteLengthCountsChineseAsTwoAndUnencodableAsOne) {
         EXPECT_EQ(byteLength(c.text), c.bytes) << c.text.toStdString();
 }
 
-TEST(Cp936, ByteLengthOfEveryCharacterIsWhatTheEncoderWrites) {
+TEST(Cp936, EveryCharacterIsCountedAndEncodedAsTheEncoderWritesIt) {
     for (char32_t u = 0; u < 0x10000; ++u) {
         if (QChar::isSurrogate(u))
             continue;
         const QString c = QString(QChar(char16_t(u)));
         ASSERT_EQ(byteLength(c), toGbk(c).size()) << std::hex << unsigned(u);
         ASSERT_EQ(byteLength(QStringLiteral("中") + c + QStringLiteral("a")), 3 + toGbk(c).size()) << std::hex << unsigned(u);
+        QByteArray out("x");
+        ASSERT_EQ(appendEncoded(out, (c + QStringLiteral("中")).toUtf8(), Encoding::Gbk), canEncodeGbk(c)) << std::hex << unsigned(u);
+        ASSERT_EQ(out, "x" + toGbk(c + QStringLiteral("中"))) << std::hex << unsigned(u);
+    }
+}
+
+TEST(Cp936, AppendsUtf8TextInEitherEncoding) {
+    const QByteArray gbkOf中 = toGbk(QStringLiteral("中"));
+    const struct {
+        QByteArray utf8;
+        bool encodable;
+        QByteArray gbk, utf8Written;
+    } cases[] = {
+        {"", true, "", ""},
+        {"plain, \"quoted\"\r\n", true, "plain, \"quoted\"\r\n", "plain, \"quoted\"\r\n"},
+        {"\xe4\xb8\xad", true, gbkOf中, "\xe4\xb8\xad"},
+        {kEmoji.toUtf8() + "a", false, "?a", kEmoji.toUtf8() + "a"},  // a 4-byte character
+        // Malformed: cut off, overlong, a surrogate, a stray continuation byte.
+        {"a\xe4\xb8", false, "a??", "a\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xc0\xaf", false, "??", "\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xed\xa0\x80\xe4\xb8\xad", false, "???" + gbkOf中, "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xe4\xb8\xad"},
+        {"\x80z", false, "?z", "\xef\xbf\xbdz"},
+    };
+    for (const auto& c : cases) {
+        QByteArray gbk("<"), utf8("<");
+        EXPECT_EQ(appendEncoded(gbk, c.utf8, Encoding::Gbk), c.encodable) << c.utf8.toHex().toStdString();
+        EXPECT_EQ(gbk, "<" + c.gbk) << c.utf8.toHex().toStdString();
+        EXPECT_TRUE(appendEncoded(utf8, c.utf8, Encoding::Utf8));
+        EXPECT_EQ(utf8, "<" + c.utf8Written) << c.utf8.toHex().toStdString();
     }
 }
 
