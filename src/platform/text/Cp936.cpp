@@ -1,5 +1,6 @@
 #include "platform/text/Cp936.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -103,6 +104,73 @@ int bytesOf(std::uint16_t code) {
     if (code < 0x100 || code == kWrittenAsQuestionMark)
         return 1;
     return code == kDropped ? 0 : 2;
+}
+
+// The characters the converter reads from code page 936 bytes, learnt once from the converter:
+// by the byte for one alone (0x80 and 0xFF), by lead and trail byte for a pair; 0 for bytes that
+// are no character.
+struct DecodeTable {
+    static constexpr int kTrails = 0x100 - 0x40;
+    char16_t single[0x80] = {};
+    std::vector<char16_t> pairs = std::vector<char16_t>(std::size_t(0xFF - 0x81) * kTrails, 0);
+};
+
+const DecodeTable& decodeTable() {
+    static const DecodeTable table = [] {
+        DecodeTable t;
+        // Each sequence followed by a line feed, which the converter never takes into a sequence.
+        QByteArray all;
+        for (int b = 0x80; b <= 0xFF; ++b)
+            all.append(char(b)).append('\n');
+        for (int lead = 0x81; lead <= 0xFE; ++lead)
+            for (int trail = 0x40; trail <= 0xFF; ++trail)
+                all.append(char(lead)).append(char(trail)).append('\n');
+        QStringDecoder decoder(kGbk, QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(all);
+        const QList<QStringView> parts = QStringView(text).split(u'\n');
+        if (parts.size() != 0x80 + (0xFF - 0x81) * DecodeTable::kTrails + 1)
+            return t;  // not as expected: everything goes through the converter
+        const auto character = [](QStringView part) -> char16_t {
+            return part.size() == 1 && part[0] != QChar::ReplacementCharacter && !part[0].isSurrogate() ? part[0].unicode() : 0;
+        };
+        qsizetype i = 0;
+        for (int b = 0x80; b <= 0xFF; ++b)
+            t.single[b - 0x80] = character(parts[i++]);
+        for (char16_t& c : t.pairs)
+            c = character(parts[i++]);
+        return t;
+    }();
+    return table;
+}
+
+// Writes the characters of the bytes at out (room for one a byte); their count, or -1 at the
+// first sequence the table does not know.
+qsizetype decodeWithTable(QByteArrayView bytes, QChar* out) {
+    const DecodeTable& table = decodeTable();
+    const auto* s = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* end = s + bytes.size();
+    QChar* o = out;
+    while (s < end) {
+        const uchar b = *s;
+        if (b < 0x80) {
+            *o++ = QChar(b);
+            ++s;
+            continue;
+        }
+        char16_t c = 0;
+        if (end - s >= 2 && b >= 0x81 && b <= 0xFE && s[1] >= 0x40)
+            c = table.pairs[std::size_t(b - 0x81) * DecodeTable::kTrails + (s[1] - 0x40)];
+        if (c) {
+            s += 2;
+        } else {
+            c = table.single[b - 0x80];
+            if (!c || (end - s >= 2 && b >= 0x81 && b <= 0xFE && s[1] >= 0x40))
+                return -1;
+            ++s;
+        }
+        *o++ = QChar(c);
+    }
+    return o - out;
 }
 
 // The code point of the UTF-8 sequence at s and its length; a malformed sequence (an overlong
@@ -293,8 +361,15 @@ QByteArray toGbk(QStringView text) {
 }
 
 QString fromGbk(QByteArrayView bytes) {
+    // Read through the table; the converter takes over at the first sequence the table does not
+    // know, to write the replacement characters as it does.
+    QString text(bytes.size(), Qt::Uninitialized);
+    if (const qsizetype n = decodeWithTable(bytes, text.data()); n >= 0) {
+        text.truncate(n);
+        return text;
+    }
     QStringDecoder decoder(kGbk, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
+    text = decoder.decode(bytes);
     // The converter drops a lead byte cut off at the end; show that something was there.
     if (endsInLeadByte(bytes))
         text += QChar(QChar::ReplacementCharacter);

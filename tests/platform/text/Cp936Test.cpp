@@ -1,5 +1,6 @@
 #include "platform/text/Cp936.h"
 
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 using namespace text;
@@ -129,6 +130,19 @@ TEST(Cp936, GbkRoundTrip) {
     EXPECT_TRUE(canEncodeGbk(text));
     EXPECT_FALSE(canEncodeGbk("a" + kEmoji));
     EXPECT_EQ(toGbk("a" + kEmoji), QByteArray("a?"));
+}
+
+TEST(Cp936, EveryByteAndPairDecodesAsTheConverterReadsIt) {
+    const auto converter = [](const QByteArray& bytes) {
+        QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+        return QString(decoder.decode(bytes));
+    };
+    for (int lead = 0x80; lead <= 0xFF; ++lead)
+        for (int trail = 0; trail <= 0xFF; ++trail) {
+            // Between other text, as a file has it.
+            const QByteArray bytes = "a" + QByteArray(1, char(lead)) + QByteArray(1, char(trail)) + "\xd6\xd0z";
+            ASSERT_EQ(fromGbk(bytes), converter(bytes)) << std::hex << lead << ' ' << trail;
+        }
 }
 
 TEST(Cp936, BrokenGbkDecodesWithReplacementCharacters) {
