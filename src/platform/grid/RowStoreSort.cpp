@@ -1,6 +1,7 @@
 // Sorting on packed keys: each row becomes an entry holding the first bytes of its keys as
-// numbers that order like the values, so that most comparisons read nothing but the entries,
-// which lie side by side in memory. Only entries alike in all of that compare the full values.
+// numbers that order like the values. The entries, which lie side by side in memory, are spread
+// byte by byte over parts, and small parts are sorted by comparing entries; only entries alike in
+// all their words compare the full values.
 #include "platform/grid/RowStore.h"
 
 #include "platform/text/Cp936.h"
@@ -60,18 +61,41 @@ void radixSort(Entry* data, std::size_t n, int byte, const RadixPlan& plan, cons
     const auto digit = [&plan](const Entry& e, int b) {
         return unsigned(b < plan.words ? e.w[b >> 3] >> (56 - 8 * (b & 7)) : e.pos >> (24 - 8 * (b - plan.words))) & 0xFFu;
     };
-    for (;; ++byte) {
-        const std::uint32_t inexact = byte <= plan.words ? plan.inexactAt[std::size_t(byte)] : 0;
-        if (n <= kSmall || byte == plan.bytes ||
-            (inexact && std::any_of(data, data + n, [&](const Entry& e) { return e.inexact & inexact; }))) {
+    const auto anyInexact = [&](std::uint32_t keys) {
+        return keys && std::any_of(data, data + n, [&](const Entry& e) { return e.inexact & keys; });
+    };
+    for (;;) {
+        if (n <= kSmall || byte == plan.bytes || (byte <= plan.words && anyInexact(plan.inexactAt[std::size_t(byte)]))) {
             std::sort(data, data + n, less);
             return;
         }
         std::size_t count[256] = {};
         for (std::size_t i = 0; i < n; ++i)
             ++count[digit(data[i], byte)];
-        if (count[digit(data[0], byte)] == n)
-            continue;  // one value of this byte: the next one decides
+        if (count[digit(data[0], byte)] == n) {
+            // One value of this byte: on to the first byte of the words that the entries do not
+            // all share, past the ends of keys that tell all of them.
+            int to = byte + 1;
+            if (to < plan.words) {
+                std::uint64_t diff[std::size(Entry{}.w)] = {};
+                for (std::size_t i = 1; i < n; ++i)
+                    for (std::size_t j = std::size_t(to >> 3); j < std::size(diff); ++j)
+                        diff[j] |= data[i].w[j] ^ data[0].w[j];
+                int first = plan.words;
+                for (std::size_t j = std::size_t(to >> 3); j < std::size(diff) && first == plan.words; ++j)
+                    if (diff[j])
+                        first = int(8 * j) + std::countl_zero(diff[j]) / 8;
+                std::uint32_t passed = 0;
+                for (; to < first; ++to)
+                    passed |= plan.inexactAt[std::size_t(to)];
+                if (anyInexact(passed)) {
+                    std::sort(data, data + n, less);
+                    return;
+                }
+            }
+            byte = to;
+            continue;
+        }
         // Each entry is swapped straight into the part of its byte.
         std::size_t next[256], end[256];
         std::size_t at = 0;

@@ -204,6 +204,8 @@ TEST(DataStoreSort, ManyRowsSortAsTheirValuesCompare) {
             row.t = QStringLiteral("");
         else if (r % 10 != 0)
             row.t = prefixes[r % 6] + QString::number(r % 37) + (r % 3 ? QStringLiteral("末") : QString());
+        if (r % 6 >= 4)
+            row.n = 1.25;  // the long texts alike in the next key too: only the texts order them
         rows.push_back(row);
         const long long at = g.insertRow(0);
         g.setItem(at, "id", id);
