@@ -11,6 +11,57 @@ namespace testdb {
 
 QString postgresUri() { return qEnvironmentVariable("BACKOFFICE_TEST_PG"); }
 
+Admin::Admin(const QString& database) : name_(QUuid::createUuid().toString()) {
+    const QUrl url(postgresUri());
+    const QUrlQuery query(url);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    db.setHostName(query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded));
+    db.setPort(query.queryItemValue(QStringLiteral("port")).toInt());
+    db.setUserName(url.userName());
+    db.setDatabaseName(database.isEmpty() ? url.path().mid(1) : database);
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+}
+
+Admin::~Admin() {
+    QSqlDatabase::database(name_, false).close();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+bool Admin::exec(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    const bool ok = q.exec(sql);
+    EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return ok;
+}
+
+QVariant Admin::value(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(name_, false));
+    EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
+    return q.value(0);
+}
+
+OwnDatabase::OwnDatabase() {
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    login = QStringLiteral("store_") + id;
+    database = QStringLiteral("db_") + id;
+    Admin server{QString()};
+    server.exec(QStringLiteral("create role %1 login").arg(login));
+    server.exec(QStringLiteral("create database %1 owner %2").arg(database, login));
+}
+
+OwnDatabase::~OwnDatabase() {
+    Admin server{QString()};
+    server.exec(QStringLiteral("drop database if exists %1 with (force)").arg(database));
+    server.exec(QStringLiteral("drop role if exists ") + login);
+}
+
+QString OwnDatabase::uri() const {
+    QUrl url(postgresUri());
+    url.setUserName(login);
+    url.setPath(QLatin1Char('/') + database);
+    return url.toString();
+}
+
 bool Fresh::open(db::Backend backend) {
     const bool ok = t_.connect(prepare(backend));
     if (!ok)

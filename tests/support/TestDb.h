@@ -50,6 +50,31 @@ void allowCommits(db::Transaction& t, const QString& table);
 // would, and waits until it is gone: t's next statement fails.
 void endSession(db::Transaction& t);
 
+// The test server's superuser in a database of the server (the test database when empty), with a
+// connection of its own; exec and value fail the test when the server refuses the statement.
+class Admin {
+public:
+    explicit Admin(const QString& database);
+    ~Admin();
+    bool exec(const QString& sql);
+    QVariant value(const QString& sql);
+
+private:
+    QString name_;
+};
+
+// A database of its own on the test server, owned by a login of its own that is no superuser and
+// finds its tables through the server's default search path; both dropped again at the end.
+class OwnDatabase {
+public:
+    OwnDatabase();
+    ~OwnDatabase();
+    // The login's address of the database, without a schema.
+    QString uri() const;
+
+    QString login, database;
+};
+
 // A fixture over both backends with the statements tests use on sqlca, each committed; exec
 // fails the test when the database refuses the statement.
 class Fixture : public ::testing::TestWithParam<db::Backend> {

@@ -318,6 +318,9 @@ bool Transaction::openPostgres(const QString& uri) {
             fail(QString(), -1, q.lastError().databaseText());
             return false;
         }
+    } else if (const QString why = keepToOurSchema(db); !why.isEmpty()) {
+        fail(QString(), -1, why);
+        return false;
     }
     if (const QString others = othersDatabase(db, backend_); !others.isEmpty()) {
         fail(QString(), -1, others);

@@ -115,4 +115,53 @@ TEST_P(ForeignDatabaseTest, OurOlderDatabaseOpensAndGainsWhatItLacks) {
 
 BACKOFFICE_BOTH_BACKENDS(ForeignDatabaseTest);
 
+// Without a schema in the address the tables are in "public" of the store's database. A schema
+// named like the login, which the server's search path puts first, later gets a table of one of
+// our names: no connection reads or writes it in place of ours.
+TEST(OurSchemaPostgres, AConnectionKeepsToTheSchemaThatHoldsOurTables) {
+    if (testdb::postgresUri().isEmpty())
+        GTEST_SKIP() << "BACKOFFICE_TEST_PG names no PostgreSQL server";
+    testdb::OwnDatabase store;
+    const QString& login = store.login;
+    Transaction t{QStringLiteral("store")};
+    ASSERT_TRUE(t.connect(store.uri())) << t.sqlerrtext.toStdString();
+    testdb::Admin inStore{store.database};
+    const int ours = inStore.value(QStringLiteral("select count(*) from public.jjwtab")).toInt();
+    const auto namesake = [&] {
+        inStore.exec(QStringLiteral("create table %1.jjwtab (\"j#\" int, uig int)").arg(login));
+        inStore.exec(QStringLiteral("insert into %1.jjwtab select g, 0 from generate_series(1, 5) g").arg(login));
+        inStore.exec(QStringLiteral("alter table %1.jjwtab owner to %1").arg(login));
+    };
+    const auto count = [](Transaction& on, const char* how) {
+        // A statement of its own each time, so that no prepared plan of an earlier one is reused.
+        QVariant n;
+        EXPECT_EQ(on.selectValue(QStringLiteral("select count(*) into :n from jjwtab where '%1' <> ''").arg(QLatin1String(how)),
+                                 {}, n),
+                  Transaction::Success)
+            << on.sqlerrtext.toStdString();
+        return n.toInt();
+    };
+
+    inStore.exec(QStringLiteral("create schema %1 authorization %1").arg(login));
+    namesake();
+    EXPECT_EQ(count(t, "open session"), ours);
+
+    // A new connection cannot tell which of the two is the store's: it is refused, nothing written.
+    Transaction again{QStringLiteral("again")};
+    EXPECT_FALSE(again.connect(store.uri()));
+    EXPECT_TRUE(again.sqlerrtext.contains(QStringLiteral("都有本系统的表"))) << again.sqlerrtext.toStdString();
+    EXPECT_TRUE(again.sqlerrtext.contains(login) && again.sqlerrtext.contains(QStringLiteral("public")));
+    EXPECT_EQ(inStore.value(QStringLiteral("select count(*) from %1.jjwtab").arg(login)).toInt(), 5);
+
+    // The schema without the table is no rival; the table made again later is not used.
+    inStore.exec(QStringLiteral("drop table %1.jjwtab").arg(login));
+    ASSERT_TRUE(again.connect(store.uri())) << again.sqlerrtext.toStdString();
+    namesake();
+    EXPECT_EQ(count(again, "after the namesake"), ours);
+    EXPECT_EQ(again.execute(QStringLiteral("insert into jjwtab (\"j#\", uig) values (77, 0)")), Transaction::Success);
+    EXPECT_EQ(again.commit(), Transaction::Success);
+    EXPECT_EQ(inStore.value(QStringLiteral("select count(*) from public.jjwtab where \"j#\" = 77")).toInt(), 1);
+    EXPECT_EQ(inStore.value(QStringLiteral("select count(*) from %1.jjwtab").arg(login)).toInt(), 5);
+}
+
 }  // namespace

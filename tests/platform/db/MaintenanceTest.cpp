@@ -77,39 +77,6 @@ TEST_P(MaintenanceTest, PostgresUpkeepNeedsOnlyTheRightToRunIt) {
     ASSERT_FALSE(q.exec(QStringLiteral("create table upkeep_probe (a int)")));
 }
 
-// The test server's superuser in a database of the server, with a connection of its own.
-class Admin {
-public:
-    explicit Admin(const QString& database) : name_(QUuid::createUuid().toString()) {
-        const QUrl url(testdb::postgresUri());
-        const QUrlQuery query(url);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-        db.setHostName(query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded));
-        db.setPort(query.queryItemValue(QStringLiteral("port")).toInt());
-        db.setUserName(url.userName());
-        db.setDatabaseName(database.isEmpty() ? url.path().mid(1) : database);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~Admin() {
-        QSqlDatabase::database(name_, false).close();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    bool exec(const QString& sql) {
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        const bool ok = q.exec(sql);
-        EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return ok;
-    }
-    QVariant value(const QString& sql) {
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
-        return q.value(0);
-    }
-
-private:
-    QString name_;
-};
-
 // The store's tables live in "public" of a database of their own, owned by a login that is no
 // superuser and found through the default search path. Beside them that schema holds a table of
 // another owner, and a schema named like the login (which "$user" finds first) holds a table of
@@ -118,27 +85,18 @@ private:
 TEST(MaintenancePostgres, KeepsToTheProgramsOwnTablesOfItsOwnSchema) {
     if (testdb::postgresUri().isEmpty())
         GTEST_SKIP() << "BACKOFFICE_TEST_PG names no PostgreSQL server";
-    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
-    const QString login = QStringLiteral("store_") + id;
-    const QString stranger = QStringLiteral("stranger_") + id;
-    const QString database = QStringLiteral("maint_") + id;
-    Admin server{QString()};
-    ASSERT_TRUE(server.exec(QStringLiteral("create role %1 login").arg(login)));
+    // The stranger's role goes after the database that holds its table.
+    const QString stranger = QStringLiteral("stranger_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    testdb::Admin server{QString()};
     ASSERT_TRUE(server.exec(QStringLiteral("create role ") + stranger));
-    ASSERT_TRUE(server.exec(QStringLiteral("create database %1 owner %2").arg(database, login)));
-    struct Cleanup {
-        Admin& server;
-        QString database, login, stranger;
-        ~Cleanup() {
-            server.exec(QStringLiteral("drop database if exists %1 with (force)").arg(database));
-            server.exec(QStringLiteral("drop role if exists ") + login);
-            server.exec(QStringLiteral("drop role if exists ") + stranger);
-        }
-    } cleanup{server, database, login, stranger};
-
-    QUrl url(testdb::postgresUri());
-    url.setUserName(login);
-    url.setPath(QLatin1Char('/') + database);
+    struct DropStranger {
+        testdb::Admin& server;
+        QString stranger;
+        ~DropStranger() { server.exec(QStringLiteral("drop role if exists ") + stranger); }
+    } dropStranger{server, stranger};
+    testdb::OwnDatabase store;
+    const QString& login = store.login;
+    const QUrl url(store.uri());
     Transaction t{QStringLiteral("store")};
     ASSERT_TRUE(t.connect(url.toString())) << t.sqlerrtext.toStdString();
     // What an older version installed: every table of whatever schema its search path finds.
@@ -152,7 +110,7 @@ TEST(MaintenancePostgres, KeepsToTheProgramsOwnTablesOfItsOwnSchema) {
     }
     ASSERT_TRUE(t.connect(url.toString(), false)) << t.sqlerrtext.toStdString();
 
-    Admin inStore{database};
+    testdb::Admin inStore{store.database};
     ASSERT_TRUE(inStore.exec(QStringLiteral("create table public.theirs (a int primary key)")));
     ASSERT_TRUE(inStore.exec(QStringLiteral("alter table public.theirs owner to ") + stranger));
     ASSERT_TRUE(inStore.exec(QStringLiteral("create schema %1 authorization %1").arg(login)));
