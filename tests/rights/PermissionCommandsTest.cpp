@@ -1,9 +1,14 @@
 #include "PermissionFixture.h"
+#include "platform/gridview/GridView.h"
+
+#include <QApplication>
+#include <QTableView>
 
 #include <QFile>
 #include <functional>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 // Saving the ticks, copying a post, tick all and untick all, and the export of the list.
 class PermissionCommandsTest : public PermissionFixture {
@@ -45,6 +50,20 @@ TEST_P(PermissionCommandsTest, SaveWritesTheTicksOverTheStoredWords) {
     EXPECT_EQ(word(3, 5), 77);
     EXPECT_EQ(g().g_q[0], 6);
     EXPECT_EQ(g().g_q[5], 77);
+}
+
+// Enter presses 存盘 wherever the focus is, the list of items included.
+TEST_P(PermissionCommandsTest, EnterInTheListSavesAsTheDefaultButtonDoes) {
+    w_qxsz w;
+    ASSERT_EQ(choose(w, QStringLiteral("3")), 0);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    setTicks(w, {0, 1, 1, 1});
+    w.dw_2_view->table()->setFocus();
+    ui->answer(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(boxes(), QStringList{QStringLiteral("信息/存盘成功！")});
+    EXPECT_EQ(word(3, 0), 0x6);
 }
 
 TEST_P(PermissionCommandsTest, TheLaterOfTwoItemsOnOneBitDecides) {

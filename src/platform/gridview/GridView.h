@@ -176,6 +176,7 @@ private:
     bool defaultKey(QKeyEvent* event, QWidget* editor);
     // A key the grid leaves to the window: it goes on to the widget that holds the grid.
     void passOn(const QKeyEvent* event);
+    void pressDefaultButton();
     bool viewportMouse(QTableView* table, QMouseEvent* event);
     bool headerMouse(QHeaderView* header, QMouseEvent* event);
     bool bandMouse(GridBand* band, QMouseEvent* event);

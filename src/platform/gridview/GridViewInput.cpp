@@ -6,10 +6,12 @@
 #include "platform/ui/Keys.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTableView>
 #include <utility>
 
@@ -126,8 +128,10 @@ bool GridView::defaultKey(QKeyEvent* event, QWidget* editor) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (store_)
-            store_->acceptText();
+        // In a dialog Enter presses the default button, from the grid as from anywhere else in
+        // it, once the typed text is taken.
+        if (!store_ || store_->acceptText() == 1)
+            pressDefaultButton();
         return true;
     case Qt::Key_Escape:
         // Esc undoes the typing; with nothing typed it is the window's (a dialog closes).
@@ -187,6 +191,17 @@ bool GridView::defaultKey(QKeyEvent* event, QWidget* editor) {
         }
     }
     return true;
+}
+
+void GridView::pressDefaultButton() {
+    const auto* dialog = qobject_cast<QDialog*>(window());
+    if (!dialog)
+        return;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isDefault() && button->isEnabled() && button->isVisible()) {
+            button->click();
+            return;
+        }
 }
 
 void GridView::passOn(const QKeyEvent* event) {
