@@ -15,6 +15,8 @@ namespace {
 
 const QString kRights = QStringLiteral("权限");
 const QString kNoRight = QStringLiteral("不好意思，你无此权限。");
+const QString kNoStation = QStringLiteral("本机没有机号，不能增加、删除或存盘。请先用“本机机号设置”"
+                                          "（功能菜单“系统”下，扩展功能中）为本机设一个机号。");
 
 }  // namespace
 
@@ -25,8 +27,7 @@ bool w_1_hs::hasStation(bool tell) {
         return true;
     if (tell && !noStationTold_) {
         noStationTold_ = true;
-        ui::messageBox(QStringLiteral("信息"), QStringLiteral("本机没有机号，不能增加、删除或存盘。请先用“本机机号设置”"
-                                                             "（功能菜单“系统”下，扩展功能中）为本机设一个机号。"));
+        ui::messageBox(QStringLiteral("信息"), kNoStation);
     }
     return false;
 }
@@ -107,10 +108,17 @@ w_1_hs::SaveOutcome w_1_hs::save() {
 }
 
 w_1_hs::SaveOutcome w_1_hs::saveAsked(const QString& instead) {
+    // The missing station number is said here, with how to go on, every time the user asks; the
+    // sheet's own word about it, said once, would leave a later "Yes" without an answer.
+    const bool noStation = !hasStation(false);
+    if (noStation)
+        noStationTold_ = true;
     const SaveOutcome outcome = save();
     // The lock stops a save without a word, which is right for the saves the sheet makes on its
     // own; here the user asked for it and must hear why nothing was written.
-    if (outcome == SaveOutcome::NotAllowed && locked())
+    if (outcome == SaveOutcome::NotAllowed && noStation)
+        ui::messageBox(QStringLiteral("信息"), kNoStation + instead);
+    else if (outcome == SaveOutcome::NotAllowed && locked())
         ui::messageBox(QStringLiteral("信息"),
                        QStringLiteral("这张单据已锁定（只读，或只有制单人能改），改动不能存盘。") + instead);
     return outcome;

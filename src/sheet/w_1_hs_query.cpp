@@ -28,9 +28,12 @@ void w_1_hs::ue_where() {
     i_j.s.prepend(QLatin1Char(':'));
     setWindowTitle(v.g_jfm + i_bbm + i_j.s);
 
+    // One command: a typed value that the grid refuses is said once, not again by the save.
+    const grid::DataStore::OneAction once(dw_1);
     dw_1->acceptText();
     bool goOn = true;
-    if (hasChanges()) {
+    // A refused typed value is the user's work too, which the new retrieval would drop unasked.
+    if (hasChanges() || dw_1->textPending()) {
         switch (ui::messageBox(QStringLiteral("确认"), QStringLiteral("数据已有改变，确认是否存盘？"), ui::Icon::Question,
                                ui::Buttons::YesNoCancel, 1)) {
         case 1: {

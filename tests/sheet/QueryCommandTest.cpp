@@ -118,6 +118,38 @@ TEST_P(QueryCommandTest, PendingChangesAndTheSaveQuestion) {
     }
 }
 
+// A value typed into a cell that the grid refuses is offered like a change: the new retrieval
+// drops it only after "No".
+TEST_P(QueryCommandTest, ARefusedTypedValueIsOfferedLikeAChange) {
+    for (int answer : {1, 2, 3}) {
+        SCOPED_TRACE(answer);
+        g().g_nsql.clear();
+        open();
+        sheet->dw_1->setColumn(QStringLiteral("gw_"));
+        sheet->dw_1->setText(QStringLiteral("abc"));
+        answerQuery(QStringLiteral(" and gw# = 2"), QStringLiteral("岗位 = 2"));
+        ui->answer(1);  // the grid says once why it refuses the value
+        ui->answer(answer);
+
+        clickMenu("m_query", sheet.get());
+
+        EXPECT_FALSE(ui->pending());
+        const QStringList shown = boxes();
+        EXPECT_EQ(shown.filter(QStringLiteral("输入错误/")).size(), 1);
+        EXPECT_EQ(shown.filter(kSaveQuestion).size(), 1);
+        if (answer == 2) {
+            EXPECT_EQ(rows(), QStringList{QStringLiteral("李四")});
+            EXPECT_FALSE(sheet->dw_1->textPending());
+        } else {
+            EXPECT_EQ(rows(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+            EXPECT_TRUE(sheet->dw_1->textPending());
+            EXPECT_TRUE(g().g_nsql.isEmpty());
+            EXPECT_EQ(sheet->windowTitle(), QStringLiteral("旧标题"));
+        }
+        sheet.reset();
+    }
+}
+
 TEST_P(QueryCommandTest, TheWindowGetsACopyOfTheQueryRecord) {
     open();
     sheet->i_j.s = QStringLiteral(":旧条件");

@@ -140,21 +140,38 @@ TEST_P(SheetCommandsTest, WithoutStationNumberNothingIsWrittenAndTheSheetSaysWhy
     EXPECT_EQ(staffRows(), QStringList{"1:张三"});
     EXPECT_TRUE(value(QStringLiteral("select count(*) from i_dzbgj")).toInt() == 0);
 
-    // Yes on closing keeps the edit on the open sheet; No lets it go.
+    // Yes on closing keeps the edit on the open sheet and says why, each time; No lets it go.
+    const QString kQuestion = QStringLiteral("确认/数据已有改变，确认是否存盘？");
+    const QString kCloseInstead = kNoStation + QStringLiteral("不存盘关闭请选“否”。");
+    ui->clear();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ui->answer(1);
+        EXPECT_EQ(sheet->closequery(), 1);
+    }
+    EXPECT_EQ(boxes(), (QStringList{kQuestion, kCloseInstead, kQuestion, kCloseInstead}));
+    EXPECT_EQ(sheet->dw_1->item(1, QStringLiteral("xm")).toString(), QStringLiteral("李四"));
+    // The query's save offer alike; the new retrieval waits.
+    ui->clear();
+    ui::Message everything;  // a query without a condition
+    everything.powerobjectparm = s_j();
+    ui->answerWindow(everything);
     ui->answer(1);
-    EXPECT_EQ(sheet->closequery(), 1);
+    clickMenu("m_query", sheet.get());
+    EXPECT_EQ(boxes(), (QStringList{kQuestion, kNoStation + QStringLiteral("不存盘查询请选“否”。")}));
     EXPECT_EQ(sheet->dw_1->item(1, QStringLiteral("xm")).toString(), QStringLiteral("李四"));
     ui->answer(2);
     EXPECT_EQ(sheet->closequery(), 0);
     EXPECT_FALSE(ui->pending());
 
-    // Another sheet tells it again, once.
+    // Another sheet tells it again, once, and its closing with Yes says why as well.
     ui->clear();
     auto other = openSheet();
     other->dw_1->setItem(1, QStringLiteral("xm"), QStringLiteral("王五"));
+    ui::triggerEvent(other.get(), "ue_save");
+    ui::triggerEvent(other.get(), "ue_save");
     ui->answer(1);
     EXPECT_EQ(other->closequery(), 1);
-    EXPECT_EQ(boxes(), (QStringList{QStringLiteral("确认/数据已有改变，确认是否存盘？"), kNoStation}));
+    EXPECT_EQ(boxes(), (QStringList{kNoStation, kQuestion, kCloseInstead}));
 }
 
 TEST_P(SheetCommandsTest, InsertWritesTheRowBeforeAndMovesToTheNewOne) {
