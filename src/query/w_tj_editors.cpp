@@ -294,8 +294,15 @@ bool w_tj::mle_1_ue_key(int key) {
 }
 
 bool w_tj::dw_2_ue_key(int key) {
+    if (key != ui::keys::Enter)
+        return false;
+    // A code fits the code columns' 32 bits; a longer number is refused by the cell like a name,
+    // and the query must not go on with the code the cell held before.
     static const QRegularExpression code(QStringLiteral("^\\s*-?\\d+\\s*$"));
-    if (key != ui::keys::Enter || !code.match(dw_2_view->editText()).hasMatch())
+    const QString typed = dw_2_view->editText();
+    bool fits = false;
+    typed.trimmed().toInt(&fits);
+    if (!fits || !code.match(typed).hasMatch())
         return false;
     dw_2->acceptText();
     commitAndQuery(Part::Picker);

@@ -482,8 +482,18 @@ TEST_F(QueryWindowTest, PickerKeysAndRightClicks) {
     EXPECT_FALSE(win.closed());
     EXPECT_TRUE(w.dw_2->item(1, 1).isNull());
 
-    // Leaving twice without a change gives the same condition.
+    // Nor does Enter over a number that no code column holds: the query does not go on with
+    // the code the cell held.
     w.dw_2->setItem(1, 1, 4);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    type(QStringLiteral("99999999999"));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(win.closed());
+    EXPECT_EQ(w.dw_2->item(1, 1).toLongLong(), 4);
+
+    // Leaving twice without a change gives the same condition.
     clickRow(w.dw_1_view, 2);
     EXPECT_EQ(w.i_s[0], QStringLiteral("gz/100 in (4)"));
 
