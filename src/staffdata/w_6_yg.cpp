@@ -75,6 +75,12 @@ void w_6_yg::ue_save_0() {
 }
 
 void w_6_yg::packNewRow(long row) {
+    // A number outside 1 to 9999 would be stored out of the list's sight; like a row without a
+    // number, the save refuses it as unfinished.
+    const QVariant number = dw_1->item(row, QStringLiteral("yx_"));
+    const double n = number.toDouble();
+    if (!number.isNull() && (n < 1 || n > 9999 || n != double(long(n))))
+        dw_1->setItem(row, QStringLiteral("yx_"), QVariant());
     const auto shown = [&](const char* column) {
         return long(dw_1->item(row, QString::fromLatin1(column)).toDouble());
     };

@@ -152,7 +152,21 @@ TEST_P(StaffSheetTest, ImportedRowsKeepTheirPrintRightCommissionAndDays) {
     // Days beyond 60 are stored as 60, as when typed; an unknown print right as none.
     sheet->dw_1->setItem(rowOf(*sheet, 4), QStringLiteral("c_7"), 75);
     sheet->dw_1->setItem(rowOf(*sheet, 4), QStringLiteral("c_5"), 7);
+    // A number outside 1 to 9999 is refused as unfinished and nothing is stored.
+    for (const int number : {0, 10000, -2}) {
+        SCOPED_TRACE(number);
+        ui->clear();
+        sheet->dw_1->setItem(rowOf(*sheet, 2), QStringLiteral("yx_"), number);
+        clickMenu("m_save");
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab")).toInt(), 0);
+        ASSERT_EQ(ui->boxes().size(), 1);
+        EXPECT_TRUE(ui->boxes()[0].text.contains(QStringLiteral("该行未填完")));
+        EXPECT_TRUE(sheet->hasChanges());
+        sheet->dw_1->setItem(sheet->dw_1->find(QStringLiteral("isnull(yx_)")), QStringLiteral("yx_"), 2);
+    }
+    ui->clear();
     clickMenu("m_save");
+    EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(value(QStringLiteral("select ybm from jygtab where yx# = 2")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("select ygz from jygtab where yx# = 2")).toInt(), 107);
     EXPECT_EQ(value(QStringLiteral("select ybm from jygtab where yx# = 4")).toInt(), 0);
