@@ -173,8 +173,10 @@ qsizetype decodeWithTable(QByteArrayView bytes, QChar* out) {
     return o - out;
 }
 
+constexpr char32_t kMalformed = char32_t(-1);
+
 // The code point of the UTF-8 sequence at s and its length; a malformed sequence (an overlong
-// form, a surrogate, a cut-off end) is one byte long and has the code point -1.
+// form, a surrogate, a cut-off end) is one byte long and has the code point kMalformed.
 std::pair<char32_t, int> nextCodePoint(const uchar* s, const uchar* end) {
     const uchar b = *s;
     int n = 0;
@@ -192,17 +194,17 @@ std::pair<char32_t, int> nextCodePoint(const uchar* s, const uchar* end) {
         u = b & 0x07;
         min = 0x10000;
     } else {
-        return {char32_t(-1), 1};
+        return {kMalformed, 1};
     }
     if (end - s < n)
-        return {char32_t(-1), 1};
+        return {kMalformed, 1};
     for (int i = 1; i < n; ++i) {
         if ((s[i] & 0xC0) != 0x80)
-            return {char32_t(-1), 1};
+            return {kMalformed, 1};
         u = u << 6 | (s[i] & 0x3F);
     }
     if (u < min || u > 0x10FFFF || QChar::isSurrogate(u))
-        return {char32_t(-1), 1};
+        return {kMalformed, 1};
     return {u, n};
 }
 
@@ -237,6 +239,7 @@ bool appendGbk(QByteArray& out, QByteArrayView utf8) {
             break;
         const auto [u, n] = nextCodePoint(s, end);
         s += n;
+        // Beyond the basic plane, and malformed, a character has no form: written as '?'.
         const std::uint16_t code = u < 0x10000 ? table[u] : kWrittenAsQuestionMark;
         if (code < 0x100) {
             *o++ = char(code);
@@ -385,9 +388,19 @@ bool canEncodeGbk(QStringView text) {
 }
 
 bool isValidUtf8(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = decoder.decode(bytes);
-    return !decoder.hasError();
+    // Walked without decoding: an export checks every piece it writes.
+    const auto* s = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* end = s + bytes.size();
+    while (s < end) {
+        s += asciiRun(s, end);
+        if (s == end)
+            break;
+        const auto [u, n] = nextCodePoint(s, end);
+        if (u == kMalformed)
+            return false;
+        s += n;
+    }
+    return true;
 }
 
 Encoding detectEncoding(QByteArrayView bytes) {
