@@ -31,8 +31,12 @@ w_m_mdi::w_m_mdi(const QString& head, QWidget* parent) : QMainWindow(parent), he
     menu_ = new m_menu(this);
     // A sheet only gets put away as an icon while it is the active one.
     connect(mdi_1_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        if (sub)
-            connect(sub, &QMdiSubWindow::windowStateChanged, this, &w_m_mdi::sheetStateChanged, Qt::UniqueConnection);
+        if (!sub)
+            return;
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, &w_m_mdi::sheetStateChanged, Qt::UniqueConnection);
+        // A sheet just opened or brought forward takes the keyboard, so that its keys (Esc among
+        // them) reach it without a click first; once the toolkit has finished activating it.
+        QMetaObject::invokeMethod(this, &w_m_mdi::keepSheetFocus, Qt::QueuedConnection);
     });
 }
 
@@ -173,8 +177,9 @@ void w_m_mdi::keepSheetFocus() {
     QMdiSubWindow* sub = activeSubWindow();
     if (!sub)
         return;
+    // The sheet's own frame holding the focus is not the sheet holding it: keys go past the sheet.
     QWidget* focus = focusWidget();
-    if (focus && focus->isVisible() && (sub->isAncestorOf(focus) || !mdi_1_->isAncestorOf(focus)))
+    if (focus && focus->isVisible() && focus != sub && (sub->isAncestorOf(focus) || !mdi_1_->isAncestorOf(focus)))
         return;
     QWidget* target = sub->widget() ? firstFocusable(sub->widget()) : nullptr;
     (target ? target : sub)->setFocus(Qt::ActiveWindowFocusReason);

@@ -42,6 +42,9 @@ void w_hszsl::activate() {
 // The base command would build its query from the empty painter SELECT and pass the staff
 // sheet's jt as the kind; this sheet always shows its own employee and kind.
 void w_hszsl::ue_retrieve() {
+    // A server that cannot be reached leaves the rows on screen, unsaved changes with them.
+    if (!dw_1->sessionReady())
+        return;
     dw_1->reset();
     retrieveOwn();
 }

@@ -241,6 +241,40 @@ TEST_P(SheetInFrameTest, ASheetOpenedOverTheMaximisedMenuSheetFillsTheArea) {
     EXPECT_EQ(sub->size(), twoThirds);
 }
 
+// A sheet opened from the menu sheet has the keyboard at once: Esc, pressed where the focus is,
+// closes it, over the menu sheet maximised or not.
+TEST_P(SheetInFrameTest, ASheetOpenedFromTheMenuSheetClosesOnEscAtOnce) {
+    exec(QStringLiteral("update tzygb set tzb = 1"));
+    frame->resize(1000, 700);
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QMdiArea* area = frame->mdi_1();
+    auto* menuSheet = new MenuSheetStandIn;
+    QMdiSubWindow* menuSub = area->addSubWindow(menuSheet);
+    menuSub->show();
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised);
+        if (maximised)
+            menuSub->showMaximized();
+        area->setActiveSubWindow(menuSub);
+        menuSheet->findChild<QTreeWidget*>()->setFocus();
+        s_w0 parm;
+        parm.q1 = true;
+        auto* sheet = openDemo(parm);
+        QApplication::processEvents();
+        QMdiSubWindow* sub = area->activeSubWindow();
+        ASSERT_EQ(sub->widget(), sheet);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_TRUE(sheet->isAncestorOf(focus)) << focus->metaObject()->className();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(area->subWindowList().contains(sub));
+        EXPECT_EQ(area->subWindowList().size(), 1);
+    }
+}
+
 TEST_P(SheetInFrameTest, AnExitThatASheetStopsLeavesTheMenuSheetAndTheSheetOpen) {
     exec(QStringLiteral("update tzygb set tzb = 1"));
     exec(QStringLiteral("update jjwtab set uig = 1 where j# = 1"));

@@ -8,6 +8,7 @@
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 class ResponsibilitySheetTest : public ::testing::TestWithParam<db::Backend> {
@@ -113,6 +114,27 @@ TEST_P(ResponsibilitySheetTest, ChangingAStoredCodeChangesThatRow) {
     const long long row = s->dw_1->find(QStringLiteral("hsl = 102"));
     ASSERT_GT(row, 0);
     s->dw_1->acceptText(row, s->dw_1->column(QStringLiteral("c_3")), QStringLiteral("103"));
+    frame.command("m_save", s.get());
+    EXPECT_EQ(stored(), QStringList({"3/1001/0", "3/101/1", "3/103/1", "3/10/3", "4/10/3"}));
+}
+
+// F5 while the server cannot be reached says so and keeps the rows and their unsaved change.
+TEST_P(ResponsibilitySheetTest, ARetrievalWithoutTheServerKeepsTheRows) {
+    auto s = openSheet(3, 1);
+    const long long row = s->dw_1->find(QStringLiteral("hsl = 102"));
+    ASSERT_GT(row, 0);
+    s->dw_1->acceptText(row, s->dw_1->column(QStringLiteral("c_3")), QStringLiteral("103"));
+    // The connection is lost to a server that does not answer any more.
+    QTemporaryDir gone;
+    ASSERT_FALSE(db::sqlca().connect(gone.filePath(QStringLiteral("gone.db")), false));
+    frame.command("m_retrieve", s.get());
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_TRUE(ui->boxes()[0].text.startsWith(QStringLiteral("与数据库服务器的连接已经中断")))
+        << ui->boxes()[0].text.toStdString();
+    EXPECT_EQ(s->dw_1->rowCount(), 2);
+    EXPECT_EQ(s->dw_1->item(row, QStringLiteral("hsl")).toInt(), 103);
+
+    ASSERT_TRUE(db::sqlca().connect(fresh.target(), false)) << db::sqlca().sqlerrtext.toStdString();
     frame.command("m_save", s.get());
     EXPECT_EQ(stored(), QStringList({"3/1001/0", "3/101/1", "3/103/1", "3/10/3", "4/10/3"}));
 }
