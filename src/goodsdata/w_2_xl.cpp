@@ -51,6 +51,20 @@ void w_2_xl::ue_insert() {
         dw_1->setItem(i_row, QStringLiteral("lqm"), dw_1->item(i_row - 1, QStringLiteral("lqm")));
 }
 
+void w_2_xl::ue_save_0() {
+    // A code that came in by import unchecked and is no category code is refused as unfinished
+    // when saved, as a row without a code is.
+    for (long long row = 1; row <= dw_1->rowCount(); ++row) {
+        const grid::RowStatus status = dw_1->rowStatus(row);
+        if (status != grid::RowStatus::New && status != grid::RowStatus::NewModified)
+            continue;
+        const QVariant code = dw_1->item(row, QStringLiteral("c1"));
+        const double n = code.toDouble();
+        if (!code.isNull() && (n != double(long(n)) || !goodsdata::isCategoryCode(long(n))))
+            dw_1->setItem(row, QStringLiteral("c1"), QVariant());
+    }
+}
+
 int w_2_xl::dw_1_itemchanged(long row, const QString& dwo, const QString& data) {
     if (row < 1 || dw_1->column(dwo) < 1)
         return kAccept;

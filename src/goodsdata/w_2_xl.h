@@ -14,6 +14,7 @@ public:
 
 public slots:
     void ue_insert() override;
+    void ue_save_0() override;
 
 private:
     int changeCode(long row, const QString& data);

@@ -58,6 +58,23 @@ void w_gfdjg::ue_insert() {
     dw_1->setItem(row, QStringLiteral("c_10"), qlonglong(g().g_yxh));
 }
 
+void w_gfdjg::ue_save_0() {
+    // Rows that came in by import bring the sent mark and the employee in their shown columns
+    // only; they are packed into fry here, with this employee for a missing one.
+    for (long long row = 1; row <= dw_1->rowCount(); ++row) {
+        const grid::RowStatus status = dw_1->rowStatus(row);
+        if (status != grid::RowStatus::New && status != grid::RowStatus::NewModified)
+            continue;
+        const long long mark = dw_1->item(row, QStringLiteral("c_9")).toLongLong();
+        const long long employee = dw_1->item(row, QStringLiteral("c_10")).toLongLong();
+        const long long fry =
+            (mark == 1 ? 10000 : 0) + (employee >= 1 && employee <= 9999 ? employee : qlonglong(g().g_yxh));
+        const QVariant stored = dw_1->item(row, QStringLiteral("fry"));
+        if (stored.isNull() || stored.toLongLong() != fry)
+            dw_1->setItem(row, QStringLiteral("fry"), fry);
+    }
+}
+
 void w_gfdjg::dw_1_doubleclicked(int, int, long, const QString&) {}
 
 int w_gfdjg::dw_1_itemchanged(long row, const QString& dwo, const QString& data) {

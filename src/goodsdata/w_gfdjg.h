@@ -17,6 +17,7 @@ public:
 public slots:
     // Works on any station: the row goes to the database with the next save.
     void ue_insert() override;
+    void ue_save_0() override;
 
 private:
     // The goods number a typed barcode or internal code stands for; 0 when the column names no

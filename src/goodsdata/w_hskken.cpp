@@ -56,7 +56,26 @@ long w_hskken::nextSequence() {
     return long(next.toLongLong());
 }
 
-void w_hskken::ue_save_0() { renumberNewFees(); }
+void w_hskken::ue_save_0() {
+    renumberNewFees();
+    packNewFees();
+}
+
+// Rows that came in by import bring the count and the basis in their shown halves only; they
+// are packed into cbl here under the same limits as typed values (out of range counts as 0).
+void w_hskken::packNewFees() {
+    if (dw_1->column(QStringLiteral("c_6")) < 1 || dw_1->column(QStringLiteral("cbl")) < 1)
+        return;
+    for (long long row = 1; row <= dw_1->rowCount(); ++row) {
+        if (!isNew(dw_1->rowStatus(row)))
+            continue;
+        const long count = long(dw_1->item(row, QStringLiteral("c_5")).toDouble());
+        const long basis = long(dw_1->item(row, QStringLiteral("c_6")).toDouble());
+        const long packed = (basis == 1 ? 100 : 0) + (count >= 0 && count <= 99 ? count : 0);
+        if (dw_1->item(row, QStringLiteral("cbl")).toLongLong() != packed)
+            dw_1->setItem(row, QStringLiteral("cbl"), qlonglong(packed));
+    }
+}
 
 // The number a new fee got when it was inserted is not reserved: another station may have
 // stored a fee of the same supplier with it since. Such a fee takes the number after the

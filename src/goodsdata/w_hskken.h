@@ -25,5 +25,6 @@ public slots:
 private:
     long nextSequence();
     void renumberNewFees();
+    void packNewFees();
     void collectInCash(long row);
 };

@@ -16,3 +16,14 @@ void w_khfl::ue_insert() {
     // The grid's own initial kind is that of goods categories.
     dw_1->setItem(dw_1->currentRow(), QStringLiteral("lb"), 4);
 }
+
+void w_khfl::ue_save_0() {
+    w_2_xl::ue_save_0();
+    // Rows that came in by import carry the grid's initial kind, that of goods categories.
+    for (long long row = 1; row <= dw_1->rowCount(); ++row) {
+        const grid::RowStatus status = dw_1->rowStatus(row);
+        if ((status == grid::RowStatus::New || status == grid::RowStatus::NewModified) &&
+            dw_1->item(row, QStringLiteral("lb")).toLongLong() != 4)
+            dw_1->setItem(row, QStringLiteral("lb"), 4);
+    }
+}

@@ -12,4 +12,5 @@ public:
 
 public slots:
     void ue_insert() override;
+    void ue_save_0() override;
 };

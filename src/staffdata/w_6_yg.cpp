@@ -62,6 +62,36 @@ void w_6_yg::ue_delete_0() {
         i_row = 0;
 }
 
+void w_6_yg::ue_save_0() {
+    // Rows that came in by import bring their print right, commission and days in the shown
+    // columns only; they are packed here under the same limits as typed values.
+    if (dw_1->column(QStringLiteral("c_7")) < 1 || dw_1->column(QStringLiteral("ygz")) < 1)
+        return;
+    for (long long row = 1; row <= dw_1->rowCount(); ++row) {
+        const grid::RowStatus status = dw_1->rowStatus(row);
+        if (status == grid::RowStatus::New || status == grid::RowStatus::NewModified)
+            packNewRow(long(row));
+    }
+}
+
+void w_6_yg::packNewRow(long row) {
+    // A number outside 1 to 9999 would be stored out of the list's sight; like a row without a
+    // number, the save refuses it as unfinished.
+    const QVariant number = dw_1->item(row, QStringLiteral("yx_"));
+    const double n = number.toDouble();
+    if (!number.isNull() && (n < 1 || n > 9999 || n != double(long(n))))
+        dw_1->setItem(row, QStringLiteral("yx_"), QVariant());
+    const auto shown = [&](const char* column) {
+        return long(dw_1->item(row, QString::fromLatin1(column)).toDouble());
+    };
+    const long right = shown("c_5");
+    repack(row, "ybm", [](long a, long v) { return a / 10 * 10 + v; }, right >= 0 && right <= 2 ? right : 0);
+    const long flag = shown("c_6");
+    repack(row, "ygz", [](long a, long v) { return (v == 0 || v == 1 ? v : a / 100) * 100 + a % 100; }, flag);
+    const long days = shown("c_7");
+    repack(row, "ygz", [](long a, long v) { return a / 100 * 100 + v; }, days < 0 || days > 60 ? 60 : days);
+}
+
 int w_6_yg::closequery() {
     const int decision = w_1_hs::closequery();
     // Responsibilities for departments and partner categories that are gone, cleaned whether
@@ -145,8 +175,12 @@ int w_6_yg::changePost(long post) {
 void w_6_yg::repack(long row, const char* column, long (*pack)(long a, long i), long i) {
     const QString name = QString::fromLatin1(column);
     // Stored values are whole numbers; a fraction is cut toward zero.
-    const long a = long(dw_1->item(row, name).toDouble());
-    dw_1->setItem(row, name, qlonglong(pack(a, i)));
+    const QVariant stored = dw_1->item(row, name);
+    const long a = long(stored.toDouble());
+    const long packed = pack(a, i);
+    // An untouched new row stays untouched, and so unsaved.
+    if (stored.isNull() || stored.toDouble() != double(packed))
+        dw_1->setItem(row, name, qlonglong(packed));
 }
 
 void w_6_yg::dw_1_doubleclicked(int, int, long row, const QString& dwo) {

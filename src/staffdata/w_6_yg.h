@@ -17,10 +17,12 @@ public:
 public slots:
     void ue_insert() override;
     void ue_delete_0() override;
+    void ue_save_0() override;
 
 private:
     int changeNumber(long n);
     int changePost(long post);
+    void packNewRow(long row);
     // Writes the row's packed column from its stored value `a` and the typed part `i`.
     void repack(long row, const char* column, long (*pack)(long a, long i), long i);
 };

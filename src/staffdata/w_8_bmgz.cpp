@@ -41,6 +41,27 @@ void w_8_bmgz::ue_insert() { ue_insert_1(); }
 
 void w_8_bmgz::dw_1_doubleclicked(int, int, long, const QString&) {}
 
+void w_8_bmgz::ue_save_0() {
+    // Rows that came in by import bring the nature and the buy-and-give rule in their shown
+    // columns only; they are packed here under the same limits as typed values.
+    if (dw_1->column(QStringLiteral("xz")) < 1 || dw_1->column(QStringLiteral("mds")) < 1)
+        return;
+    for (long long row = 1; row <= dw_1->rowCount(); ++row) {
+        const grid::RowStatus status = dw_1->rowStatus(row);
+        if (status != grid::RowStatus::New && status != grid::RowStatus::NewModified)
+            continue;
+        const long nature = stored(long(row), "c_5");
+        const long whole = stored(long(row), "c_9");
+        const long amount = stored(long(row), "c_10");
+        const long xz = stored(long(row), "xz") / 10 * 10 + (nature >= 0 && nature <= 9 ? nature : 0);
+        const long mds = (whole == 1 ? 10000 : 0) + (amount >= 0 && amount <= 9999 ? amount : 0);
+        if (stored(long(row), "xz") != xz)
+            setPacked(long(row), "xz", xz);
+        if (stored(long(row), "mds") != mds)
+            setPacked(long(row), "mds", mds);
+    }
+}
+
 int w_8_bmgz::dw_1_itemchanged(long row, const QString& dwo, const QString& data) {
     if (row < 1 || dw_1->column(dwo) < 1)
         return kAccept;

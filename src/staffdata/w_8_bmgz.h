@@ -16,6 +16,7 @@ public:
 
 public slots:
     void ue_insert() override;
+    void ue_save_0() override;
 
 private:
     int changeCode(long row, long code);

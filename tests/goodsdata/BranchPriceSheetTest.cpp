@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -150,6 +151,31 @@ TEST_P(BranchPriceSheetTest, NewRowIsAddedOnAnyStationAndStoredWithTheNextSave) 
     clickMenu("m_insert", readOnly.get());
     EXPECT_FALSE(readOnly->i_xb);
     EXPECT_EQ(readOnly->dw_1->rowCount(), 1);
+}
+
+TEST_P(BranchPriceSheetTest, ImportedRowsKeepTheirSentMarkAndEmployee) {
+    price(888, 1, 10012);
+    price(777, 2, 5);
+    g().g_dy = 2;
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("prices.txt"));
+    {
+        auto source = openSheet();
+        ui->answerFile(path);
+        clickMenu("m_xz", source.get());
+        ASSERT_TRUE(boxes().isEmpty());
+    }
+    exec(QStringLiteral("delete from gfdjg"));
+    auto sheet = openSheet();
+    ui->answerFile(path);
+    clickMenu("m_sz", sheet.get());
+    ASSERT_EQ(sheet->dw_1->rowCount(), 2);
+    // A row without its employee is this employee's.
+    sheet->dw_1->setItem(sheet->dw_1->find(QStringLiteral("fhh = 777")), QStringLiteral("c_10"), QVariant());
+    clickMenu("m_save", sheet.get());
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("select fry from gfdjg where fhh = 888")).toInt(), 10012);
+    EXPECT_EQ(value(QStringLiteral("select fry from gfdjg where fhh = 777")).toInt(), 7);
 }
 
 TEST_P(BranchPriceSheetTest, ActivateNamesTheSheetAndOffersTwentyNineQueryFields) {

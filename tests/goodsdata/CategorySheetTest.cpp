@@ -4,6 +4,8 @@
 #include "goodsdata/w_2_xl.h"
 #include "goodsdata/w_khfl.h"
 
+#include <QTemporaryDir>
+
 namespace {
 
 class CategorySheetTest : public GoodsFixture {
@@ -95,6 +97,38 @@ TEST_P(CategorySheetTest, RetrievalShowsTheLevelsAndOnlyItsOwnKind) {
     ASSERT_EQ(partner->dw_1->rowCount(), 1);
     EXPECT_EQ(partner->dw_1->item(1, QStringLiteral("lqm")).toString(), QStringLiteral("团购客户"));
     EXPECT_EQ(partner->dw_1->column(QStringLiteral("c_10")), 0);
+}
+
+TEST_P(CategorySheetTest, ImportedPartnerCategoriesAreStoredAsPartnerCategories) {
+    category(1203, "团购客户", 4);
+    category(15, "供应商", 4);
+    g().g_dy = 2;
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("partners.txt"));
+    {
+        auto source = open<w_khfl>(editor());
+        ui->answerFile(path);
+        clickMenu("m_xz", source.get());
+        ASSERT_TRUE(boxes().isEmpty());
+    }
+    exec(QStringLiteral("delete from jlqtab"));
+    auto sheet = open<w_khfl>(editor());
+    ui->answerFile(path);
+    clickMenu("m_sz", sheet.get());
+    grid::DataStore& dw = *sheet->dw_1;
+    ASSERT_EQ(dw.rowCount(), 2);
+    // A code that is no category code is refused as unfinished, and nothing is stored.
+    dw.setItem(rowOf(dw, 15), QStringLiteral("c1"), 150);
+    clickMenu("m_save", sheet.get());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jlqtab")).toInt(), 0);
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_TRUE(ui->boxes()[0].text.contains(QStringLiteral("该行未填完")));
+    ui->clear();
+    dw.setItem(dw.find(QStringLiteral("isnull(c1)")), QStringLiteral("c1"), 15);
+    clickMenu("m_save", sheet.get());
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jlqtab where lb = 4 and c1 in (15, 1203)")).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jlqtab where lb <> 4")).toInt(), 0);
 }
 
 TEST_P(CategorySheetTest, NewRowTakesTheNameAboveAndThePartnerSheetStoresKindFour) {

@@ -6,6 +6,7 @@
 #include "platform/text/Cp936.h"
 
 #include <QDate>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -140,6 +141,29 @@ TEST_P(SupplierFeeSheetTest, CountAndBasisEditsRewriteThePackedColumn) {
     clickMenu("m_save", sheet.get());
     EXPECT_EQ(value("select cbl from c_hsfyb where chs = 25 and cx# = 1").toInt(), 103);
     EXPECT_EQ(value("select cbl from c_hsfyb where chs = 25 and cx# = 4").toInt(), 103);
+}
+
+TEST_P(SupplierFeeSheetTest, ImportedFeesKeepTheirCountAndBasis) {
+    fee(25, 1, 0, 105);
+    fee(25, 2, 0, 3);
+    g().g_dy = 2;
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("fees.txt"));
+    {
+        auto source = open<w_hskken>(supplier(25));
+        ui->answerFile(path);
+        clickMenu("m_xz", source.get());
+        ASSERT_TRUE(boxes().isEmpty());
+    }
+    exec(QStringLiteral("delete from c_hsfyb"));
+    auto sheet = open<w_hskken>(supplier(25));
+    ui->answerFile(path);
+    clickMenu("m_sz", sheet.get());
+    ASSERT_EQ(sheet->dw_1->rowCount(), 2);
+    clickMenu("m_save", sheet.get());
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(value("select cbl from c_hsfyb where chs = 25 and cx# = 1").toInt(), 105);
+    EXPECT_EQ(value("select cbl from c_hsfyb where chs = 25 and cx# = 2").toInt(), 3);
 }
 
 TEST_P(SupplierFeeSheetTest, DoubleClickOnTheSettlementCollectsAnUnsettledFeeInCash) {

@@ -5,6 +5,8 @@
 #include "platform/gridview/GridView.h"
 #include "staffdata/w_8_bmgz.h"
 
+#include <QTemporaryDir>
+
 namespace {
 
 const QString kNoStock = QStringLiteral("敬告/1号无存柜=该柜不计库存,在汇总时会自动使末进存=0。你真要设该部为无存柜吗？");
@@ -117,6 +119,30 @@ TEST_P(DepartmentSheetTest, ListsCodesFrom100AndSavesThePackedColumns) {
     EXPECT_EQ(value(QStringLiteral("select xz from jmgtab where gz = 410")).toInt(), 33);
     EXPECT_EQ(value(QStringLiteral("select mds from jmgtab where gz = 410")).toInt(), 10800);
     EXPECT_FALSE(sheet->hasChanges());
+}
+
+TEST_P(DepartmentSheetTest, ImportedRowsKeepTheirNatureAndBuyAndGiveRule) {
+    g().g_dy = 2;
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("departments.txt"));
+    {
+        auto source = openSheet();
+        ui->answerFile(path);
+        clickMenu("m_xz");
+        ASSERT_TRUE(boxes().isEmpty());
+    }
+    exec(QStringLiteral("delete from jmgtab"));
+    auto sheet = openSheet();
+    ui->answerFile(path);
+    clickMenu("m_sz");
+    ASSERT_EQ(sheet->dw_1->rowCount(), 4);
+    clickMenu("m_save");
+    EXPECT_TRUE(boxes().isEmpty());
+    // Only the units digit of xz is the nature; the tens come from elsewhere.
+    EXPECT_EQ(value(QStringLiteral("select xz from jmgtab where gz = 410")).toInt(), 5);
+    EXPECT_EQ(value(QStringLiteral("select mds from jmgtab where gz = 410")).toInt(), 10500);
+    EXPECT_EQ(value(QStringLiteral("select mds from jmgtab where gz = 520")).toInt(), 19999);
+    EXPECT_EQ(value(QStringLiteral("select xz from jmgtab where gz = 306")).toInt(), 0);
 }
 
 TEST_P(DepartmentSheetTest, TypingBackTheStoredCodeKeepsIt) {

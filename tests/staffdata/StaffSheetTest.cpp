@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -128,6 +129,48 @@ TEST_P(StaffSheetTest, ThePackedColumnsAreSavedAndTheShownPartsAreNot) {
     EXPECT_EQ(value(QStringLiteral("select ybm from jygtab where yx# = 2")).toInt(), 22);
     EXPECT_EQ(value(QStringLiteral("select ygz from jygtab where yx# = 2")).toInt(), 160);
     EXPECT_FALSE(sheet->hasChanges());
+}
+
+TEST_P(StaffSheetTest, ImportedRowsKeepTheirPrintRightCommissionAndDays) {
+    // The file carries the shown columns: the print right, the commission and the days come in
+    // through their computed columns, which are never saved themselves.
+    logOn(Who::Supervisor);
+    g().g_dy = 2;
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("staff.txt"));
+    {
+        auto source = openSheet();
+        ui->answerFile(path);
+        clickMenu("m_xz");
+        ASSERT_TRUE(boxes().isEmpty());
+    }
+    exec(QStringLiteral("delete from jygtab"));
+    auto sheet = openSheet();
+    ui->answerFile(path);
+    clickMenu("m_sz");
+    ASSERT_EQ(sheet->dw_1->rowCount(), 2);
+    // Days beyond 60 are stored as 60, as when typed; an unknown print right as none.
+    sheet->dw_1->setItem(rowOf(*sheet, 4), QStringLiteral("c_7"), 75);
+    sheet->dw_1->setItem(rowOf(*sheet, 4), QStringLiteral("c_5"), 7);
+    // A number outside 1 to 9999 is refused as unfinished and nothing is stored.
+    for (const int number : {0, 10000, -2}) {
+        SCOPED_TRACE(number);
+        ui->clear();
+        sheet->dw_1->setItem(rowOf(*sheet, 2), QStringLiteral("yx_"), number);
+        clickMenu("m_save");
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab")).toInt(), 0);
+        ASSERT_EQ(ui->boxes().size(), 1);
+        EXPECT_TRUE(ui->boxes()[0].text.contains(QStringLiteral("该行未填完")));
+        EXPECT_TRUE(sheet->hasChanges());
+        sheet->dw_1->setItem(sheet->dw_1->find(QStringLiteral("isnull(yx_)")), QStringLiteral("yx_"), 2);
+    }
+    ui->clear();
+    clickMenu("m_save");
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("select ybm from jygtab where yx# = 2")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("select ygz from jygtab where yx# = 2")).toInt(), 107);
+    EXPECT_EQ(value(QStringLiteral("select ybm from jygtab where yx# = 4")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("select ygz from jygtab where yx# = 4")).toInt(), 60);
 }
 
 TEST_P(StaffSheetTest, InsertNumbersTheNewRowWithTheNextStaffNumber) {
