@@ -75,6 +75,24 @@ void w_6_yg::ue_save_0() {
 }
 
 void w_6_yg::packNewRow(long row) {
+    // Only a supervisor gives a post, print right, days, account set or the flag in ysn (the
+    // commission also the holder of post 1): for anyone else an imported row keeps a new row's
+    // values there, packed values included, as his typing would.
+    if (!supervisor()) {
+        QStringList kept = {QStringLiteral("gw_"), QStringLiteral("ysn"), QStringLiteral("xsl"),
+                            QStringLiteral("ybm"), QStringLiteral("c_5"), QStringLiteral("c_7")};
+        if (g().g_gw != 1)
+            kept << QStringLiteral("c_6");
+        const grid::Definition& d = dw_1->definition();
+        for (const QString& name : kept)
+            if (const int c = dw_1->column(name); c > 0)
+                dw_1->setItem(row, name, d.columns[c - 1].initialFor());
+        // The days' and (without the right) the commission's part of ygz come from the shown
+        // columns just put back; a commission he may give keeps its part.
+        const QVariant ygz = dw_1->item(row, QStringLiteral("ygz"));
+        if (!ygz.isNull())
+            dw_1->setItem(row, QStringLiteral("ygz"), qlonglong(ygz.toDouble()) / 100 * 100);
+    }
     // A number outside 1 to 9999 would be stored out of the list's sight; like a row without a
     // number, the save refuses it as unfinished.
     const QVariant number = dw_1->item(row, QStringLiteral("yx_"));

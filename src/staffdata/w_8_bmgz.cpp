@@ -50,10 +50,12 @@ void w_8_bmgz::ue_save_0() {
         const grid::RowStatus status = dw_1->rowStatus(row);
         if (status != grid::RowStatus::New && status != grid::RowStatus::NewModified)
             continue;
-        const long nature = stored(long(row), "c_5");
+        // Only a supervisor gives a nature: anyone else's rows keep a new row's, as his typing would.
+        const bool supervisor = g().g_szg == 1;
+        const long nature = supervisor ? stored(long(row), "c_5") : 0;
         const long whole = stored(long(row), "c_9");
         const long amount = stored(long(row), "c_10");
-        const long xz = stored(long(row), "xz") / 10 * 10 + (nature >= 0 && nature <= 9 ? nature : 0);
+        const long xz = (supervisor ? stored(long(row), "xz") / 10 * 10 : 0) + (nature >= 0 && nature <= 9 ? nature : 0);
         const long mds = (whole == 1 ? 10000 : 0) + (amount >= 0 && amount <= 9999 ? amount : 0);
         if (stored(long(row), "xz") != xz)
             setPacked(long(row), "xz", xz);

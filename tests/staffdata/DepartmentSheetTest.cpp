@@ -123,6 +123,7 @@ TEST_P(DepartmentSheetTest, ListsCodesFrom100AndSavesThePackedColumns) {
 
 TEST_P(DepartmentSheetTest, ImportedRowsKeepTheirNatureAndBuyAndGiveRule) {
     g().g_dy = 2;
+    g().g_szg = 1;
     QTemporaryDir files;
     const QString path = files.filePath(QStringLiteral("departments.txt"));
     {
@@ -143,6 +144,18 @@ TEST_P(DepartmentSheetTest, ImportedRowsKeepTheirNatureAndBuyAndGiveRule) {
     EXPECT_EQ(value(QStringLiteral("select mds from jmgtab where gz = 410")).toInt(), 10500);
     EXPECT_EQ(value(QStringLiteral("select mds from jmgtab where gz = 520")).toInt(), 19999);
     EXPECT_EQ(value(QStringLiteral("select xz from jmgtab where gz = 306")).toInt(), 0);
+
+    // Only a supervisor gives a nature, by import as by typing.
+    sheet.reset();
+    exec(QStringLiteral("delete from jmgtab"));
+    g().g_szg = 0;
+    sheet = openSheet();
+    ui->answerFile(path);
+    clickMenu("m_sz");
+    clickMenu("m_save");
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("select xz from jmgtab where gz = 410")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("select mds from jmgtab where gz = 410")).toInt(), 10500);
 }
 
 TEST_P(DepartmentSheetTest, TypingBackTheStoredCodeKeepsIt) {

@@ -173,6 +173,37 @@ TEST_P(StaffSheetTest, ImportedRowsKeepTheirPrintRightCommissionAndDays) {
     EXPECT_EQ(value(QStringLiteral("select ygz from jygtab where yx# = 4")).toInt(), 60);
 }
 
+// What only a supervisor may type, nobody else brings in by import: the rows keep a new row's
+// post, print right, days, account set and flag; the holder of post 1 keeps the commission.
+TEST_P(StaffSheetTest, ImportedRowsGiveOthersNoMoreThanTheirTyping) {
+    logOn(Who::Supervisor);
+    g().g_dy = 2;  // the right to export
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("staff.txt"));
+    {
+        auto source = openSheet();
+        ui->answerFile(path);
+        clickMenu("m_xz");
+        ASSERT_TRUE(boxes().isEmpty());
+    }
+    for (const Who who : {Who::Other, Who::PostOne}) {
+        SCOPED_TRACE(int(who));
+        exec(QStringLiteral("delete from jygtab"));
+        logOn(who);
+        auto sheet = openSheet();
+        ui->answerFile(path);
+        clickMenu("m_sz");
+        ASSERT_EQ(sheet->dw_1->rowCount(), 2);
+        clickMenu("m_save");
+        EXPECT_TRUE(boxes().isEmpty());
+        // Employee 2 came with post 3, print right 1, commission 1 and 7 days.
+        EXPECT_EQ(value(QStringLiteral("select gw# from jygtab where yx# = 2")).toInt(), 0);
+        EXPECT_EQ(value(QStringLiteral("select ybm from jygtab where yx# = 2")).toInt(), 0);
+        EXPECT_EQ(value(QStringLiteral("select ygz from jygtab where yx# = 2")).toInt(), who == Who::PostOne ? 100 : 0);
+        EXPECT_EQ(value(QStringLiteral("select ysn from jygtab where yx# = 2")).toInt(), 1);
+    }
+}
+
 TEST_P(StaffSheetTest, InsertNumbersTheNewRowWithTheNextStaffNumber) {
     auto sheet = openSheet();
     grid::DataStore& dw = *sheet->dw_1;
