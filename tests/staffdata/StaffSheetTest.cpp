@@ -93,6 +93,17 @@ protected:
         staff(2, QStringLiteral("李秀英"), 21, 107);
         staff(4, QStringLiteral("赵丽"), 0, 25);
     }
+    // The two employees written by 下载 to a file in the folder, as the supervisor sees them.
+    QString exported(const QTemporaryDir& files) {
+        logOn(Who::Supervisor);
+        g().g_dy = 2;  // the right to export
+        const QString path = files.filePath(QStringLiteral("staff.txt"));
+        auto source = openSheet();
+        ui->answerFile(path);
+        clickMenu("m_xz");
+        EXPECT_TRUE(boxes().isEmpty());
+        return path;
+    }
 };
 
 TEST_P(StaffSheetTest, ChangeChecksByColumnAndUser) {
@@ -134,16 +145,8 @@ TEST_P(StaffSheetTest, ThePackedColumnsAreSavedAndTheShownPartsAreNot) {
 TEST_P(StaffSheetTest, ImportedRowsKeepTheirPrintRightCommissionAndDays) {
     // The file carries the shown columns: the print right, the commission and the days come in
     // through their computed columns, which are never saved themselves.
-    logOn(Who::Supervisor);
-    g().g_dy = 2;
     QTemporaryDir files;
-    const QString path = files.filePath(QStringLiteral("staff.txt"));
-    {
-        auto source = openSheet();
-        ui->answerFile(path);
-        clickMenu("m_xz");
-        ASSERT_TRUE(boxes().isEmpty());
-    }
+    const QString path = exported(files);
     exec(QStringLiteral("delete from jygtab"));
     auto sheet = openSheet();
     ui->answerFile(path);
@@ -176,16 +179,8 @@ TEST_P(StaffSheetTest, ImportedRowsKeepTheirPrintRightCommissionAndDays) {
 // What only a supervisor may type, nobody else brings in by import: the rows keep a new row's
 // post, print right, days, account set and flag; the holder of post 1 keeps the commission.
 TEST_P(StaffSheetTest, ImportedRowsGiveOthersNoMoreThanTheirTyping) {
-    logOn(Who::Supervisor);
-    g().g_dy = 2;  // the right to export
     QTemporaryDir files;
-    const QString path = files.filePath(QStringLiteral("staff.txt"));
-    {
-        auto source = openSheet();
-        ui->answerFile(path);
-        clickMenu("m_xz");
-        ASSERT_TRUE(boxes().isEmpty());
-    }
+    const QString path = exported(files);
     for (const Who who : {Who::Other, Who::PostOne}) {
         SCOPED_TRACE(int(who));
         exec(QStringLiteral("delete from jygtab"));
