@@ -47,8 +47,9 @@ void w_1_hs::ue_where() {
         default: goOn = false; break;
         }
     }
-    if (!goOn) {
-        // The sheet stays as it was before the query, rows, condition and title alike.
+    // A server that cannot be reached leaves the rows (and says so): the sheet stays as it was
+    // before the query, rows, condition and title alike.
+    if (!goOn || !dw_1->sessionReady()) {
         i_j = before;
         v.g_nsql = condition;
         setWindowTitle(title);

@@ -2,6 +2,8 @@
 #include "sheet/SheetFixture.h"
 #include "shared/f_new.h"
 
+#include <QTemporaryDir>
+
 
 namespace {
 
@@ -148,6 +150,28 @@ TEST_P(QueryCommandTest, ARefusedTypedValueIsOfferedLikeAChange) {
         }
         sheet.reset();
     }
+}
+
+// Without the server the rows stay, and with them the condition and the title they came under.
+TEST_P(QueryCommandTest, AQueryWithoutTheServerKeepsRowsConditionAndTitle) {
+    g().g_nsql.clear();
+    open();
+    QTemporaryDir gone;
+    ASSERT_FALSE(db::sqlca().connect(gone.filePath(QStringLiteral("gone.db")), false));
+    answerQuery(QStringLiteral(" and gw# = 2"), QStringLiteral("岗位 = 2"));
+    clickMenu("m_query", sheet.get());
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_TRUE(ui->boxes()[0].text.startsWith(QStringLiteral("与数据库服务器的连接已经中断"))) << ui->boxes()[0].text.toStdString();
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+    EXPECT_TRUE(g().g_nsql.isEmpty());
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("旧标题"));
+    EXPECT_EQ(sheet->i_j.s, QString());
+
+    ASSERT_TRUE(db::sqlca().connect(fresh.target(), false)) << db::sqlca().sqlerrtext.toStdString();
+    answerQuery(QStringLiteral(" and gw# = 2"), QStringLiteral("岗位 = 2"));
+    clickMenu("m_query", sheet.get());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("李四")});
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("示范店员工表:岗位 = 2"));
 }
 
 TEST_P(QueryCommandTest, TheWindowGetsACopyOfTheQueryRecord) {
