@@ -133,22 +133,18 @@ void RowStore::buildSortTexts(Col& c) {
         k.live = 0;
     }
     const std::uint32_t known = std::uint32_t(k.spans.size());
+    QByteArray gbk;
     k.spans.resize(slots_, Span{0, kStale});
     for (std::uint32_t s = 0; s < slots_; ++s) {
         if (k.spans[s].length != kStale && s < known)
             continue;
         const Span sp = c.spans[s];
-        const char* bytes = sp.length ? c.arena.at(sp.offset) : "";
-        bool ascii = true;
-        for (std::uint32_t i = 0; i < sp.length && ascii; ++i)
-            ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+        // Straight from the stored UTF-8; ASCII, most of it, comes through as it is.
+        gbk.clear();
+        if (sp.length)
+            text::appendEncoded(gbk, QByteArrayView(c.arena.at(sp.offset), qsizetype(sp.length)), text::Encoding::Gbk);
         const std::size_t at = k.bytes.size();
-        if (ascii) {
-            k.bytes.insert(k.bytes.end(), bytes, bytes + sp.length);
-        } else {
-            const QByteArray gbk = text::toGbk(text(c, s));
-            k.bytes.insert(k.bytes.end(), gbk.constData(), gbk.constData() + gbk.size());
-        }
+        k.bytes.insert(k.bytes.end(), gbk.constData(), gbk.constData() + gbk.size());
         k.spans[s] = {std::uint32_t(at), std::uint32_t(k.bytes.size() - at)};
         k.live += k.spans[s].length;
     }

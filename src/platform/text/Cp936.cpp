@@ -46,12 +46,6 @@ bool endsInLeadByte(QByteArrayView bytes) {
     return i > bytes.size();
 }
 
-QStringEncoder& gbkEncoder() {
-    thread_local QStringEncoder encoder(kGbk, QStringConverter::Flag::Stateless);
-    encoder.resetState();
-    return encoder;
-}
-
 // What the encoder writes for each character of the basic plane, learnt once from the encoder
 // itself: the character's code (one byte below 0x100, two above), or one of the marks below for
 // a character without a form. Lengths are asked for every value typed or imported and an export
@@ -77,7 +71,8 @@ const std::array<std::uint16_t, 0x10000>& codes() {
             all += QChar(char16_t(u));
             all += u'\n';
         }
-        const QByteArray bytes = gbkEncoder().encode(all);
+        QStringEncoder encoder(kGbk, QStringConverter::Flag::Stateless);
+        const QByteArray bytes = encoder.encode(all);
         if (bytes.isEmpty())
             return t;
         qsizetype b = 0;
@@ -221,6 +216,21 @@ qsizetype asciiRun(const uchar* s, const uchar* end) {
     return p - s;
 }
 
+// Writes what the converter writes for a character of that code at o; false for one without a form.
+bool put(char*& o, std::uint16_t code) {
+    if (code < 0x100) {
+        *o++ = char(code);
+    } else if (code < kNoConverter) {
+        *o++ = char(code >> 8);
+        *o++ = char(code & 0xFF);
+    } else {
+        if (code != kDropped)
+            *o++ = '?';
+        return false;
+    }
+    return true;
+}
+
 bool appendGbk(QByteArray& out, QByteArrayView utf8) {
     const auto& table = codes();
     // Code page 936 never takes more bytes than UTF-8 for a character: written into the room.
@@ -240,17 +250,32 @@ bool appendGbk(QByteArray& out, QByteArrayView utf8) {
         const auto [u, n] = nextCodePoint(s, end);
         s += n;
         // Beyond the basic plane, and malformed, a character has no form: written as '?'.
-        const std::uint16_t code = u < 0x10000 ? table[u] : kWrittenAsQuestionMark;
-        if (code < 0x100) {
-            *o++ = char(code);
-        } else if (code < kNoConverter) {
-            *o++ = char(code >> 8);
-            *o++ = char(code & 0xFF);
-        } else {
-            complete = false;
-            if (code != kDropped)
-                *o++ = '?';
+        complete &= put(o, u < 0x10000 ? table[u] : kWrittenAsQuestionMark);
+    }
+    out.truncate(o - out.constData());
+    return complete;
+}
+
+// The same for UTF-16 text: a surrogate pair, and a lone half, is written as one '?' (a high half
+// that ends the text as nothing), as the converter does.
+bool appendGbk(QByteArray& out, QStringView text) {
+    const auto& table = codes();
+    const qsizetype at = out.size();
+    out.resize(at + 2 * text.size());
+    char* o = out.data() + at;
+    bool complete = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!c.isSurrogate()) {
+            complete &= put(o, table[c.unicode()]);
+            continue;
         }
+        complete = false;
+        if (c.isHighSurrogate() && i + 1 == text.size())
+            break;
+        *o++ = '?';
+        if (c.isHighSurrogate() && text[i + 1].isLowSurrogate())
+            ++i;
     }
     out.truncate(o - out.constData());
     return complete;
@@ -360,7 +385,9 @@ int indexToBytePos(QStringView text, int index) {
 QByteArray toGbk(QStringView text) {
     if (isAscii(text))
         return text.toLatin1();
-    return gbkEncoder().encode(text);
+    QByteArray bytes;
+    appendGbk(bytes, text);
+    return bytes;
 }
 
 QString fromGbk(QByteArrayView bytes) {
@@ -380,11 +407,8 @@ QString fromGbk(QByteArrayView bytes) {
 }
 
 bool canEncodeGbk(QStringView text) {
-    if (isAscii(text))
-        return true;
-    QStringEncoder encoder(kGbk, QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(text);
-    return encoder.isValid() && !encoder.hasError();
+    QByteArray bytes;
+    return isAscii(text) || appendGbk(bytes, text);
 }
 
 bool isValidUtf8(QByteArrayView bytes) {

@@ -1,6 +1,7 @@
 #include "platform/text/Cp936.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 using namespace text;
@@ -33,11 +34,24 @@ TEST(Cp936, EveryCharacterIsCountedAndEncodedAsTheEncoderWritesIt) {
         if (QChar::isSurrogate(u))
             continue;
         const QString c = QString(QChar(char16_t(u)));
-        ASSERT_EQ(byteLength(c), toGbk(c).size()) << std::hex << unsigned(u);
-        ASSERT_EQ(byteLength(QStringLiteral("中") + c + QStringLiteral("a")), 3 + toGbk(c).size()) << std::hex << unsigned(u);
+        QStringEncoder converter("GBK", QStringConverter::Flag::Stateless);
+        const QByteArray written = converter.encode(c + QStringLiteral("中"));
+        const QByteArray bytes = written.chopped(2);
+        const bool encodable = !converter.hasError();
+        ASSERT_EQ(toGbk(c + QStringLiteral("中")), written) << std::hex << unsigned(u);
+        ASSERT_EQ(canEncodeGbk(c), encodable) << std::hex << unsigned(u);
+        ASSERT_EQ(byteLength(c), bytes.size()) << std::hex << unsigned(u);
+        ASSERT_EQ(byteLength(QStringLiteral("中") + c + QStringLiteral("a")), 3 + bytes.size()) << std::hex << unsigned(u);
         QByteArray out("x");
-        ASSERT_EQ(appendEncoded(out, (c + QStringLiteral("中")).toUtf8(), Encoding::Gbk), canEncodeGbk(c)) << std::hex << unsigned(u);
-        ASSERT_EQ(out, "x" + toGbk(c + QStringLiteral("中"))) << std::hex << unsigned(u);
+        ASSERT_EQ(appendEncoded(out, (c + QStringLiteral("中")).toUtf8(), Encoding::Gbk), encodable) << std::hex << unsigned(u);
+        ASSERT_EQ(out, "x" + written) << std::hex << unsigned(u);
+    }
+    // Outside the basic plane, and a lone half of a pair, as the converter writes them.
+    for (const QString& c : {kEmoji, QString(QChar(0xD800)), QString(QChar(0xDC00)) + 'a', QString(QChar(0xD800)) + 'a',
+                             QString(QChar(0xD800)) + kEmoji}) {
+        QStringEncoder converter("GBK", QStringConverter::Flag::Stateless);
+        EXPECT_EQ(toGbk(c), QByteArray(converter.encode(c))) << c.toStdString();
+        EXPECT_FALSE(canEncodeGbk(c));
     }
 }
 
