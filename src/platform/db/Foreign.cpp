@@ -42,7 +42,7 @@ QString keepToOurSchema(const QSqlDatabase& db) {
         "and exists (select 1 from pg_catalog.pg_class c where c.relnamespace = n.oid and "
         "c.relkind in ('r', 'p', 'v', 'm', 'f') and c.relname = any (?::text[])) "
         "order by pg_catalog.array_position(pg_catalog.current_schemas(false), n.nspname)"));
-    q.addBindValue(QLatin1Char('{') + Schema::builtin().tables().join(QLatin1Char(',')) + QLatin1Char('}'));
+    q.addBindValue(Schema::builtin().tableArray());
     if (!q.exec())
         return q.lastError().databaseText();
     QStringList ours;

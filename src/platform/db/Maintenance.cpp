@@ -36,7 +36,7 @@ QString wantedBody(QSqlDatabase db) {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select pg_catalog.format(?::text, pg_catalog.current_schema(), ?::text)"));
     q.addBindValue(QString::fromUtf8(kBody));
-    q.addBindValue(QLatin1Char('{') + Schema::builtin().tables().join(QLatin1Char(',')) + QLatin1Char('}'));
+    q.addBindValue(Schema::builtin().tableArray());
     return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
 

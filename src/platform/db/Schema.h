@@ -40,6 +40,8 @@ public:
     Type typeOf(const QString& column) const;
     Type typeOf(const QString& table, const QString& column) const;
     QStringList tables() const { return order_; }
+    // The table names as an array literal, to bind for a PostgreSQL text[] parameter.
+    QString tableArray() const { return QLatin1Char('{') + order_.join(QLatin1Char(',')) + QLatin1Char('}'); }
 
 private:
     QHash<QString, Table> tables_;
