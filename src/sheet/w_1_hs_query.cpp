@@ -2,6 +2,7 @@
 // and the sheet is read again with it.
 #include "sheet/w_1_hs.h"
 
+#include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/ui/Service.h"
 #include "shared/Globals.h"
@@ -47,13 +48,13 @@ void w_1_hs::ue_where() {
         default: goOn = false; break;
         }
     }
-    // A server that cannot be reached leaves the rows (and says so): the sheet stays as it was
-    // before the query, rows, condition and title alike.
-    if (!goOn || !dw_1->sessionReady()) {
+    // The sheet stays as it was before the query, rows, condition and title alike; so also when
+    // the retrieval found no server and left the rows (it said so).
+    if (goOn)
+        ue_retrieve();
+    if (!goOn || !db::sqlca().ready()) {
         i_j = before;
         v.g_nsql = condition;
         setWindowTitle(title);
-        return;
     }
-    ue_retrieve();
 }

@@ -50,6 +50,9 @@ void w_xxxxds::open() {
 
 void w_xxxxds::ue_retrieve() {
     w_1_hs::ue_retrieve();
+    // Without a server the main grid kept its rows and said so; the strip keeps its own.
+    if (!db::sqlca().ready())
+        return;
     dw_2->retrieve(stripValues());
     db::sqlca().commit();
 }

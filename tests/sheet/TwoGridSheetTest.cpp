@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -112,6 +113,22 @@ TEST_P(TwoGridSheetTest, AQueryFiltersTheMainGridOnly) {
     EXPECT_EQ(names(*sheet->dw_1, "xm"), QStringList{"李四"});
     EXPECT_EQ(names(*sheet->dw_2, "mc"), (QStringList{"甲", "戊", "己"}));
     EXPECT_FALSE(t().inTransaction());
+}
+
+// Without the server both grids keep their rows, and the user hears of it once.
+TEST_P(TwoGridSheetTest, ARetrievalWithoutTheServerKeepsBothGridsAndSaysSoOnce) {
+    auto sheet = open();
+    ASSERT_EQ(names(*sheet->dw_2, "mc"), (QStringList{"甲", "戊"}));
+    const long long rows = sheet->dw_1->rowCount();
+    QTemporaryDir gone;
+    ASSERT_FALSE(db::sqlca().connect(gone.filePath(QStringLiteral("gone.db")), false));
+    ui->clear();
+    sheet->ue_retrieve();
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_TRUE(ui->boxes()[0].text.startsWith(QStringLiteral("与数据库服务器的连接已经中断"))) << ui->boxes()[0].text.toStdString();
+    EXPECT_EQ(sheet->dw_1->rowCount(), rows);
+    EXPECT_EQ(names(*sheet->dw_2, "mc"), (QStringList{"甲", "戊"}));
+    ASSERT_TRUE(db::sqlca().connect(fresh.target(), false)) << db::sqlca().sqlerrtext.toStdString();
 }
 
 TEST_P(TwoGridSheetTest, BothGridsFollowTheSheetsSize) {
