@@ -140,7 +140,7 @@ void RowStore::buildSortTexts(Col& c) {
             continue;
         const Span sp = c.spans[s];
         // Straight from the stored UTF-8; ASCII, most of it, comes through as it is.
-        gbk.clear();
+        gbk.truncate(0);  // keeps its room, unlike clear()
         if (sp.length)
             text::appendEncoded(gbk, QByteArrayView(c.arena.at(sp.offset), qsizetype(sp.length)), text::Encoding::Gbk);
         const std::size_t at = k.bytes.size();

@@ -61,7 +61,7 @@ public:
     }
     // The text ends with a whole line, so a piece never splits a character.
     bool write(std::string_view utf8) {
-        bytes_.clear();
+        bytes_.truncate(0);  // keeps its room, unlike clear()
         if (!text::appendEncoded(bytes_, QByteArrayView(utf8.data(), qsizetype(utf8.size())), encoding_))
             return false;
         return file_.write(bytes_) == bytes_.size();
