@@ -55,8 +55,7 @@ void w_2_xl::ue_save_0() {
     // A code that came in by import unchecked and is no category code is refused as unfinished
     // when saved, as a row without a code is.
     for (long long row = 1; row <= dw_1->rowCount(); ++row) {
-        const grid::RowStatus status = dw_1->rowStatus(row);
-        if (status != grid::RowStatus::New && status != grid::RowStatus::NewModified)
+        if (!dw_1->isNewRow(row))
             continue;
         const QVariant code = dw_1->item(row, QStringLiteral("c1"));
         const double n = code.toDouble();

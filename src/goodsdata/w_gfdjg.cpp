@@ -62,8 +62,7 @@ void w_gfdjg::ue_save_0() {
     // Rows that came in by import bring the sent mark and the employee in their shown columns
     // only; they are packed into fry here, with this employee for a missing one.
     for (long long row = 1; row <= dw_1->rowCount(); ++row) {
-        const grid::RowStatus status = dw_1->rowStatus(row);
-        if (status != grid::RowStatus::New && status != grid::RowStatus::NewModified)
+        if (!dw_1->isNewRow(row))
             continue;
         const long long mark = dw_1->item(row, QStringLiteral("c_9")).toLongLong();
         const long long employee = dw_1->item(row, QStringLiteral("c_10")).toLongLong();

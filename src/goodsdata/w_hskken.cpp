@@ -19,10 +19,6 @@ constexpr int kAccept = 0;
 constexpr int kReject = 2;
 constexpr int kRemarkBytes = 50;
 
-bool isNew(grid::RowStatus status) {
-    return status == grid::RowStatus::New || status == grid::RowStatus::NewModified;
-}
-
 }  // namespace
 
 w_hskken::w_hskken(QWidget* parent) : ws_sp1_1(parent) { dw_1->setDefinition(QStringLiteral("d_hskken")); }
@@ -67,7 +63,7 @@ void w_hskken::packNewFees() {
     if (dw_1->column(QStringLiteral("c_6")) < 1 || dw_1->column(QStringLiteral("cbl")) < 1)
         return;
     for (long long row = 1; row <= dw_1->rowCount(); ++row) {
-        if (!isNew(dw_1->rowStatus(row)))
+        if (!dw_1->isNewRow(row))
             continue;
         const long count = long(dw_1->item(row, QStringLiteral("c_5")).toDouble());
         const long basis = long(dw_1->item(row, QStringLiteral("c_6")).toDouble());
@@ -99,12 +95,12 @@ void w_hskken::renumberNewFees() {
         for (const db::Row& r : rows)
             numbers.insert(long(r.value(0).toLongLong()));
         for (long long row = 1; row <= dw_1->rowCount(); ++row)
-            if (long(dw_1->item(row, chs).toLongLong()) == supplier && !isNew(dw_1->rowStatus(row)))
+            if (long(dw_1->item(row, chs).toLongLong()) == supplier && !dw_1->isNewRow(row))
                 numbers.insert(long(dw_1->item(row, cx).toLongLong()));
         return numbers;
     };
     for (long long row = 1; row <= dw_1->rowCount(); ++row) {
-        if (!isNew(dw_1->rowStatus(row)))
+        if (!dw_1->isNewRow(row))
             continue;
         QSet<long>& numbers = numbersOf(long(dw_1->item(row, chs).toLongLong()));
         long number = long(dw_1->item(row, cx).toLongLong());

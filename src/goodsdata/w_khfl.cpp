@@ -21,9 +21,7 @@ void w_khfl::ue_save_0() {
     w_2_xl::ue_save_0();
     // Rows that came in by import carry the grid's initial kind, that of goods categories.
     for (long long row = 1; row <= dw_1->rowCount(); ++row) {
-        const grid::RowStatus status = dw_1->rowStatus(row);
-        if ((status == grid::RowStatus::New || status == grid::RowStatus::NewModified) &&
-            dw_1->item(row, QStringLiteral("lb")).toLongLong() != 4)
+        if (dw_1->isNewRow(row) && dw_1->item(row, QStringLiteral("lb")).toLongLong() != 4)
             dw_1->setItem(row, QStringLiteral("lb"), 4);
     }
 }

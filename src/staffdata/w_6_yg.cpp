@@ -68,8 +68,7 @@ void w_6_yg::ue_save_0() {
     if (dw_1->column(QStringLiteral("c_7")) < 1 || dw_1->column(QStringLiteral("ygz")) < 1)
         return;
     for (long long row = 1; row <= dw_1->rowCount(); ++row) {
-        const grid::RowStatus status = dw_1->rowStatus(row);
-        if (status == grid::RowStatus::New || status == grid::RowStatus::NewModified)
+        if (dw_1->isNewRow(row))
             packNewRow(long(row));
     }
 }

@@ -47,8 +47,7 @@ void w_8_bmgz::ue_save_0() {
     if (dw_1->column(QStringLiteral("xz")) < 1 || dw_1->column(QStringLiteral("mds")) < 1)
         return;
     for (long long row = 1; row <= dw_1->rowCount(); ++row) {
-        const grid::RowStatus status = dw_1->rowStatus(row);
-        if (status != grid::RowStatus::New && status != grid::RowStatus::NewModified)
+        if (!dw_1->isNewRow(row))
             continue;
         // Only a supervisor gives a nature: anyone else's rows keep a new row's, as his typing would.
         const bool supervisor = g().g_szg == 1;

@@ -85,6 +85,11 @@ public:
     void appendItemUtf8(std::string& out, long long row, int column) const;
 
     RowStatus rowStatus(long long row, Buffer buffer = Buffer::Primary) const;
+    // A row the database does not hold yet: inserted, or come in by import.
+    bool isNewRow(long long row) const {
+        const RowStatus s = rowStatus(row);
+        return s == RowStatus::New || s == RowStatus::NewModified;
+    }
     ItemStatus itemStatus(long long row, int column, Buffer buffer = Buffer::Primary) const;
 
     // Current cell. setRow fails outside 1..rowCount; setColumn fails for a column that cannot
