@@ -40,6 +40,12 @@ protected:
         sheet::registerSheet<w_demo_hs>(QStringLiteral("w_demo_hs"));
     }
     // Opens the staff sheet as the program opens a sheet.
+    // The parameter of a sheet opened for editing.
+    static s_w0 editable() {
+        s_w0 parm;
+        parm.q1 = true;
+        return parm;
+    }
     w_demo_hs* openDemo(const s_w0& parm) {
         auto* sheet = qobject_cast<w_demo_hs*>(openSheet(QStringLiteral("w_demo_hs"), parm));
         EXPECT_TRUE(sheet);
@@ -54,8 +60,7 @@ protected:
 };
 
 TEST_P(SheetInFrameTest, RetrievesInsertsSavesDeletesAndClosesFromTheMenuAndEsc) {
-    s_w0 parm;
-    parm.q1 = true;
+    s_w0 parm = editable();
     parm.tbh = 6;
     auto* sheet = openDemo(parm);
     grid::DataStore& dw = *sheet->dw_1;
@@ -133,9 +138,7 @@ TEST_P(SheetInFrameTest, TheActiveSheetStaysInFrontWithTheFocusAfterAModalAnswer
     frame->resize(1000, 700);
     frame->show();
     frame->mdi_1()->addSubWindow(new MenuSheetStandIn)->show();
-    s_w0 parm;
-    parm.q1 = true;
-    auto* sheet = openDemo(parm);
+    auto* sheet = openDemo(editable());
     QMdiSubWindow* sub = frame->mdi_1()->activeSubWindow();
     ASSERT_EQ(sub->widget(), sheet);
     frame->activateWindow();
@@ -220,9 +223,7 @@ TEST_P(SheetInFrameTest, ASheetOpenedOverTheMaximisedMenuSheetFillsTheArea) {
     menuSub->showMaximized();
     QApplication::processEvents();
 
-    s_w0 parm;
-    parm.q1 = true;
-    auto* sheet = openDemo(parm);
+    auto* sheet = openDemo(editable());
     QApplication::processEvents();
     QMdiSubWindow* sub = area->activeSubWindow();
     ASSERT_EQ(sub->widget(), sheet);
@@ -259,9 +260,7 @@ TEST_P(SheetInFrameTest, ASheetOpenedFromTheMenuSheetClosesOnEscAtOnce) {
             menuSub->showMaximized();
         area->setActiveSubWindow(menuSub);
         menuSheet->findChild<QTreeWidget*>()->setFocus();
-        s_w0 parm;
-        parm.q1 = true;
-        auto* sheet = openDemo(parm);
+        auto* sheet = openDemo(editable());
         QApplication::processEvents();
         QMdiSubWindow* sub = area->activeSubWindow();
         ASSERT_EQ(sub->widget(), sheet);
@@ -284,9 +283,7 @@ TEST_P(SheetInFrameTest, AnExitThatASheetStopsLeavesTheMenuSheetAndTheSheetOpen)
     QMdiSubWindow* menuSub = frame->mdi_1()->addSubWindow(menuSheet);
     menuSub->setAttribute(Qt::WA_DeleteOnClose);
     menuSub->show();
-    s_w0 parm;
-    parm.q1 = true;
-    auto* sheet = openDemo(parm);
+    auto* sheet = openDemo(editable());
     QMdiSubWindow* sheetSub = frame->mdi_1()->activeSubWindow();
     grid::DataStore& dw = *sheet->dw_1;
     const QVariant first = dw.item(1, QStringLiteral("yx_"));
@@ -340,8 +337,7 @@ TEST_P(SheetInFrameTest, F7OnALockedSheetSaysWhyItKeepsTheSheet) {
     } cases[] = {{"read-only", 1, 0}, {"another maker's", 0, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        s_w0 parm;
-        parm.q1 = true;
+        s_w0 parm = editable();
         parm.zdr = c.zdr;
         parm.zd = c.zd;
         auto* sheet = openDemo(parm);
