@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 // The benchmarks time contenders one after the other in each round, so that all see the same load
@@ -19,6 +20,13 @@ inline double medianRatio(const std::vector<double>& over, const std::vector<dou
     for (std::size_t i = 0; i < over.size() && i < under.size(); ++i)
         r.push_back(over[i] / under[i]);
     return median(r);
+}
+
+// Runs each contender once, starting every round with the next one, so that none always runs
+// first (on a heap and caches nobody has used) or after the same other.
+inline void inTurn(int round, const std::vector<std::function<void()>>& contenders) {
+    for (std::size_t i = 0; i < contenders.size(); ++i)
+        contenders[(std::size_t(round) + i) % contenders.size()]();
 }
 
 }  // namespace rounds

@@ -103,11 +103,14 @@ void registerBenchmarks(std::function<void(grid::DataStore&)> prepare, int round
 }
 
 void printSummary() {
+    if (retrieveMs.empty())
+        return;
     std::printf("export to a tab-separated file in code page 936 (%.1f MB): %.1f ms, ratio to the grid's retrieval %.2f (goal <= 1)\n",
                 exportBytes / (1024.0 * 1024.0), median(exportMs), medianRatio(exportMs, retrieveMs));
     std::printf("import of that file into an empty grid (%lld rows): %.1f ms, ratio to the grid's retrieval %.2f (goal <= 2)\n",
                 importedRows, median(importMs), medianRatio(importMs, retrieveMs));
-    std::printf("import of a line with a 5 MB value: refused in %.1f ms, message of %lld characters\n", hugeMs,
+    if (hugeMs > 0)
+        std::printf("import of a line with a 5 MB value: refused in %.1f ms, message of %lld characters\n", hugeMs,
                 static_cast<long long>(hugeMessageLength));
 }
 

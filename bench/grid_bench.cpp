@@ -1,11 +1,15 @@
 // The grid's data side on a generated store of 100 000 goods rows of 25 columns: retrieval against
 // bare Qt SQL code and against the engine's own interface doing the same work, update against bare
-// Qt SQL code, on SQLite and on a PostgreSQL server when one is named; sorting 100 000 and 400 000
-// rows, memory against the raw data, and opening a view on the rows (SQLite).
+// Qt SQL code, on SQLite and on a PostgreSQL server when one is named, there also over a link
+// with 10 ms round trips; sorting 100 000 and 400 000 rows, memory against the raw data, and
+// opening a view on the rows (SQLite). `--benchmark_filter=Retrieve` runs the retrievals alone, in
+// a process that has held no grid before, as when a user first opens a sheet.
 // Build with -DBACKOFFICE_BENCH=ON and run bench/grid_bench [postgresql://...]; the last lines
 // sum the figures up. The export and import figures come from TransferBench.cpp.
-#include "TransferBench.h"
+#include "RawPostgres.h"
+#include "Relay.h"
 #include "Rounds.h"
+#include "TransferBench.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
@@ -33,10 +37,12 @@
 #include <malloc.h>
 #include <sqlite3.h>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
 
+using rounds::inTurn;
 using rounds::median;
 using rounds::medianRatio;
 
@@ -46,6 +52,8 @@ constexpr int kChanged = 10000;
 // Rounds of each comparison: the bare code and the grid run one after the other in each round,
 // so that both see the same load on the machine, and the medians are compared.
 constexpr int kRounds = 10;
+// Half the round trip of the distant server's link.
+constexpr auto kLinkDelay = std::chrono::microseconds(5000);
 
 const char* kGoods = R"j({
   "select": "SELECT sx#,tm,dl,z0,na,gg,cd,dw,hz,jj,dj,lsj,bp,xg,zjt,xgt,hw,thh,up,sx,xx,tr,ry,pp,bzt FROM jsptab",
@@ -98,8 +106,13 @@ struct Fixture {
 Fixture* sqliteFixture = nullptr;
 Fixture* sortFixture = nullptr;
 Fixture* postgresFixture = nullptr;
+QString postgresAddress;  // the address of postgresFixture's schema
+std::unique_ptr<Relay> relay;
+Fixture* linkFixture = nullptr;  // postgresFixture's rows through the relay
 
 void dropSchema() {
+    if (linkFixture)
+        linkFixture->tx.disconnect();
     if (!postgresFixture || postgresFixture->schema.isEmpty() || !postgresFixture->tx.connected())
         return;
     postgresFixture->tx.rollback();
@@ -205,7 +218,32 @@ void makePostgresFixture(const QString& server) {
     postgresFixture->schema = QStringLiteral("grid_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     query.addQueryItem(QStringLiteral("schema"), postgresFixture->schema);
     url.setQuery(query);
-    fill(*postgresFixture, url.toString());
+    postgresAddress = url.toString();
+    fill(*postgresFixture, postgresAddress);
+}
+
+// The PostgreSQL store over a link with 10 ms round trips, made on first use: a relay in this
+// process before the server's socket. Null when the server is not reached through a socket file.
+Fixture* distantFixture() {
+    if (linkFixture || !postgresFixture)
+        return linkFixture;
+    const QString socket = serverSocket(postgresAddress);
+    if (socket.isEmpty())
+        return nullptr;
+    relay = std::make_unique<Relay>(socket, kLinkDelay);
+    if (!relay->listening())
+        fail("relay", socket);
+    QUrl url(postgresAddress);
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("host"));
+    query.addQueryItem(QStringLiteral("host"), relay->folder());
+    url.setQuery(query);
+    url.setHost(QString());
+    linkFixture = new Fixture("PostgreSQL over the link");
+    if (!linkFixture->tx.connect(url.toString()))
+        fail("connect through the relay", linkFixture->tx.sqlerrtext);
+    linkFixture->def = postgresFixture->def;
+    return linkFixture;
 }
 
 double seconds(std::chrono::steady_clock::time_point from) {
@@ -217,12 +255,25 @@ double seconds(std::chrono::steady_clock::time_point from) {
 // One comparison: the bare code's, the engine's own interface's (retrieval) and the grid's times
 // of each round, in milliseconds.
 struct Comparison {
-    std::vector<double> bare, raw, grid;
+    std::vector<double> bare, grid;
+    // The engine's own interface by each way it reads (libpq has several); the fastest counts.
+    std::vector<std::pair<std::string, std::vector<double>>> raws;
+    std::size_t fastest() const {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < raws.size(); ++i)
+            if (median(raws[i].second) < median(raws[best].second))
+                best = i;
+        return best;
+    }
+    const std::vector<double>& raw() const {
+        static const std::vector<double> none;
+        return raws.empty() ? none : raws[fastest()].second;
+    }
     double bareMs() const { return median(bare); }
-    double rawMs() const { return median(raw); }
+    double rawMs() const { return median(raw()); }
     double gridMs() const { return median(grid); }
     double ratio() const { return medianRatio(grid, bare); }
-    double rawRatio() const { return medianRatio(grid, raw); }
+    double rawRatio() const { return medianRatio(grid, raw()); }
 };
 std::map<std::string, Comparison> comparisons;  // by "retrieve/SQLite" and the like
 
@@ -246,8 +297,7 @@ long long bareRetrieve(Fixture& f) {
 }
 
 // Every value read through SQLite's own interface, by its type, as the engine holds it.
-long long rawSqlite(Fixture& f, sqlite3* h) {
-    const QByteArray sql = f.tx.prepareText(f.def.select).sql.toUtf8();
+long long rawSqlite(const QByteArray& sql, sqlite3* h) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK)
         return -1;
@@ -271,61 +321,101 @@ long long rawSqlite(Fixture& f, sqlite3* h) {
     return rows;
 }
 
-// The whole result at once through libpq, every value's text read.
-long long rawPostgres(Fixture& f, PGconn* conn) {
-    const QByteArray sql = f.tx.prepareText(f.def.select).sql.toUtf8();
-    PGresult* r = PQexec(conn, sql.constData());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        PQclear(r);
-        return -1;
-    }
-    const int rows = PQntuples(r), n = PQnfields(r);
-    for (int row = 0; row < rows; ++row) {
-        for (int c = 0; c < n; ++c) {
-            benchmark::DoNotOptimize(PQgetvalue(r, row, c));
-            benchmark::DoNotOptimize(PQgetlength(r, row, c));
-        }
-    }
-    PQclear(r);
-    return rows;
-}
-
-long long rawRetrieve(Fixture& f) {
+PGconn* postgresHandle(Fixture& f) {
     const QVariant h = f.tx.database().driver()->handle();
-    if (qstrcmp(h.typeName(), "sqlite3*") == 0)
-        return rawSqlite(f, *static_cast<sqlite3* const*>(h.constData()));
     if (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
-        return rawPostgres(f, *static_cast<PGconn* const*>(h.constData()));
-    return -1;
+        return *static_cast<PGconn* const*>(h.constData());
+    return nullptr;
 }
 
+sqlite3* sqliteHandle(Fixture& f) {
+    const QVariant h = f.tx.database().driver()->handle();
+    return qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
+}
+
+// A contender of a round: it times itself into `into` and counts a wrong number of rows.
+std::function<void()> timed(std::vector<double>& into, bool& wrong, std::function<long long()> read) {
+    return [&into, &wrong, read = std::move(read)] {
+        const auto t0 = std::chrono::steady_clock::now();
+        wrong |= read() != kRows;
+        into.push_back(seconds(t0) * 1e3);
+    };
+}
+
+// The grid's retrieval, timed without making and dropping the grid.
+std::function<void()> gridContender(Fixture& f, std::vector<double>& into, bool& wrong) {
+    return [&f, &into, &wrong] {
+        grid::DataStore g;
+        g.setTransaction(&f.tx);
+        g.setDefinition(f.def);
+        const auto t0 = std::chrono::steady_clock::now();
+        wrong |= g.retrieve() != kRows;
+        into.push_back(seconds(t0) * 1e3);
+    };
+}
+
+// The bare Qt loop, the engine's own interface (on PostgreSQL each way libpq reads) and the grid,
+// in an order that turns from round to round.
 void BM_Retrieve(benchmark::State& state, Fixture* f) {
     Comparison c;
+    const QByteArray sql = f->tx.prepareText(f->def.select).sql.toUtf8();
+    if (sqliteHandle(*f))
+        c.raws.push_back({"sqlite3_step", {}});
+    if (postgresHandle(*f))
+        for (const rawpg::Way& way : rawpg::kWays)
+            c.raws.push_back({way.name, {}});
+    bool wrong = false;
+    std::vector<std::function<void()>> contenders{timed(c.bare, wrong, [f] { return bareRetrieve(*f); }),
+                                                  gridContender(*f, c.grid, wrong)};
+    for (std::size_t i = 0; i < c.raws.size(); ++i) {
+        contenders.push_back(timed(c.raws[i].second, wrong, [f, sql, i] {
+            if (sqlite3* h = sqliteHandle(*f))
+                return rawSqlite(sql, h);
+            return rawpg::kWays[i].read(postgresHandle(*f), sql);
+        }));
+    }
+    int round = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        const long long bareRows = bareRetrieve(*f);
-        c.bare.push_back(seconds(t0) * 1e3);
-        t0 = std::chrono::steady_clock::now();
-        const long long rawRows = rawRetrieve(*f);
-        c.raw.push_back(seconds(t0) * 1e3);
-        long long rows = 0;
-        {
-            grid::DataStore g;
-            g.setTransaction(&f->tx);
-            g.setDefinition(f->def);
-            t0 = std::chrono::steady_clock::now();
-            rows = g.retrieve();
-            c.grid.push_back(seconds(t0) * 1e3);
-        }
-        state.SetIterationTime((c.bare.back() + c.raw.back() + c.grid.back()) / 1e3);
-        if (bareRows != kRows || rawRows != kRows || rows != kRows)
+        const auto t0 = std::chrono::steady_clock::now();
+        inTurn(round++, contenders);
+        state.SetIterationTime(seconds(t0));
+        if (wrong)
             state.SkipWithError("wrong row count");
     }
     state.counters["bare_ms"] = c.bareMs();
     state.counters["raw_ms"] = c.rawMs();
     state.counters["grid_ms"] = c.gridMs();
-    state.counters["ratio"] = c.ratio();
+    state.counters["ratio"] = c.rawRatio();
     comparisons[std::string("retrieve/") + f->backend] = c;
+}
+
+// The same rows from the distant server: libpq streaming them in single-row mode, the fastest
+// way over a link with latency, against the grid.
+void BM_RetrieveOverSlowLink(benchmark::State& state) {
+    Fixture* f = distantFixture();
+    if (!f) {
+        state.SkipWithError("the server is not reached through a socket file");
+        return;
+    }
+    const QByteArray sql = f->tx.prepareText(f->def.select).sql.toUtf8();
+    Comparison c;
+    c.raws.push_back({"single-row mode", {}});
+    bool wrong = false;
+    const std::vector<std::function<void()>> contenders{
+        timed(c.raws[0].second, wrong, [f, sql] { return rawpg::singleRows(postgresHandle(*f), sql); }),
+        gridContender(*f, c.grid, wrong)};
+    int round = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        inTurn(round++, contenders);
+        state.SetIterationTime(seconds(t0));
+        if (wrong)
+            state.SkipWithError("wrong row count");
+    }
+    state.counters["stream_ms"] = c.rawMs();
+    state.counters["grid_ms"] = c.gridMs();
+    state.counters["ratio"] = c.rawRatio();
+    comparisons["retrieve over the link/PostgreSQL"] = c;
 }
 
 // Both sides change the same two columns of the same 10 000 rows, with new values each round.
@@ -337,37 +427,39 @@ void BM_Update(benchmark::State& state, Fixture* f) {
     const db::Statement& st = f->tx.prepareText(QStringLiteral("update jsptab set lsj = :p, na = :n where sx# = :k"));
     Comparison c;
     int round = 0;
-    for (auto _ : state) {
-        ++round;
-        auto t0 = std::chrono::steady_clock::now();
-        {
-            QSqlDatabase db = f->tx.database();
-            db.transaction();
-            QSqlQuery q(db);
-            q.prepare(st.sql);
-            for (int i = 0; i < kChanged; ++i) {
-                q.bindValue(0, 9.5 + round);
-                q.bindValue(1, QStringLiteral("改名%1-%2").arg(round).arg(i));
-                q.bindValue(2, 100000 + i * 10);
-                if (!q.exec() || q.numRowsAffected() != 1)
-                    state.SkipWithError("update refused");
-            }
-            if (!db.commit())
-                state.SkipWithError("commit refused");
+    const auto bare = [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        QSqlDatabase db = f->tx.database();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(st.sql);
+        for (int i = 0; i < kChanged; ++i) {
+            q.bindValue(0, 9.5 + round);
+            q.bindValue(1, QStringLiteral("改名%1-%2").arg(round).arg(i));
+            q.bindValue(2, 100000 + i * 10);
+            if (!q.exec() || q.numRowsAffected() != 1)
+                state.SkipWithError("update refused");
         }
+        if (!db.commit())
+            state.SkipWithError("commit refused");
         c.bare.push_back(seconds(t0) * 1e3);
-
+    };
+    const auto grid = [&] {
         for (int i = 0; i < kChanged; ++i) {
             g.setItem(i * 10 + 1, 12, 19.5 + round);
             g.setItem(i * 10 + 1, 5, QStringLiteral("改名%1-%2").arg(round).arg(i));
         }
-        t0 = std::chrono::steady_clock::now();
+        const auto t0 = std::chrono::steady_clock::now();
         const int ok = g.update();
         const int committed = f->tx.commit();
         c.grid.push_back(seconds(t0) * 1e3);
-        state.SetIterationTime((c.bare.back() + c.grid.back()) / 1e3);
         if (ok != 1 || committed != db::Transaction::Success)
             state.SkipWithError(g.lastError().toUtf8().constData());
+    };
+    for (auto _ : state) {
+        ++round;
+        inTurn(round, {bare, grid});
+        state.SetIterationTime((c.bare.back() + c.grid.back()) / 1e3);
     }
     state.counters["bare_ms"] = c.bareMs();
     state.counters["grid_ms"] = c.gridMs();
@@ -375,7 +467,8 @@ void BM_Update(benchmark::State& state, Fixture* f) {
     comparisons[std::string("update/") + f->backend] = c;
 }
 
-// Each round sorts the 100 000 rows and then the 400 000 rows, each from the same order first.
+// Each round sorts the 100 000 rows and the 400 000 rows, each from the same order first, the
+// smaller first every other round.
 std::map<std::string, Comparison> sorts;  // by key: bare is the 100 000 rows, grid the 400 000
 
 void BM_Sort(benchmark::State& state, const char* order) {
@@ -387,9 +480,11 @@ void BM_Sort(benchmark::State& state, const char* order) {
             state.SkipWithError("wrong row count");
     }
     Comparison c;
+    int turn = 0;
     for (auto _ : state) {
         double round = 0;
-        for (grid::DataStore* g : {&small, &large}) {
+        const bool smallFirst = turn++ % 2 == 0;
+        for (grid::DataStore* g : {smallFirst ? &small : &large, smallFirst ? &large : &small}) {
             g->setSort(QStringLiteral("sx_ D"));
             g->sort();
             g->setSort(QString::fromLatin1(order));
@@ -436,8 +531,48 @@ void registerComparisons(Fixture* f) {
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
 }
 
+std::size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;  // small blocks and those given their own mapping
+}
+
+long statusKb(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The memory of the retrieved rows, taken first in the full run, while the process has not yet
+// held any grid.
+struct MemoryFigures {
+    bool taken = false;
+    std::size_t heap = 0, store = 0;
+    long peakKb = 0;
+} memoryFigures;
+
+void BM_Memory(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long hwm0 = statusKb("VmHWM:");
+        const std::size_t heap0 = heapInUse();
+        const auto t0 = std::chrono::steady_clock::now();
+        grid::DataStore g;
+        g.setTransaction(&f.tx);
+        g.setDefinition(f.def);
+        g.retrieve();
+        state.SetIterationTime(seconds(t0));
+        memoryFigures = {true, heapInUse() - heap0, g.memoryBytes(), statusKb("VmHWM:") - hwm0};
+    }
+}
+
 const char* kTextOrder = "na A,lsj D";
 const char* kNumberOrder = "lsj D,xg A,sx_ A";
+BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Sort, text, kTextOrder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
 BENCHMARK_CAPTURE(BM_Sort, numbers, kNumberOrder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
 BENCHMARK(BM_OpenView)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -455,29 +590,26 @@ public:
     std::map<std::string, double> ms;
 };
 
-std::size_t heapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;  // small blocks and those given their own mapping
-}
-
-long statusKb(const char* key) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 void printComparisons(const char* backend, double engineGoal) {
     const auto r = comparisons.find(std::string("retrieve/") + backend);
     if (r != comparisons.end()) {
         std::printf("%s retrieve: bare QSqlQuery loop %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.3)\n", backend,
                     r->second.bareMs(), r->second.gridMs(), r->second.ratio());
-        std::printf("%s retrieve against the engine: raw %.1f ms, grid %.1f ms, ratio %.2f (goal <= %.1f)\n", backend,
-                    r->second.rawMs(), r->second.gridMs(), r->second.rawRatio(), engineGoal);
+        const Comparison& c = r->second;
+        std::printf("%s retrieve against the engine: raw %.1f ms, grid %.1f ms, ratio %.2f (goal <= %.1f)", backend,
+                    c.rawMs(), c.gridMs(), c.rawRatio(), engineGoal);
+        if (c.raws.size() > 1) {
+            std::printf("; raw: libpq's %s, the fastest of", c.raws[c.fastest()].first.c_str());
+            for (std::size_t i = 0; i < c.raws.size(); ++i)
+                std::printf("%s %s %.1f ms", i ? "," : "", c.raws[i].first.c_str(), median(c.raws[i].second));
+        }
+        std::printf("\n");
     }
+    const auto l = comparisons.find(std::string("retrieve over the link/") + backend);
+    if (l != comparisons.end())
+        std::printf("%s retrieve over a link with %lld ms round trips: stream %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.2)\n",
+                    backend, static_cast<long long>(2 * kLinkDelay.count() / 1000), l->second.rawMs(), l->second.gridMs(),
+                    l->second.rawRatio());
     const auto u = comparisons.find(std::string("update/") + backend);
     if (u != comparisons.end())
         std::printf("%s update of %d changed rows: bare prepared statements %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.5)\n",
@@ -491,8 +623,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    // The PostgreSQL server: an argument, or BACKOFFICE_BENCH_PG.
+    // The PostgreSQL server: an argument, or BACKOFFICE_BENCH_PG, or the tests' BACKOFFICE_TEST_PG.
     QString server = qEnvironmentVariable("BACKOFFICE_BENCH_PG");
+    if (server.isEmpty())
+        server = qEnvironmentVariable("BACKOFFICE_TEST_PG");
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive))
@@ -504,25 +638,12 @@ int main(int argc, char** argv) {
     if (!server.isEmpty())
         makePostgresFixture(server);
 
-    // Memory first, while the process has not yet held any grid.
-    std::size_t heap = 0, store = 0;
-    long peakKb = 0;
-    {
-        malloc_trim(0);
-        const long hwm0 = statusKb("VmHWM:");
-        const std::size_t heap0 = heapInUse();
-        grid::DataStore g;
-        g.setTransaction(&f.tx);
-        g.setDefinition(f.def);
-        g.retrieve();
-        heap = heapInUse() - heap0;
-        store = g.memoryBytes();
-        peakKb = statusKb("VmHWM:") - hwm0;
-    }
-
     registerComparisons(&f);
-    if (postgresFixture)
+    if (postgresFixture) {
         registerComparisons(postgresFixture);
+        benchmark::RegisterBenchmark("BM_RetrieveOverSlowLink/PostgreSQL", BM_RetrieveOverSlowLink)
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+    }
     transferbench::registerBenchmarks([](grid::DataStore& g) {
         g.setTransaction(&fixture().tx);
         g.setDefinition(fixture().def);
@@ -531,6 +652,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&summary);
     benchmark::Shutdown();
     dropSchema();
+    relay.reset();
 
     auto at = [&](const char* name) { return summary.ms.count(name) ? summary.ms[name] : 0.0; };
     const double mb = 1024.0 * 1024.0;
@@ -538,16 +660,21 @@ int main(int argc, char** argv) {
     printComparisons("SQLite", 1.6);
     printComparisons("PostgreSQL", 1.5);
     for (auto [order, key] : {std::pair{kTextOrder, "a Chinese text and a number"}, std::pair{kNumberOrder, "three numbers"}}) {
+        if (!sorts.count(order))
+            continue;
         const Comparison& c = sorts[order];
         std::printf("sort of %d rows against %d rows by %s: %.1f ms and %.1f ms, ratio %.2f (goal <= 5)\n", kSortRows, kRows,
                     key, c.gridMs(), c.bareMs(), c.ratio());
     }
-    std::printf("memory: grid store %.1f MB (%.2f x raw), heap held after retrieval %.1f MB (%.2f x raw), "
-                "peak resident growth %.1f MB (%.2f x raw)\n",
-                store / mb, double(store) / f.rawBytes, heap / mb, double(heap) / f.rawBytes, peakKb / 1024.0,
-                peakKb * 1024.0 / f.rawBytes);
-    std::printf("opening a view on %d rows: %.1f ms, %llu cell reads for the %lld rows on screen\n", kRows,
-                at("BM_OpenView"), static_cast<unsigned long long>(viewFigures.reads), viewFigures.rowsOnScreen);
+    const MemoryFigures& m = memoryFigures;
+    if (m.taken)
+        std::printf("memory: grid store %.1f MB (%.2f x raw), heap held after retrieval %.1f MB (%.2f x raw), "
+                    "peak resident growth %.1f MB (%.2f x raw)\n",
+                    m.store / mb, double(m.store) / f.rawBytes, m.heap / mb, double(m.heap) / f.rawBytes, m.peakKb / 1024.0,
+                    m.peakKb * 1024.0 / f.rawBytes);
+    if (summary.ms.count("BM_OpenView"))
+        std::printf("opening a view on %d rows: %.1f ms, %llu cell reads for the %lld rows on screen\n", kRows,
+                    at("BM_OpenView"), static_cast<unsigned long long>(viewFigures.reads), viewFigures.rowsOnScreen);
     transferbench::printSummary();
     return 0;
 }

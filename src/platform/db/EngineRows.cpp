@@ -258,11 +258,12 @@ bool Transaction::readPostgres(const Statement& st, const Params& params, RowSin
     // The driver drops what an earlier query left unread before it sends a statement.
     if (PQtransactionStatus(c) == PQTRANS_ACTIVE)
         discardResults(c);
-    // A cursor lives in a transaction: one of its own when none is open. It is planned for
-    // reading every row, as the statement itself would be.
-    const bool own = PQtransactionStatus(c) == PQTRANS_IDLE;
-    bool ok = command(c, own ? "begin; set local cursor_tuple_fraction to 1" : "set local cursor_tuple_fraction to 1");
-    PGresult* r = nullptr;
+    // A read that fails inside a transaction of the program must not abort it: PostgreSQL would
+    // refuse every later statement of the transaction, and its writes would be lost. Outside one
+    // the statement is a transaction of its own, as the driver runs it.
+    const bool inside = PQtransactionStatus(c) == PQTRANS_INTRANS;
+    const bool saved = inside && command(c, "savepoint backoffice_read");
+    bool ok = !inside || saved;
     if (ok) {
         const QVariantList values = boundValues(st, params);
         std::vector<QByteArray> texts;
@@ -277,68 +278,71 @@ bool Transaction::readPostgres(const Statement& st, const Params& params, RowSin
             const bool fraction = v.typeId() == QMetaType::Double && v.toDouble() != std::trunc(v.toDouble());
             types.push_back(fraction ? 1700 : 0);
         }
-        const QByteArray declare = "declare backoffice_rows no scroll cursor for " + numbered(st.sql);
-        r = PQexecParams(c, declare.constData(), int(pointers.size()), types.data(), pointers.data(), nullptr, nullptr, 0);
-        ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QByteArray text = numbered(st.sql);
+        // The rows come one at a time as the server sends them, in one round trip: libpq holds
+        // one row, never the whole result, and the socket holds back the server meanwhile.
+        ok = PQsendQueryParams(c, text.constData(), int(pointers.size()), types.data(), pointers.data(), nullptr, nullptr, 0);
+        if (ok)
+            PQsetSingleRowMode(c);
     }
-    // Batches of rows; the next one is asked for before this one is read, so that the server
-    // makes it meanwhile.
-    constexpr int kBatch = 2000;
-    const char* fetch = "fetch forward 2000 from backoffice_rows";
-    bool more = ok && PQsendQuery(c, fetch);
+    // Every result is taken, up to the end of the statement, so that nothing is left unread;
+    // the first failure is kept.
+    PGresult* failed = nullptr;
     std::vector<Field::Kind> kinds;
     std::vector<Field> fields;
     std::vector<unsigned char*> scratch;
-    while (more) {
-        PQclear(r);
-        r = PQgetResult(c);
-        discardResults(c);
-        ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!ok)
+    while (ok) {
+        PGresult* r = PQgetResult(c);
+        if (!r)
             break;
-        const int n = PQntuples(r), columns = PQnfields(r);
-        more = n == kBatch && PQsendQuery(c, fetch);
-        if (kinds.empty()) {
-            for (int i = 0; i < columns; ++i)
-                kinds.push_back(kindOf(PQftype(r, i)));
-            fields.resize(std::size_t(columns > 0 ? columns : 1));
+        const ExecStatusType status = PQresultStatus(r);
+        if ((status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) && !failed) {
+            const int n = PQntuples(r), columns = PQnfields(r);
+            if (kinds.empty()) {
+                for (int i = 0; i < columns; ++i)
+                    kinds.push_back(kindOf(PQftype(r, i)));
+                fields.resize(std::size_t(columns > 0 ? columns : 1));
+            }
+            for (int row = 0; row < n; ++row) {
+                for (int i = 0; i < columns; ++i)
+                    readValue(r, row, i, kinds[i], fields[i], scratch);
+                sink.row(fields.data(), columns);
+                for (unsigned char* b : scratch)
+                    PQfreemem(b);
+                scratch.clear();
+            }
+            rows += n;
+        } else if (status != PGRES_COMMAND_OK && !failed) {
+            failed = r;
+            continue;
         }
-        for (int row = 0; row < n; ++row) {
-            for (int i = 0; i < columns; ++i)
-                readValue(r, row, i, kinds[i], fields[i], scratch);
-            sink.row(fields.data(), columns);
-            for (unsigned char* b : scratch)
-                PQfreemem(b);
-            scratch.clear();
-        }
-        rows += n;
-    }
-    if (!ok) {
-        // The driver's form of the server's message, with the SQLSTATE after it.
-        const QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
-        QString text = QString::fromUtf8(PQerrorMessage(c));
-        if (!state.isEmpty())
-            text += QStringLiteral("(%1)").arg(state);
         PQclear(r);
-        discardResults(c);
-        if (PQstatus(c) == CONNECTION_BAD) {
-            // The server ended the session: the Qt connection is closed with it, so that the
-            // next unit of work connects again.
-            QSqlDatabase db = database();
-            db.close();
-            failLost();
-            return false;
-        }
-        if (own && PQtransactionStatus(c) != PQTRANS_IDLE)
-            command(c, "rollback");
-        fail(QString(), state.toInt(), text, classify(backend_, state.toInt(), state, text));
-        state_.sqlstate = state;
+    }
+    if (ok && !failed) {
+        if (!inside || command(c, "release savepoint backoffice_read"))
+            return true;
+    }
+    // The driver's form of the server's message, with the SQLSTATE after it.
+    const QString state = failed ? QString::fromLatin1(PQresultErrorField(failed, PG_DIAG_SQLSTATE)) : QString();
+    QString text = QString::fromUtf8(failed ? PQresultErrorMessage(failed) : PQerrorMessage(c));
+    if (!state.isEmpty())
+        text += QStringLiteral("(%1)").arg(state);
+    PQclear(failed);
+    discardResults(c);
+    if (PQstatus(c) == CONNECTION_BAD) {
+        // The server ended the session: the Qt connection is closed with it, so that the next
+        // unit of work connects again.
+        QSqlDatabase db = database();
+        db.close();
+        failLost();
         return false;
     }
-    PQclear(r);
-    // Closed, and the setting back as it was: a transaction of the program goes on.
-    command(c, own ? "close backoffice_rows; commit" : "close backoffice_rows; reset cursor_tuple_fraction");
-    return true;
+    if (saved)
+        command(c, PQtransactionStatus(c) == PQTRANS_INERROR ? "rollback to savepoint backoffice_read; release savepoint backoffice_read"
+                                                              : "release savepoint backoffice_read");
+    fail(QString(), state.toInt(), text, classify(backend_, state.toInt(), state, text));
+    state_.sqlstate = state;
+    return false;
 }
 
 }  // namespace db

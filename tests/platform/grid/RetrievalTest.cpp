@@ -123,7 +123,7 @@ TEST_P(RetrievalTest, TakesTheArgumentsAsBoundValues) {
     EXPECT_EQ(g.retrieve({2.5, QStringLiteral("2000-01-02"), QStringLiteral("plain"), 7}), 3);
 }
 
-// More rows than the server hands over at once, ending on a batch and past one.
+// Long results, read to their last row.
 TEST_P(RetrievalTest, ReadsEveryRowOfLongResults) {
     for (int rows : {3999, 4000, 4001}) {
         g.setDefinition(define(R"j({
