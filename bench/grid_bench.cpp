@@ -389,6 +389,8 @@ void BM_Retrieve(benchmark::State& state, Fixture* f) {
     comparisons[std::string("retrieve/") + f->backend] = c;
 }
 
+double linkRoundTripMs = 0;
+
 // The same rows from the distant server: libpq streaming them in single-row mode, the fastest
 // way over a link with latency, against the grid.
 void BM_RetrieveOverSlowLink(benchmark::State& state) {
@@ -398,6 +400,14 @@ void BM_RetrieveOverSlowLink(benchmark::State& state) {
         return;
     }
     const QByteArray sql = f->tx.prepareText(f->def.select).sql.toUtf8();
+    // The link as the program meets it: the round trip of a statement that returns at once.
+    std::vector<double> trips;
+    for (int i = 0; i < 5; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        PQclear(PQexec(postgresHandle(*f), "select 1"));
+        trips.push_back(seconds(t0) * 1e3);
+    }
+    linkRoundTripMs = median(trips);
     Comparison c;
     c.raws.push_back({"single-row mode", {}});
     bool wrong = false;
@@ -607,9 +617,10 @@ void printComparisons(const char* backend, double engineGoal) {
     }
     const auto l = comparisons.find(std::string("retrieve over the link/") + backend);
     if (l != comparisons.end())
-        std::printf("%s retrieve over a link with %lld ms round trips: stream %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.2)\n",
+        std::printf("%s retrieve over a link with %lld ms round trips: stream %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.2); "
+                    "a round trip measured %.1f ms\n",
                     backend, static_cast<long long>(2 * kLinkDelay.count() / 1000), l->second.rawMs(), l->second.gridMs(),
-                    l->second.rawRatio());
+                    l->second.rawRatio(), linkRoundTripMs);
     const auto u = comparisons.find(std::string("update/") + backend);
     if (u != comparisons.end())
         std::printf("%s update of %d changed rows: bare prepared statements %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.5)\n",
