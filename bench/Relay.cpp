@@ -30,19 +30,6 @@ sockaddr_un address(const QByteArray& path) {
     return a;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 Relay::Relay(const QString& target, std::chrono::microseconds delayEachWay) : target_(target), delay_(delayEachWay) {
@@ -95,42 +82,63 @@ void Relay::accept() {
 }
 
 // Reads what `from` sends and writes it to `to` once it has been held for the delay.
+// Reads what `from` sends and writes it to `to` once it has been held for the delay. Neither
+// side waits for the other: while `to` takes its data slowly, what `from` sends is read on, as a
+// link holds what is on its way, up to the bound.
 void Relay::pump(int from, int to, std::shared_ptr<std::atomic<int>> left) {
     struct Piece {
         Clock::time_point due;
         std::vector<char> bytes;
     };
     std::deque<Piece> held;
-    std::size_t heldBytes = 0;
+    std::size_t heldBytes = 0, written = 0;  // written: of the first piece
     std::vector<char> buffer(kPiece);
-    bool ended = false;
-    while (!stop_ && !(ended && held.empty())) {
+    bool ended = false, failed = false;
+    while (!stop_ && !failed && !(ended && held.empty())) {
         const auto now = Clock::now();
+        const bool due = !held.empty() && held.front().due <= now;
         auto wait = std::chrono::microseconds(100000);
-        if (!held.empty())
-            wait = std::max(std::chrono::microseconds(0), std::chrono::duration_cast<std::chrono::microseconds>(held.front().due - now));
-        // A direction that holds its fill, or has ended, waits only for the time to write.
+        if (!held.empty() && !due)
+            wait = std::chrono::duration_cast<std::chrono::microseconds>(held.front().due - now);
         const bool reading = !ended && heldBytes < kHeld;
-        pollfd p{reading ? from : -1, POLLIN, 0};
+        pollfd p[2] = {{reading ? from : -1, POLLIN, 0}, {due ? to : -1, POLLOUT, 0}};
         const timespec ts{time_t(wait.count() / 1000000), long(wait.count() % 1000000) * 1000};
-        if (::ppoll(&p, 1, &ts, nullptr) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR))) {
-            const ssize_t n = ::recv(from, buffer.data(), buffer.size(), 0);
-            if (n > 0) {
-                held.push_back({Clock::now() + delay_, std::vector<char>(buffer.data(), buffer.data() + n)});
-                heldBytes += std::size_t(n);
-            } else if (n == 0 || errno != EINTR) {
-                ended = true;
+        if (::ppoll(p, 2, &ts, nullptr) <= 0)
+            continue;
+        // What is there is taken at once, and written while the other side takes it, so that
+        // the relay costs few wake-ups.
+        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            while (heldBytes < kHeld) {
+                const ssize_t n = ::recv(from, buffer.data(), buffer.size(), MSG_DONTWAIT);
+                if (n > 0) {
+                    held.push_back({Clock::now() + delay_, std::vector<char>(buffer.data(), buffer.data() + n)});
+                    heldBytes += std::size_t(n);
+                    continue;
+                }
+                if (n == 0 || (errno != EINTR && errno != EAGAIN))
+                    ended = true;
+                if (n == 0 || errno != EINTR)
+                    break;
             }
         }
-        while (!held.empty() && held.front().due <= Clock::now()) {
-            if (!writeAll(to, held.front().bytes.data(), held.front().bytes.size())) {
-                held.clear();
-                ended = true;
-                break;
+        if (p[1].revents & (POLLHUP | POLLERR))
+            failed = true;
+        else if (p[1].revents & POLLOUT)
+            while (!held.empty() && held.front().due <= Clock::now()) {
+                const std::vector<char>& bytes = held.front().bytes;
+                const ssize_t n = ::send(to, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n < 0) {
+                    failed = errno != EINTR && errno != EAGAIN;
+                    if (errno != EINTR)
+                        break;
+                    continue;
+                }
+                if ((written += std::size_t(n)) == bytes.size()) {
+                    heldBytes -= bytes.size();
+                    held.pop_front();
+                    written = 0;
+                }
             }
-            heldBytes -= held.front().bytes.size();
-            held.pop_front();
-        }
     }
     ::shutdown(to, SHUT_WR);
     ::shutdown(from, SHUT_RD);
