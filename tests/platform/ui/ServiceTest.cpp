@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <functional>
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
@@ -50,6 +51,62 @@ TEST(ScriptedService, UnexpectedQuestionFailsInsteadOfWaiting) {
                            ui::Buttons::OKCancel, 2);
         },
         "真要退出系统吗");
+}
+
+// A stop sign or an exclamation mark that the test did not expect fails it, like a question.
+TEST(ScriptedService, AnErrorBoxTheTestDidNotExpectFailsIt) {
+    const auto stop = [] {
+        ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("拒绝写入"), ui::Icon::StopSign);
+    };
+    EXPECT_NONFATAL_FAILURE(
+        {
+            testui::Scripted ui;
+            stop();
+        },
+        "拒绝写入");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            testui::Scripted ui;
+            ui::messageBox(QStringLiteral("敬告"), QStringLiteral("该机号已有"), ui::Icon::Exclamation);
+            ui->clear();  // before clear(), not after the test
+            ui->expectErrorBoxes();
+        },
+        "该机号已有");
+    // Looking at the boxes covers those shown until then, not a later one.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            testui::Scripted ui;
+            stop();
+            EXPECT_EQ(ui->boxes().size(), 1);
+            ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("第二次"), ui::Icon::StopSign);
+        },
+        "第二次");
+}
+
+TEST(ScriptedService, ATestSaysThatItExpectsAnErrorBox) {
+    using Kind = ui::ScriptedService::Kind;
+    const std::function<void(ui::ScriptedService&)> ways[] = {
+        [](ui::ScriptedService& s) { s.expectErrorBoxes(); },
+        [](ui::ScriptedService& s) { s.answer(1); },
+        [](ui::ScriptedService& s) { s.onBox([](const ui::MessageBox&) {}); },
+    };
+    for (const auto& way : ways) {
+        testui::Scripted ui;
+        way(*ui);
+        ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("拒绝写入"), ui::Icon::StopSign);
+    }
+    const std::function<void(ui::ScriptedService&)> looks[] = {
+        [](ui::ScriptedService& s) { EXPECT_EQ(s.boxes().size(), 1); },
+        [](ui::ScriptedService& s) { EXPECT_EQ(s.count(Kind::MessageBox), 1); },
+        [](ui::ScriptedService& s) { EXPECT_EQ(s.calls().size(), 1); },
+    };
+    for (const auto& look : looks) {
+        testui::Scripted ui;
+        ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("拒绝写入"), ui::Icon::Exclamation);
+        look(*ui);
+    }
+    testui::Scripted ui;
+    ui::messageBox(QStringLiteral("信息"), QStringLiteral("完成"));  // information boxes need nothing
 }
 
 TEST(ScriptedService, DrivesRegisteredWindowsWithoutAModalLoop) {
