@@ -1,3 +1,4 @@
+#include "platform/ui/Action.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/ScriptedService.h"
 #include "support/ScriptedUi.h"
@@ -118,6 +119,31 @@ TEST(ScriptedService, DrivesRegisteredWindowsWithoutAModalLoop) {
     });
     ui->driveWindows([](QWidget* w, ui::Message& m) { m.stringparm = w->property("echo").toString() + "!"; });
     EXPECT_EQ(ui::openWithParm(QStringLiteral("w_echo"), QStringLiteral("hi")).stringparm, QStringLiteral("hi!"));
+}
+
+// A cause is told once in one action, its nested steps included; outside an action every time; in
+// a modal window that waits for the user, what the user does there is an action of its own.
+TEST(Action, ACauseIsToldOncePerAction) {
+    const QString lost = ui::Action::lostServer(QStringLiteral("db"));
+    EXPECT_TRUE(ui::Action::firstTime(lost));
+    EXPECT_TRUE(ui::Action::firstTime(lost));
+    {
+        const ui::Action action;
+        EXPECT_TRUE(ui::Action::firstTime(lost));
+        {
+            const ui::Action step;
+            EXPECT_FALSE(ui::Action::firstTime(lost));
+            EXPECT_TRUE(ui::Action::firstTime(ui::Action::lostServer(QStringLiteral("other"))));
+        }
+        {
+            const ui::Action::Waiting window;
+            const ui::Action inWindow;
+            EXPECT_TRUE(ui::Action::firstTime(lost));
+        }
+        EXPECT_FALSE(ui::Action::firstTime(lost));
+    }
+    const ui::Action next;
+    EXPECT_TRUE(ui::Action::firstTime(lost));
 }
 
 TEST(Events, TriggerByNameRunsEventsAndIgnoresMissingOnes) {
