@@ -2,6 +2,7 @@
 
 #include "frame/StockIcons.h"
 #include "frame/w_m_mdi.h"
+#include "platform/ui/Action.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Service.h"
 #include "shared/Globals.h"
@@ -145,6 +146,8 @@ void m_menu::build() {
 }
 
 void m_menu::clicked(const Spec& spec) {
+    // A menu item or toolbar button is one action, whatever it sets off (m_exit closes a sheet).
+    const ui::Action action;
     switch (spec.does) {
     case Does::Route: route(spec.event); break;
     case Does::Print: route(spec.event, 0); break;

@@ -4,6 +4,7 @@
 #include "frame/StationCommand.h"
 #include "frame/StockIcons.h"
 #include "frame/m_menu.h"
+#include "platform/ui/Action.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Service.h"
 #include "shared/FrameTitle.h"
@@ -186,6 +187,8 @@ void w_m_mdi::keepSheetFocus() {
 }
 
 void w_m_mdi::closeEvent(QCloseEvent* event) {
+    // Closing the program is one action, every sheet's closing step in it.
+    const ui::Action action;
     if (closequery())
         event->ignore();
     else

@@ -1,6 +1,7 @@
 #include "shared/CommitWrite.h"
 
 #include "platform/db/Transaction.h"
+#include "platform/ui/Action.h"
 #include "platform/ui/Service.h"
 
 bool commitOrRollBack(db::Transaction& t, bool statementsOk) {
@@ -17,8 +18,13 @@ void showRefusal(int code, const QString& text, const QString& what, const QStri
                    ui::Icon::StopSign);
 }
 
+bool toldInThisAction(const db::Transaction& t) {
+    return t.failure() == db::Failure::ConnectionLost && !ui::Action::firstTime(ui::Action::lostServer(t.target()));
+}
+
 void showRefusal(const db::Transaction& t, const QString& what, const QString& title) {
-    showRefusal(t.sqldbcode, t.sqlerrtext, what, title);
+    if (!toldInThisAction(t))
+        showRefusal(t.sqldbcode, t.sqlerrtext, what, title);
 }
 
 bool commitWrite(db::Transaction& t, bool statementsOk, const QString& what, const QString& title) {

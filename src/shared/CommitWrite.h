@@ -16,8 +16,13 @@ class Transaction;
 // state (sqldbcode, sqlerrtext) and no transaction left open.
 bool commitOrRollBack(db::Transaction& t, bool statementsOk = true);
 
+// The server of t gone, and already told in the user's current action (ui::Action): one action
+// that meets one lost server says it once, however many of its steps fail on it.
+bool toldInThisAction(const db::Transaction& t);
+
 // The refusal that t's state holds, in a message box: the title "操作错误" with the database's
-// code (or `title`), the text `what` followed by the database's own text.
+// code (or `title`), the text `what` followed by the database's own text; nothing when
+// toldInThisAction().
 void showRefusal(const db::Transaction& t, const QString& what = {}, const QString& title = {});
 void showRefusal(int code, const QString& text, const QString& what = {}, const QString& title = {});
 

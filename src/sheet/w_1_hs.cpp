@@ -4,6 +4,7 @@
 #include "platform/grid/DataStore.h"
 #include "platform/gridview/GridView.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/Action.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Service.h"
 #include "platform/ui/Units.h"
@@ -23,6 +24,7 @@ long systemCode(const grid::DbError& e) {
     case grid::DbError::Kind::MissingValue: return dbcode::MissingValue;
     case grid::DbError::Kind::DuplicateKey: return dbcode::DuplicateKey;
     case grid::DbError::Kind::RowChanged: return dbcode::RowChanged;
+    case grid::DbError::Kind::ConnectionLost:
     case grid::DbError::Kind::Other: break;
     }
     return e.code;
@@ -148,6 +150,7 @@ void w_1_hs::dw_1_ue_key_0() {}
 void w_1_hs::dw_1_ue_mouseon(unsigned long, int, int) {}
 
 void w_1_hs::keyPressEvent(QKeyEvent* event) {
+    const ui::Action action;
     const int code = ui::keyCode(event->key());
     if (code != 0)
         key(code, ui::keyflags(event->modifiers()));
@@ -162,6 +165,7 @@ void w_1_hs::resizeEvent(QResizeEvent* event) {
 }
 
 void w_1_hs::closeEvent(QCloseEvent* event) {
+    const ui::Action action;
     if (closequery() == 1)
         event->ignore();
     else

@@ -79,7 +79,8 @@ void w_1_hs::ue_insert_1() {
 bool w_1_hs::commitRows(bool written) {
     db::Transaction& t = db::sqlca();
     if (!commitOrRollBack(t)) {
-        dw_1_dberror(t.sqldbcode, t.sqlerrtext, QStringLiteral("commit"), grid::Buffer::Primary, 0);
+        if (!toldInThisAction(t))
+            dw_1_dberror(t.sqldbcode, t.sqlerrtext, QStringLiteral("commit"), grid::Buffer::Primary, 0);
         return false;
     }
     if (written)

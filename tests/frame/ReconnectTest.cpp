@@ -11,17 +11,10 @@
 #include "sheet/w_1_hs.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScopeGuard>
-#include <QTemporaryDir>
-#include <QUrl>
-#include <QUrlQuery>
-#include <QUuid>
 
 namespace {
 
@@ -38,10 +31,6 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         loadDemo();
-    }
-    void TearDown() override {
-        FrameFixture::TearDown();
-        db::sqlc2().disconnect();
     }
     void loadDemo() {
         ASSERT_TRUE(t().runScript(db::Schema::demoScript())) << t().sqlerrtext.toStdString();
@@ -72,6 +61,20 @@ protected:
                 t->reconnect();
             testdb::endSession(*t);
         }
+    }
+    // Both connections go to the server through `way`, and back to it directly at the end.
+    void reachThrough(testdb::CuttableWay& way) {
+        if (!way.usable())
+            GTEST_SKIP() << "the test server is not reached through a Unix socket";
+        ASSERT_TRUE(t().connect(way.via(main.target()), false)) << t().sqlerrtext.toStdString();
+        ASSERT_TRUE(db::sqlc2().connect(t().target(), false)) << db::sqlc2().sqlerrtext.toStdString();
+    }
+    void TearDown() override {
+        // Before the fixture drops the schema: the way it was reached through is gone by then.
+        if (t().target() != main.target())
+            t().connect(main.target(), false);
+        FrameFixture::TearDown();
+        db::sqlc2().disconnect();
     }
     // What the program told, the questions it asked left out.
     QStringList told() {
@@ -191,40 +194,16 @@ TEST_P(ReconnectTest, AfterTheServerEndedTheSessionsF1WritesThePendingRowsOnce) 
 // The server does not come back: the command says so, is not run, and the rows stay; a sheet
 // opened meanwhile shows the notice instead of an empty table.
 TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
-    // The server reached through a socket of the test's own, which it takes away.
-    QUrl url(testdb::postgresUri());
-    QUrlQuery query(url);
-    const QString socketDir = query.queryItemValue(QStringLiteral("host"));
-    if (!socketDir.startsWith(QLatin1Char('/')))
-        GTEST_SKIP() << "the test server is not reached through a Unix socket";
-    const QString socketName = QStringLiteral(".s.PGSQL.") + query.queryItemValue(QStringLiteral("port"));
-    QTemporaryDir via;
-    const QString socket = via.filePath(socketName);
-    ASSERT_TRUE(QFile::link(QDir(socketDir).filePath(socketName), socket));
-    const QString schema = QStringLiteral("t_gone_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    query.removeAllQueryItems(QStringLiteral("host"));
-    query.addQueryItem(QStringLiteral("host"), via.path());
-    query.addQueryItem(QStringLiteral("schema"), schema);
-    url.setQuery(query);
-    const QString keep = t().target();
-    // Whatever happens, the schema goes and sqlca ends where the fixture left it.
-    const auto restore = qScopeGuard([&] {
-        QFile::link(QDir(socketDir).filePath(socketName), socket);
-        if (t().lost())
-            t().reconnect();
-        QSqlQuery(t().database()).exec(QStringLiteral("drop schema ") + schema + QStringLiteral(" cascade"));
-        t().connect(keep, false);
-    });
-    ASSERT_TRUE(t().connect(url.toString(), false)) << t().sqlerrtext.toStdString();
-    loadDemo();
+    testdb::CuttableWay way;
+    reachThrough(way);
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     w_staff_hs* sheet = openStaff();
     grid::DataStore& dw = *sheet->dw_1;
     const long long staff = dw.rowCount();
     dw.setItem(1, QStringLiteral("xm"), QStringLiteral("改过"));
-    testdb::endSession(db::sqlca());
-    testdb::endSession(db::sqlc2());
-    ASSERT_TRUE(QFile::remove(socket));
+    way.cut({&db::sqlca(), &db::sqlc2()});
 
     // Each path says once that the server cannot be reached, with the stop sign, and keeps the rows.
     enum Path { Save, Retrieve, Enter, CloseBox, Exit };
@@ -248,7 +227,7 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
         ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
         const ui::MessageBox said = boxes().last();
         EXPECT_TRUE(said.text.startsWith(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")));
-        EXPECT_TRUE(said.text.contains(via.path())) << said.text.toStdString();
+        EXPECT_TRUE(said.text.contains(way.folder())) << said.text.toStdString();
         EXPECT_EQ(said.icon, ui::Icon::StopSign);
         EXPECT_TRUE(sheet->hasChanges());
         EXPECT_EQ(dw.rowCount(), staff);
@@ -261,18 +240,67 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
     w_staff_hs* later = openStaff();
     EXPECT_EQ(boxes().size(), 1);
     ASSERT_TRUE(notice(later));
-    EXPECT_TRUE(notice(later)->text().contains(via.path())) << notice(later)->text().toStdString();
+    EXPECT_TRUE(notice(later)->text().contains(way.folder())) << notice(later)->text().toStdString();
     EXPECT_EQ(later->dw_1->rowCount(), 0);
     EXPECT_FALSE(later->dw_1_view->isEnabled());
 
     // The server is back: the rows go in.
-    ASSERT_TRUE(QFile::link(QDir(socketDir).filePath(socketName), socket));
+    way.restore();
     ui->clear();
     frame->mdi_1()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(sheet->parentWidget()));
     click("m_save");
     EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
     EXPECT_FALSE(sheet->hasChanges());
     EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where xm = '改过'")).toInt(), 1);
+}
+
+// The program is closed (its real close event) with rows not saved and an unread message, and the
+// server goes away while the message is on the screen: the read mark and the save both meet the
+// lost server, and the one close says so once. The message stays unread, the rows stay on the
+// sheet and the program stays open.
+TEST_P(ReconnectTest, OneCloseThatMeetsALostServerSaysItOnce) {
+    testdb::CuttableWay way;
+    reachThrough(way);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    rights::registerWindows();  // the message window
+    raw(QStringLiteral("update tzygb set tzb = 1"));
+    raw(QStringLiteral("insert into tzygb (tzy, tzb, tzt, tz, fxr, fd0) values (1, 0, '2026-01-01 08:00:00', '读我', 2, 0)"));
+    w_staff_hs* sheet = openStaff();
+    grid::DataStore& dw = *sheet->dw_1;
+    dw.setItem(1, QStringLiteral("xm"), QStringLiteral("改过"));
+    ui->clear();
+
+    ui->driveWindows([&](QWidget* window, ui::Message&) {
+        way.cut({&db::sqlca(), &db::sqlc2()});
+        auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cb_2"));
+        ASSERT_TRUE(cancel);
+        cancel->click();
+    });
+    ui->answer(1);  // 真要退出系统吗？
+    ui->answer(1);  // 短信未能标为已阅：…
+    ui->answer(1);  // 数据已有改变，确认是否存盘？
+    EXPECT_FALSE(frame->close());
+    ui->driveWindows({});
+
+    EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), 1);
+    ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
+    EXPECT_TRUE(told()[0].contains(QStringLiteral("与数据库服务器的连接已经中断"))) << told()[0].toStdString();
+    EXPECT_FALSE(ui->pending());
+    EXPECT_TRUE(frame->mdi_1()->subWindowList().contains(windowOf(sheet)));
+    EXPECT_TRUE(sheet->hasChanges());
+    EXPECT_EQ(dw.item(1, QStringLiteral("xm")).toString(), QStringLiteral("改过"));
+
+    // Another action says it again; with the server back, both are stored.
+    ui->clear();
+    click("m_save");
+    EXPECT_EQ(told().size(), 1);
+    way.restore();
+    ui->clear();
+    click("m_save");
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
+    EXPECT_FALSE(sheet->hasChanges());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from tzygb where tz = '读我' and tzb = 0")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReconnectTest, ::testing::Values(db::Backend::PostgreSQL), testdb::backendName);

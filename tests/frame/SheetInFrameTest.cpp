@@ -171,6 +171,8 @@ TEST_P(SheetInFrameTest, TheActiveSheetStaysInFrontWithTheFocusAfterAModalAnswer
         ASSERT_TRUE(sheet->dw_1_view->editor()->hasFocus());
 
         auto windowed = std::make_unique<WindowedAnswers>();
+        windowed->onUnexpected([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+        windowed->reportErrorBoxesAtOnce();
         WindowedAnswers& answers = *windowed;
         auto scripted = ui::install(std::move(windowed));
         command.answer(answers);

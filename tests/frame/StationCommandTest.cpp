@@ -1,6 +1,8 @@
 #include "FrameFixture.h"
 #include "platform/ui/Events.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 using Kind = ui::ScriptedService::Kind;
@@ -167,6 +169,49 @@ TEST_P(StationCommandTest, ARefusedInsertKeepsTheOldNumberAndItsRows) {
         EXPECT_EQ(g().g_jh, jh);
         EXPECT_EQ(stations(), QList<int>{3});
         EXPECT_EQ(partners(), QList<int>{20003});
+    }
+}
+
+// The check whether the number exists cannot read: the box says why (the server out of reach,
+// in the program's words; the database's reason), not only that nothing was written.
+TEST_P(StationCommandTest, ACheckThatCannotReadSaysWhy) {
+    station(3, 9);
+    g().g_jh = 3;
+    enum Fault { TableGone, ServerOutOfReach };
+    for (Fault fault : {TableGone, ServerOutOfReach}) {
+        SCOPED_TRACE(testing::Message() << "fault " << fault);
+        ui->clear();
+        testdb::CuttableWay way;
+        const auto reachAgain = [&] {
+            way.restore();
+            if (t().target() != main.target()) {
+                ASSERT_TRUE(t().connect(main.target(), false)) << t().sqlerrtext.toStdString();
+            }
+        };
+        const auto back = qScopeGuard(reachAgain);
+        QString said;
+        if (fault == TableGone) {
+            raw(QStringLiteral("alter table jjwtab rename to jjwtab_away"));
+            said = QStringLiteral("jjwtab");
+        } else {
+            if (GetParam() != db::Backend::PostgreSQL || !way.usable())
+                continue;
+            ASSERT_TRUE(t().connect(way.via(main.target()), false)) << t().sqlerrtext.toStdString();
+            way.cut({&t()});
+            said = QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功");
+        }
+        run(QStringLiteral("7"));
+        ASSERT_EQ(ui->boxes().size(), 1);
+        EXPECT_EQ(ui->boxes()[0].title, QStringLiteral("错误信息"));
+        EXPECT_EQ(ui->boxes()[0].icon, ui::Icon::StopSign);
+        EXPECT_TRUE(ui->boxes()[0].text.contains(said)) << ui->boxes()[0].text.toStdString();
+        EXPECT_FALSE(ui->halted());
+        EXPECT_EQ(g().g_jh, 3);
+        if (fault == TableGone)
+            raw(QStringLiteral("alter table jjwtab_away rename to jjwtab"));
+        else
+            reachAgain();
+        EXPECT_EQ(stations(), QList<int>{3});
     }
 }
 

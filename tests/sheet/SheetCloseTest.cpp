@@ -165,6 +165,9 @@ TEST_P(SheetCloseTest, ALostConnectionKeepsTheChangesOnTheOpenSheet) {
 
     ui->answer(1);
     EXPECT_EQ(sheet->closequery(), 1);
+    // The save that closing offers says why it failed too.
+    ASSERT_EQ(ui->boxes().size(), 3);
+    EXPECT_EQ(ui->boxes()[2].text, ui->boxes()[0].text);
     EXPECT_EQ(sheet->dw_1->item(1, QStringLiteral("xm")).toString(), QStringLiteral("甲"));
     EXPECT_EQ(sheet->dw_1->modifiedCount(), 1);
 

@@ -8,6 +8,14 @@ namespace testui {
 
 // Installs the scripted user-interface service for one test and puts the globals back;
 // a call that has no answer queued fails the test instead of waiting for a person.
+//
+// An error box (stop sign or exclamation mark) fails the test too, at the end of the test or at
+// ui->clear(), unless the test has said that it expects it, in one of these ways:
+//   - it looks at what was shown: ui->boxes(), ui->calls(), ui->count(Kind::MessageBox) (every
+//     box shown until then counts as expected), or it watches them with ui->onBox(...);
+//   - it queues an answer for the box: ui->answer(1);
+//   - it declares it: ui->expectErrorBoxes() (from then on, for the rest of the test).
+// Information boxes need nothing.
 class Scripted {
 public:
     Scripted() {
@@ -18,6 +26,7 @@ public:
         g().reset();
     }
     ~Scripted() {
+        service_->checkErrorBoxes();
         ui::install(std::move(previous_));
         g().reset();
     }

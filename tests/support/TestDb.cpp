@@ -1,6 +1,8 @@
 #include "support/TestDb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -170,6 +172,42 @@ void Fresh::close() {
     t_.disconnect();
     schema_.clear();
     dir_.reset();
+}
+
+CuttableWay::CuttableWay() {
+    const QUrlQuery query{QUrl(postgresUri())};
+    const QString socketDir = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    if (!socketDir.startsWith(QLatin1Char('/')))
+        return;
+    const QString name = QStringLiteral(".s.PGSQL.") + query.queryItemValue(QStringLiteral("port"));
+    server_ = QDir(socketDir).filePath(name);
+    socket_ = dir_.filePath(name);
+    restore();
+}
+
+QString CuttableWay::via(const QString& target) const {
+    QUrl url(target);
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("host"));
+    query.addQueryItem(QStringLiteral("host"), folder());
+    url.setQuery(query);
+    return url.toString();
+}
+
+void CuttableWay::cut(std::initializer_list<db::Transaction*> sessions) {
+    for (db::Transaction* t : sessions) {
+        // A session that an earlier step ended and nothing has used since is made again first.
+        if (!t->alive())
+            t->reconnect();
+        endSession(*t);
+    }
+    ASSERT_TRUE(QFile::remove(socket_));
+}
+
+void CuttableWay::restore() {
+    if (usable() && !QFileInfo::exists(socket_)) {
+        EXPECT_TRUE(QFile::link(server_, socket_));
+    }
 }
 
 void endSession(db::Transaction& t) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 
 namespace testdb {
@@ -49,6 +50,27 @@ void allowCommits(db::Transaction& t, const QString& table);
 // Ends t's session on the PostgreSQL server from a connection of its own, as a server restart
 // would, and waits until it is gone: t's next statement fails.
 void endSession(db::Transaction& t);
+
+// A way to the test PostgreSQL server through a socket of the test's own, which the test takes
+// away as a stopped server would be: a session that ends then cannot be made again. The socket
+// is put back at the end. usable() is false when the server is not reached through a socket.
+class CuttableWay {
+public:
+    CuttableWay();
+    ~CuttableWay() { restore(); }
+    bool usable() const { return !socket_.isEmpty(); }
+    // `target` (an address on the test server, a schema in it kept) reached this way.
+    QString via(const QString& target) const;
+    // The folder of the socket, which the words of a failed connection name.
+    QString folder() const { return dir_.path(); }
+    // Ends the sessions of the transactions and takes the way away.
+    void cut(std::initializer_list<db::Transaction*> sessions);
+    void restore();
+
+private:
+    QTemporaryDir dir_;
+    QString server_, socket_;
+};
 
 // The test server's superuser in a database of the server (the test database when empty), with a
 // connection of its own; exec and value fail the test when the server refuses the statement.

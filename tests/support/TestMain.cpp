@@ -6,11 +6,13 @@
 namespace {
 
 // Every test starts with a scripted user-interface service that has nothing queued, so a dialog
-// that a test did not expect fails it instead of opening a real window; a test that expects one
+// or an error box that a test did not expect fails it instead of opening a real window; a test that expects one
 // installs its own answers (testui::Scripted).
 void installUnansweredFails() {
     auto s = std::make_unique<ui::ScriptedService>();
     s->onUnexpected([](const QString& what) { ADD_FAILURE() << "unanswered: " << what.toStdString(); });
+    // Nobody can look at this service's boxes: an error box fails the test at once.
+    s->reportErrorBoxesAtOnce();
     ui::install(std::move(s));
 }
 

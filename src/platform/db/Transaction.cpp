@@ -109,6 +109,17 @@ void Transaction::succeed(long long rows) {
     sqlnrows = rows;
 }
 
+void Transaction::ended() {
+    // A commit or rollback that follows a failed statement is how the caller tidies up before
+    // it tells the user: the reason stays for that, until the next statement.
+    if (failure_ == Failure::None) {
+        succeed(0);
+        return;
+    }
+    state_.code = Success;
+    sqlnrows = 0;
+}
+
 bool Transaction::connect(const QString& target, bool create, const FirstRows& firstRows) {
     disconnect();
     target_ = target;
@@ -428,7 +439,7 @@ bool Transaction::begin() {
 
 int Transaction::commit() {
     if (!open_) {
-        succeed(0);
+        ended();
         return sqlcode;
     }
     open_ = false;
@@ -455,7 +466,7 @@ int Transaction::commit() {
         failFrom(e, QStringLiteral("提交失败"));
         return sqlcode;
     }
-    succeed(0);
+    ended();
     return sqlcode;
 }
 
@@ -465,7 +476,7 @@ int Transaction::rollback() {
         open_ = false;
         database().rollback();
     }
-    succeed(0);
+    ended();
     return sqlcode;
 }
 

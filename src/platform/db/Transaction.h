@@ -91,9 +91,12 @@ public:
     int selectRows(const QString& sql, const Params& params, QList<Row>& rows);
 
     // Success, or Error with the database's reason in the state: a refused commit has rolled
-    // the whole transaction back.
+    // the whole transaction back. A commit or rollback that follows a failed statement keeps that
+    // statement's reason (sqlerrtext, sqldbcode, sqlstate, failure()) with sqlcode Success, so
+    // that whoever tidies up first and tells the user after still says why; the next statement
+    // clears it.
     int commit();
-    // Always Success; clears the state.
+    // Always Success; the reason of a failure before it stays, as with commit().
     int rollback();
     // Rolls back the open transaction and keeps the state that says why the work failed;
     // returns sqlcode. A state of success becomes the plain "数据库没有写入".
@@ -185,6 +188,8 @@ private:
     void failFrom(const QSqlError& e, const QString& what = {});
     void failLost();
     void succeed(long long rows);
+    // The state after a commit or rollback that went through.
+    void ended();
     // A session found ended at the start of a unit of work is made again; false with the words.
     bool recover();
     // Runs `once` on a live session; once more on a new one when it found the session ended and

@@ -150,8 +150,11 @@ QString DataStore::columnName(int column) const {
 
 void DataStore::raiseDbError(const DbError& e) {
     lastError_ = e.text;
+    DbError told = e;
+    if (tx_)
+        told.server = tx_->target();
     if (events_)
-        events_->dbError(*this, e);
+        events_->dbError(*this, told);
 }
 
 void DataStore::raiseTransactionError() {
@@ -159,6 +162,7 @@ void DataStore::raiseTransactionError() {
     e.code = tx_->sqldbcode;
     e.sqlstate = tx_->sqlstate;
     e.text = tx_->sqlerrtext;
+    e.kind = kindOf(tx_->failure());
     e.sql = def_.select;
     raiseDbError(e);
 }

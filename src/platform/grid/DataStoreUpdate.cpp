@@ -9,15 +9,17 @@
 #include <memory>
 
 namespace grid {
-namespace {
 
 DbError::Kind kindOf(db::Failure failure) {
     switch (failure) {
     case db::Failure::MissingValue: return DbError::Kind::MissingValue;
     case db::Failure::DuplicateKey: return DbError::Kind::DuplicateKey;
+    case db::Failure::ConnectionLost: return DbError::Kind::ConnectionLost;
     default: return DbError::Kind::Other;
     }
 }
+
+namespace {
 
 // A statement's shape: what it does, then a bit for each column it writes and a bit for each
 // key that is null.

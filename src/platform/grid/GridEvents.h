@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 
+namespace db {
+enum class Failure;
+}
+
 namespace grid {
 
 class DataStore;
@@ -21,6 +25,7 @@ struct DbError {
         MissingValue,  // a required column left empty
         DuplicateKey,  // a unique or primary key repeated
         RowChanged,    // the row was not found as it was retrieved (0 rows affected)
+        ConnectionLost,  // the server ended the session, or could not be reached again
         Other
     };
     Kind kind = Kind::Other;
@@ -30,7 +35,11 @@ struct DbError {
     QString sql;         // the statement, with host variables, never with the values
     Buffer buffer = Buffer::Primary;
     long long row = 0;   // the failing row in that buffer; 0 for a retrieval
+    QString server;      // the address of the transaction's server
 };
+
+// The kind of a refusal as the transaction told it apart.
+DbError::Kind kindOf(db::Failure failure);
 
 // The grid's events, raised synchronously on the thread that drives the grid. A window's grid
 // control (GridControl) takes them and hands them to the window's handlers (dw_1_itemchanged

@@ -2,6 +2,7 @@
 
 #include "platform/grid/DataStore.h"
 #include "platform/gridview/GridView.h"
+#include "platform/ui/Action.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Units.h"
 
@@ -41,7 +42,12 @@ int GridControl::itemChanged(DataStore&, const ItemEvent& e) {
     return on.itemchanged ? on.itemchanged(long(e.row), e.name, e.text) : 0;
 }
 
-int GridControl::dbError(DataStore&, const DbError& e) { return on.dberror ? int(on.dberror(e)) : 0; }
+int GridControl::dbError(DataStore&, const DbError& e) {
+    // The window's handler would tell once more what another step of the same action told.
+    if (e.kind == DbError::Kind::ConnectionLost && !ui::Action::firstTime(ui::Action::lostServer(e.server)))
+        return 1;
+    return on.dberror ? int(on.dberror(e)) : 0;
+}
 
 void GridControl::relay(const std::function<void(const ControlPointer&)>& handler, const PointerEvent& e) {
     if (!handler)

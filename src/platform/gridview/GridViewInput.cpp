@@ -3,6 +3,7 @@
 #include "platform/gridview/GridBand.h"
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
+#include "platform/ui/Action.h"
 #include "platform/ui/Keys.h"
 
 #include <QApplication>
@@ -101,6 +102,7 @@ bool GridView::editorKey(QWidget* editor, QKeyEvent* event) {
     if (forwarding_)
         return false;
     const DataStore::OneAction once(store_);
+    const ui::Action action;
     const long long row = store_ ? store_->currentRow() : 0;
     const int column = store_ ? store_->currentColumn() : 0;
     if (raiseKey(event))
@@ -113,6 +115,7 @@ bool GridView::editorKey(QWidget* editor, QKeyEvent* event) {
 
 bool GridView::tableKey(QKeyEvent* event) {
     const DataStore::OneAction once(store_);
+    const ui::Action action;
     const long long row = store_ ? store_->currentRow() : 0;
     const int column = store_ ? store_->currentColumn() : 0;
     if (raiseKey(event))

@@ -1,5 +1,7 @@
 #include "platform/ui/Events.h"
 
+#include "platform/ui/Action.h"
+
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QObject>
@@ -25,6 +27,8 @@ int triggerEvent(QObject* target, const QString& event) {
     const QMetaMethod method = target->metaObject()->method(index);
     if (method.methodType() == QMetaMethod::Signal)
         return -1;
+    // A command of the menu or the toolbar, or an event another one triggers on the way.
+    const Action action;
     return method.invoke(target, Qt::DirectConnection) ? 1 : -1;
 }
 

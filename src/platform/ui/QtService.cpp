@@ -1,5 +1,6 @@
 #include "platform/ui/QtService.h"
 
+#include "platform/ui/Action.h"
 #include "platform/ui/Printer.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ int QtService::messageBox(const MessageBox& box) {
 Message QtService::openWithParm(const QString& window, const Message& parm, QWidget* parent) {
     Message m = parm;
     ModalScope scope(ownerWindow());
+    const Action::Waiting waiting;
     QPointer<QWidget> w = createWindow(window, m, parent ? parent : ownerWindow());
     if (!w)
         return m;

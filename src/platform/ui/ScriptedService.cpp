@@ -1,6 +1,9 @@
 #include "platform/ui/ScriptedService.h"
 
+#include "platform/ui/Action.h"
+
 #include <QWidget>
+#include <utility>
 
 namespace ui {
 
@@ -10,7 +13,13 @@ void ScriptedService::answerWindow(const QString& text) {
     windows_.enqueue(m);
 }
 
+const QList<ScriptedService::Call>& ScriptedService::calls() const {
+    unseen_.clear();
+    return calls_;
+}
+
 QList<MessageBox> ScriptedService::boxes() const {
+    unseen_.clear();
     QList<MessageBox> out;
     for (const auto& c : calls_)
         if (c.kind == Kind::MessageBox)
@@ -19,6 +28,8 @@ QList<MessageBox> ScriptedService::boxes() const {
 }
 
 int ScriptedService::count(Kind k) const {
+    if (k == Kind::MessageBox)
+        unseen_.clear();
     int n = 0;
     for (const auto& c : calls_)
         n += c.kind == k;
@@ -26,6 +37,7 @@ int ScriptedService::count(Kind k) const {
 }
 
 void ScriptedService::clear() {
+    checkErrorBoxes();
     calls_.clear();
     boxes_.clear();
     windows_.clear();
@@ -37,6 +49,16 @@ void ScriptedService::unexpected(const QString& what) {
         unexpected_(what);
 }
 
+bool ScriptedService::isError(const MessageBox& box) {
+    return box.icon == Icon::StopSign || box.icon == Icon::Exclamation;
+}
+
+void ScriptedService::checkErrorBoxes() {
+    const QList<qsizetype> unseen = std::exchange(unseen_, {});
+    for (qsizetype i : unseen)
+        unexpected(QStringLiteral("error box that the test did not expect: [%1] %2").arg(calls_[i].box.title, calls_[i].box.text));
+}
+
 int ScriptedService::messageBox(const MessageBox& box) {
     calls_.append({Kind::MessageBox, box, {}, {}, {}});
     if (onBox_)
@@ -45,6 +67,10 @@ int ScriptedService::messageBox(const MessageBox& box) {
         // A box with one button needs no answer.
         if (box.buttons != Buttons::OK)
             unexpected(QStringLiteral("message box without a queued answer: [%1] %2").arg(box.title, box.text));
+        else if (isError(box) && !onBox_ && !errorsExpected_)
+            unseen_.append(calls_.size() - 1);
+        if (errorsAtOnce_)
+            checkErrorBoxes();
         return 1;
     }
     return boxes_.dequeue();
@@ -55,6 +81,7 @@ Message ScriptedService::openWithParm(const QString& window, const Message& parm
     if (driver_ && hasWindow(window)) {
         Message m = parm;
         QWidget* w = createWindow(window, m, parent);
+        const Action::Waiting waiting;
         driver_(w, m);
         delete w;
         return m;

@@ -97,6 +97,51 @@ TEST_P(TransactionTest, RefusedStatementKeepsTheRestOfTheTransaction) {
     EXPECT_EQ(n.toInt(), 2);
 }
 
+// Callers tidy up (commit or roll back) before they tell the user why a step failed: the reason
+// of the failure stays through that, and the next statement clears it.
+TEST_P(TransactionTest, AFailureKeepsItsReasonThroughTheCommitOrRollbackAfterIt) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    ASSERT_EQ(t.execute(QStringLiteral("insert into jjwtab (j#, uig) values (1, 0)")), Transaction::Success);
+    ASSERT_EQ(t.commit(), Transaction::Success);
+    enum Failed { Read, Write };
+    enum Then { Commit, Rollback, Both };
+    for (Failed failed : {Read, Write}) {
+        for (Then then : {Commit, Rollback, Both}) {
+            SCOPED_TRACE(testing::Message() << "failed " << failed << " then " << then);
+            QVariant n;
+            if (failed == Read) {
+                ASSERT_EQ(t.selectValue(QStringLiteral("select count(*) into :n from nosuch"), {}, n), Transaction::Error);
+            } else {
+                ASSERT_EQ(t.execute(QStringLiteral("insert into jjwtab (j#, uig) values (2, 0)")), Transaction::Success);
+                ASSERT_EQ(t.execute(QStringLiteral("insert into jjwtab (j#, uig) values (1, 5)")), Transaction::Error);
+            }
+            const QString why = t.sqlerrtext;
+            const int code = t.sqldbcode;
+            const db::Failure kind = t.failure();
+            ASSERT_FALSE(why.isEmpty());
+            if (then != Rollback) {
+                EXPECT_EQ(t.commit(), Transaction::Success);
+            }
+            if (then != Commit) {
+                EXPECT_EQ(t.rollback(), Transaction::Success);
+            }
+            EXPECT_EQ(t.sqlerrtext, why);
+            EXPECT_EQ(t.sqldbcode, code);
+            EXPECT_EQ(t.failure(), kind);
+            EXPECT_FALSE(t.inTransaction());
+            EXPECT_EQ(t.rollbackKeepingReason(), Transaction::Error);
+            EXPECT_EQ(t.sqlerrtext, why);
+
+            EXPECT_EQ(t.selectValue(QStringLiteral("select count(*) into :n from jjwtab"), {}, n), Transaction::Success);
+            EXPECT_EQ(n.toInt(), failed == Write && then != Rollback ? 2 : 1);
+            EXPECT_TRUE(t.sqlerrtext.isEmpty());
+            EXPECT_EQ(t.failure(), db::Failure::None);
+            t.execute(QStringLiteral("delete jjwtab where j# = 2"));
+            t.commit();
+        }
+    }
+}
+
 TEST_P(TransactionTest, ARefusedCommitRollsTheWholeTransactionBack) {
     BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
     const QString why = testdb::failCommits(t, QStringLiteral("tzygb"));

@@ -443,6 +443,7 @@ TEST_F(GridViewTest, TypedTextGoesThroughTheItemEventsAnswers) {
             // A refused text keeps the cursor in its cell and stays there for the user to mend.
             QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(viewport(), "je", 3));
             EXPECT_EQ(store.currentRow(), 1);
+            EXPECT_EQ(ui->count(ui::ScriptedService::Kind::MessageBox), 2 * c.boxes);  // said again
             EXPECT_EQ(view.editText(), c.typed);
             view.setEditText(store.itemText(1, store.currentColumn()));
             items.errorAnswer = items.changeAnswer = 0;

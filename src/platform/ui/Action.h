@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace ui {
+
+// One thing the user does (a command, a key, closing a window) with everything it sets off.
+// Opened where the user's event enters the program; scopes nest and the outermost one is the
+// action. A cause the program tells the user about (a server it cannot reach) is told once in an
+// action, however many of its steps meet it.
+class Action {
+public:
+    Action();
+    ~Action();
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+
+    // True the first time `cause` comes up in the current action; always true outside one.
+    static bool firstTime(const QString& cause);
+    // The cause of every failure that met the server at `address` gone.
+    static QString lostServer(const QString& address) { return QStringLiteral("lost server ") + address; }
+
+    // While a modal window waits for the user, what the user does in it is an action of its own.
+    class Waiting {
+    public:
+        Waiting();
+        ~Waiting();
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        int depth_;
+        QStringList told_;
+    };
+};
+
+}  // namespace ui
