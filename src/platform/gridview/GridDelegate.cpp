@@ -81,6 +81,10 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
         return keyHook_ && editor && keyHook_(editor, static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+        return mouseHook_ && editor && mouseHook_(editor, event);
     case QEvent::ShortcutOverride:
         // Esc belongs to the grid's key event while a cell is edited, not to a shortcut.
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
