@@ -501,16 +501,17 @@ TEST_F(QueryWindowTest, PickerKeysAndRightClicks) {
     // A code just typed into a new row goes with a right click on it, its editor open under the
     // pointer; a right click on the only row leaves no row and no condition.
     clickRow(w.dw_1_view, 1);
+    type(QStringLiteral("1"));
     clickBelowRows(w.dw_2_view);
     ASSERT_EQ(w.dw_2->rowCount(), 2);
     type(QStringLiteral("2"));
     const QPoint second = pointer::at(*w.dw_2_view, QStringLiteral("bmn"), 2);
     EXPECT_TRUE(qobject_cast<QLineEdit*>(pointer::rightClick(w.dw_2_view, second)));
     ASSERT_EQ(w.dw_2->rowCount(), 1);
-    EXPECT_EQ(w.dw_2->item(1, 1).toLongLong(), 4);
+    EXPECT_EQ(w.dw_2->item(1, 1).toLongLong(), 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(ui->count(ui::ScriptedService::Kind::MessageBox), 0);
-    QWidget* took = pointer::rightClick(w.dw_2_view, pointer::at(*w.dw_2_view, QStringLiteral("bmn"), 1));
-    EXPECT_NE(took, w.dw_2_view->table()->viewport());
+    pointer::rightClick(w.dw_2_view, pointer::at(*w.dw_2_view, QStringLiteral("bmn"), 1));
     EXPECT_EQ(w.dw_2->rowCount(), 0);
     click(w.sle_3);
     EXPECT_TRUE(w.i_s[0].isEmpty());

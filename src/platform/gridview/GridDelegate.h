@@ -3,6 +3,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QMouseEvent;
 
 namespace grid {
 
@@ -19,9 +20,9 @@ public:
     // A key pressed in an editor; true when the key is used up and the editor must not see it.
     using KeyHook = std::function<bool(QWidget* editor, QKeyEvent* event)>;
     using EditorHook = std::function<void(QWidget* editor, const QModelIndex& index)>;
-    // A mouse event (or the context menu request) that reached an editor; true when it is used
-    // up and the editor must not see it.
-    using MouseHook = std::function<bool(QWidget* editor, QEvent* event)>;
+    // A mouse press or double click that reached an editor; true when it is used up and the editor
+    // must not see it.
+    using MouseHook = std::function<bool(QWidget* editor, QMouseEvent* event)>;
     // The text an editor shows for a cell: the pending typed text, else the cell's value.
     using TextSource = std::function<QString(const QModelIndex& index)>;
 

@@ -108,7 +108,7 @@ QTableView* GridView::makeTable(QWidget* parent) {
     auto* delegate = new GridDelegate(*model_, t);
     delegate->setKeyHook([this](QWidget* editor, QKeyEvent* e) { return editorKey(editor, e); });
     delegate->setEditorHook([this](QWidget* editor, const QModelIndex& index) { onEditorCreated(editor, index); });
-    delegate->setMouseHook([this](QWidget* editor, QEvent* e) { return editorMouse(editor, e); });
+    delegate->setMouseHook([this](QWidget* editor, QMouseEvent* e) { return editorMouse(editor, e); });
     delegate->setTextSource([this](const QModelIndex& index) { return textFor(index); });
     t->setItemDelegate(delegate);
     t->setSelectionMode(QAbstractItemView::NoSelection);

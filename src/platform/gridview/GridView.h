@@ -183,7 +183,7 @@ private:
     void passOn(const QKeyEvent* event);
     void pressDefaultButton();
     bool viewportMouse(QTableView* table, QMouseEvent* event);
-    bool editorMouse(QWidget* editor, QEvent* event);
+    bool editorMouse(QWidget* editor, QMouseEvent* event);
     bool headerMouse(QHeaderView* header, QMouseEvent* event);
     void onHeaderClicked();
     bool bandMouse(GridBand* band, QMouseEvent* event);

@@ -338,20 +338,14 @@ void GridView::onHeaderClicked() {
     raise([&](ViewEvents& e) { e.clicked(*this, p); });
 }
 
-bool GridView::editorMouse(QWidget* editor, QEvent* event) {
+bool GridView::editorMouse(QWidget* editor, QMouseEvent* event) {
     QTableView* table = tableOf(editor);
-    if (!table)
+    const bool dbl = event->type() == QEvent::MouseButtonDblClick && event->button() == Qt::LeftButton;
+    const bool right = event->type() == QEvent::MouseButtonPress && event->button() == Qt::RightButton;
+    if (!table || (!dbl && !right))
         return false;
-    // The editor only takes typing: its own menu of Cut, Copy and Paste would hide the grid's.
-    if (event->type() == QEvent::ContextMenu)
-        return true;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const bool dbl = event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton;
-    const bool right = event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton;
-    if (!dbl && !right)
-        return false;
-    PointerEvent p = pointerIn(table, editor->mapTo(table->viewport(), mouse->position().toPoint()));
-    p.modifiers = mouse->modifiers();
+    PointerEvent p = pointerIn(table, editor->mapTo(table->viewport(), event->position().toPoint()));
+    p.modifiers = event->modifiers();
     pointer_ = p;
     QPointer<QWidget> alive(editor);
     if (right) {
