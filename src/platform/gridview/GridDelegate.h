@@ -11,9 +11,9 @@ class GridModel;
 
 // Draws the cells (a suppressed repeat shows again in the first row on screen) and makes the
 // cell editors: a line edit, or a list for code tables and drop-down child grids. The editors
-// hand every key, and the clicks that are the grid's rather than the editor's, to the view first; the text typed goes to the data side as it is typed (the
-// view does that), so the delegate never writes into the model and leaving the grid loses
-// nothing.
+// hand every key, and the clicks that are the grid's rather than theirs, to the view first; the
+// text typed goes to the data side as it is typed (the view does that), so the delegate never
+// writes into the model and leaving the grid loses nothing.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

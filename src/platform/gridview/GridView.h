@@ -223,8 +223,8 @@ private:
     bool headerPressed_ = false;
     bool headerChanged_ = false;
     bool headerPressedOff_ = false;  // the press was beside the columns
-    bool headerReleased_ = false;  // a press and release on a header that the header may take as a click
-    PointerEvent headerRelease_;
+    bool headerReleased_ = false;    // a press and release that the header may call a click
+    PointerEvent headerRelease_;     // where that release was
 };
 
 }  // namespace grid

@@ -331,7 +331,7 @@ bool GridView::headerMouse(QHeaderView* header, QMouseEvent* event) {
 }
 
 void GridView::onHeaderClicked() {
-    // The release of a double click is no second click.
+    // Only a release the view saw end a plain press: not the one after a double click.
     if (!std::exchange(headerReleased_, false) || headerChanged_)
         return;
     const PointerEvent p = headerRelease_;
