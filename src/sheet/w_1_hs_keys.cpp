@@ -67,11 +67,9 @@ int w_1_hs::dw_1_ue_key(int keyCode, unsigned long keyflags) {
         break;
     }
     case ui::keys::Esc:
-        // Typing in the cell is undone by the grid first; only Esc on an untouched cell closes.
-        if (d.textPending())
-            return 0;
-        // Closing may end the sheet: nothing of it is touched afterwards, and the grid passes
-        // nothing on for a second close.
+        // Text typed into the cell is the user's change like any other: the closing step takes
+        // it and offers it for saving. Closing may end the sheet: nothing of it is touched
+        // afterwards, and the grid passes nothing on for a second close.
         key(keyCode, keyflags);
         return 1;
     default:

@@ -3,9 +3,12 @@
 #include "GoodsFixture.h"
 
 #include "goodsdata/w_hskken.h"
+#include "platform/gridview/GridView.h"
 #include "platform/text/Cp936.h"
+#include "sheet/GridInput.h"
 
 #include <QDate>
+#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -205,6 +208,31 @@ TEST_P(SupplierFeeSheetTest, DoubleClickOnTheSettlementCollectsAnUnsettledFeeInC
     clickMenu("m_save", sheet.get());
     EXPECT_EQ(value("select cdh from c_hsfyb where chs = 25 and cx# = 1").toInt(), 999999999);
     EXPECT_EQ(value("select czy from c_hsfyb where chs = 25 and cx# = 3").toString(), remark);
+}
+
+// With the mouse, as a person does it: on the remark the first press opens its editor, which takes
+// the rest of the double click; the settlement takes no typing.
+TEST_P(SupplierFeeSheetTest, ADoubleClickMadeWithTheMouseReachesTheSheetOnce) {
+    sheet::registerSheet<gridinput::Heard<w_hskken>>(QStringLiteral("t_heard_hskken"));
+    fee(25, 1, 0, 0, 80, QStringLiteral("场地费"));
+    frame->resize(1600, 600);
+    frame->show();
+    for (const auto& [column, typing] : {std::pair{"czy", true}, std::pair{"cdh", false}}) {
+        SCOPED_TRACE(column);
+        ui->clear();
+        if (!typing)
+            ui->answer(1);
+        auto sheet = frame.open<w_hskken>(QStringLiteral("t_heard_hskken"), supplier(25));
+        ASSERT_TRUE(sheet);
+        gridinput::show(*sheet);
+        const long long row = rowOf(*sheet, 1);
+        QWidget* took = gridinput::doubleClick(*sheet, QString::fromLatin1(column), row);
+        EXPECT_EQ(took != sheet->dw_1_view->table()->viewport(), typing);
+        EXPECT_EQ(static_cast<gridinput::Heard<w_hskken>*>(sheet.get())->doubleClicks,
+                  QStringList{QStringLiteral("%1 %2").arg(row).arg(QLatin1String(column))});
+        EXPECT_EQ(boxes(), typing ? QStringList() : QStringList{QStringLiteral("确认/该行费用要收现金吗?")});
+        EXPECT_EQ(sheet->dw_1->item(row, "cdh").toInt(), typing ? 0 : 999999999);
+    }
 }
 
 TEST_P(SupplierFeeSheetTest, SettledFeesStayWhenASelectionIsDeleted) {

@@ -1,5 +1,6 @@
 #include "QueryFixture.h"
 #include "query/QueryWindows.h"
+#include "support/Pointer.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -497,11 +498,20 @@ TEST_F(QueryWindowTest, PickerKeysAndRightClicks) {
     clickRow(w.dw_1_view, 2);
     EXPECT_EQ(w.i_s[0], QStringLiteral("gz/100 in (4)"));
 
-    // A right click on the only row leaves no row and no condition. (It goes beside the code:
-    // on the cell itself the open cell editor takes the click.)
+    // A code just typed into a new row goes with a right click on it, its editor open under the
+    // pointer; a right click on the only row leaves no row and no condition.
     clickRow(w.dw_1_view, 1);
-    const QRect cell = w.dw_2_view->objectRect(QStringLiteral("bmn"), 1);
-    querytest::clickGrid(w.dw_2_view, QPoint(cell.right() + 10, cell.center().y()), Qt::RightButton);
+    type(QStringLiteral("1"));
+    clickBelowRows(w.dw_2_view);
+    ASSERT_EQ(w.dw_2->rowCount(), 2);
+    type(QStringLiteral("2"));
+    const QPoint second = pointer::at(*w.dw_2_view, QStringLiteral("bmn"), 2);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(pointer::rightClick(w.dw_2_view, second)));
+    ASSERT_EQ(w.dw_2->rowCount(), 1);
+    EXPECT_EQ(w.dw_2->item(1, 1).toLongLong(), 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(ui->count(ui::ScriptedService::Kind::MessageBox), 0);
+    pointer::rightClick(w.dw_2_view, pointer::at(*w.dw_2_view, QStringLiteral("bmn"), 1));
     EXPECT_EQ(w.dw_2->rowCount(), 0);
     click(w.sle_3);
     EXPECT_TRUE(w.i_s[0].isEmpty());

@@ -1,7 +1,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "rights/RightsWindows.h"
+#include "platform/gridview/GridView.h"
 #include "rights/w_tzygb.h"
+#include "sheet/GridInput.h"
 #include "shared/Globals.h"
 #include "support/ScriptedUi.h"
 #include "support/SheetFrame.h"
@@ -9,6 +11,7 @@
 #include "support/TestSettings.h"
 
 #include <QLabel>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 class MessageListTest : public testdb::Fixture {
@@ -103,6 +106,36 @@ TEST_P(MessageListTest, DoubleClickingATextOpensItAndMarksItRead) {
         if (c.onRow) {
             EXPECT_EQ(s->dw_1->item(row, QStringLiteral("tzb")).toInt(), c.object == "tz" ? 1 : 0);
         }
+    }
+}
+
+// As a person does it: the first press puts the text's editor under the pointer, which then takes
+// the rest of the double click.
+TEST_P(MessageListTest, ADoubleClickMadeWithTheMouseOpensTheTextUnderIt) {
+    sheet::registerSheet<gridinput::Heard<w_tzygb>>(QStringLiteral("t_heard_tzygb"));
+    frame->resize(1600, 600);
+    frame->show();
+    for (const char* column : {"tz", "tzt"}) {
+        SCOPED_TRACE(column);
+        exec(QStringLiteral("update tzygb set tzb = 0"));
+        ui->clear();
+        s_w0 parm;
+        parm.q1 = true;
+        parm.tbh = 40;
+        auto s = frame.open<w_tzygb>(QStringLiteral("t_heard_tzygb"), parm);
+        ASSERT_TRUE(s);
+        gridinput::show(*s);
+        const long long row = rowOf(*s, QStringLiteral("开会"));
+        const bool opens = column == QLatin1String("tz");
+        if (opens)
+            ui->answerWindow(QStringLiteral("0"));
+        QWidget* took = gridinput::doubleClick(*s, QString::fromLatin1(column), row);
+        EXPECT_NE(took, s->dw_1_view->table()->viewport());
+        EXPECT_EQ(static_cast<gridinput::Heard<w_tzygb>*>(s.get())->doubleClicks,
+                  QStringList{QStringLiteral("%1 %2").arg(row).arg(QLatin1String(column))});
+        EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), opens ? 1 : 0);
+        EXPECT_EQ(readMarks().first(), opens ? QStringLiteral("2:1") : QStringLiteral("2:0"));
+        EXPECT_EQ(s->dw_1->item(row, QStringLiteral("tzb")).toInt(), opens ? 1 : 0);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/gridview/GridView.h"
 #include "sheet/w_1_hs.h"
+#include "support/Pointer.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -53,5 +54,27 @@ inline void key(w_1_hs& sheet, int qtKey, Qt::KeyboardModifiers modifiers = Qt::
     QKeyEvent e(QEvent::KeyPress, qtKey, modifiers);
     QApplication::sendEvent(target, &e);
 }
+
+// A double click, or a right click, on an object of the sheet's grid (with row 0 a header text),
+// each event to the widget under the pointer at that moment, as the window system sends it.
+inline QWidget* doubleClick(w_1_hs& sheet, const QString& object, long long row) {
+    return pointer::doubleClick(sheet.dw_1_view, pointer::at(*sheet.dw_1_view, object, row));
+}
+inline QWidget* rightClick(w_1_hs& sheet, const QString& object, long long row) {
+    return pointer::rightClick(sheet.dw_1_view, pointer::at(*sheet.dw_1_view, object, row));
+}
+
+// A sheet that notes each double click its grid raises, as "row column", before its own handler
+// takes it. Registered under a name of its own, it opens in the frame as the sheet does.
+template <class Sheet>
+class Heard : public Sheet {
+public:
+    using Sheet::Sheet;
+    QStringList doubleClicks;
+    void dw_1_doubleclicked(int xpos, int ypos, long row, const QString& dwo) override {
+        doubleClicks << QStringLiteral("%1 %2").arg(row).arg(dwo);
+        Sheet::dw_1_doubleclicked(xpos, ypos, row, dwo);
+    }
+};
 
 }  // namespace gridinput

@@ -1,5 +1,6 @@
 // A value the grid refuses, typed into real sheets: the grid says which column and why, on
-// leaving the cell and again on saving; Esc then undoes the typing, and only the next Esc closes.
+// leaving the cell and again on saving; Esc is the exit item's all the same, and the typed text
+// waits for the closing step.
 #include "OrgFixture.h"
 
 #include "sheet/GridInput.h"
@@ -27,7 +28,7 @@ protected:
     ExitItem menu;
 };
 
-TEST_P(RefusedValueTest, TheGridSaysWhichColumnAndWhyUntilTheTypingIsUndone) {
+TEST_P(RefusedValueTest, TheGridSaysWhichColumnAndWhyOnLeavingAndOnSaving) {
     const QString forty(40, QLatin1Char('a'));
     const struct {
         const char* name;
@@ -72,16 +73,13 @@ TEST_P(RefusedValueTest, TheGridSaysWhichColumnAndWhyUntilTheTypingIsUndone) {
         EXPECT_EQ(value(QString::fromLatin1(c.stored)), before);
         EXPECT_TRUE(dw.textPending());
 
-        // Esc undoes the typing; the next Esc closes the sheet through the menu's exit item.
+        // Esc clicks the menu's exit item at once; the typed text stays for its closing step.
         ASSERT_TRUE(sheet->dw_1_view->editor());
         QTest::keyClick(sheet->dw_1_view->editor(), Qt::Key_Escape);
-        EXPECT_FALSE(dw.textPending());
-        EXPECT_EQ(sheet->dw_1_view->editText(), dw.itemText(1, dw.currentColumn()));
-        EXPECT_EQ(menu.clicks, 0);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_EQ(menu.clicks, 1);
+        EXPECT_TRUE(dw.textPending());
+        EXPECT_EQ(sheet->dw_1_view->editText(), c.typed);
         EXPECT_EQ(ui->boxes().size(), 2);
-        EXPECT_FALSE(sheet->hasChanges());
     }
 }
 

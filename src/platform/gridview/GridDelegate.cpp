@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableView>
 
 namespace grid {
@@ -32,6 +33,10 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         line->setFrame(false);
         editor = line;
     }
+    // An editor only takes typing: a right click on it is the grid's (its column menu), and no menu
+    // of Cut, Copy and Paste comes up, not even from an editor that the grid has just let go of
+    // under the pointer (a right click that deleted its row).
+    editor->setContextMenuPolicy(Qt::PreventContextMenu);
     if (editorHook_)
         editorHook_(editor, index);
     return editor;
@@ -81,6 +86,9 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
         return keyHook_ && editor && keyHook_(editor, static_cast<QKeyEvent*>(event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return mouseHook_ && editor && mouseHook_(editor, static_cast<QMouseEvent*>(event));
     case QEvent::ShortcutOverride:
         // Esc belongs to the grid's key event while a cell is edited, not to a shortcut.
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

@@ -108,6 +108,7 @@ QTableView* GridView::makeTable(QWidget* parent) {
     auto* delegate = new GridDelegate(*model_, t);
     delegate->setKeyHook([this](QWidget* editor, QKeyEvent* e) { return editorKey(editor, e); });
     delegate->setEditorHook([this](QWidget* editor, const QModelIndex& index) { onEditorCreated(editor, index); });
+    delegate->setMouseHook([this](QWidget* editor, QMouseEvent* e) { return editorMouse(editor, e); });
     delegate->setTextSource([this](const QModelIndex& index) { return textFor(index); });
     t->setItemDelegate(delegate);
     t->setSelectionMode(QAbstractItemView::NoSelection);
@@ -137,6 +138,10 @@ QTableView* GridView::makeTable(QWidget* parent) {
     h->setDefaultAlignment(Qt::AlignCenter);
     connect(h, &QHeaderView::sectionResized, this, &GridView::onSectionResized);
     connect(h, &QHeaderView::sectionMoved, this, [this, h] { onSectionMoved(h); });
+    // The header decides what a press and release was: it moves a dragged column only at the
+    // release, after the view has seen it, and calls only a press and release on one section
+    // that neither moved nor resized anything a click.
+    connect(h, &QHeaderView::sectionClicked, this, &GridView::onHeaderClicked);
     connect(h, &QHeaderView::sectionResized, this, &GridView::placeFrozen);
     t->viewport()->setMouseTracking(true);
     h->viewport()->setMouseTracking(true);

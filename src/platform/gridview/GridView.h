@@ -37,6 +37,11 @@ class NUpModel;
 // without a frozen part. Rows, the current cell and the events still name the grid's own rows.
 //
 // While the grid has the focus, the current cell's editor is open when the cell takes typed text.
+// Clicks are the grid's wherever they land, on a cell or in its editor: a double click raises the
+// window's event once with the cell under the pointer, a right click raises rbuttonDown instead of
+// the editor's own menu. A press and release on a header is a click only when it neither moved
+// nor resized a column.
+//
 // Every key goes to the window's key event first; unless it answers 1 (or moves the cursor
 // itself) the grid then does its own part: Enter accepts the typed text, Esc puts the cell's value
 // back (with nothing typed it goes on to the widget holding the grid, so that it closes a
@@ -178,7 +183,9 @@ private:
     void passOn(const QKeyEvent* event);
     void pressDefaultButton();
     bool viewportMouse(QTableView* table, QMouseEvent* event);
+    bool editorMouse(QWidget* editor, QMouseEvent* event);
     bool headerMouse(QHeaderView* header, QMouseEvent* event);
+    void onHeaderClicked();
     bool bandMouse(GridBand* band, QMouseEvent* event);
     PointerEvent pointerIn(QTableView* table, const QPoint& pos) const;
     PointerEvent pointerInHeader(QHeaderView* header, const QPoint& pos) const;
@@ -215,6 +222,9 @@ private:
     bool forwarding_ = false;
     bool headerPressed_ = false;
     bool headerChanged_ = false;
+    bool headerPressedOff_ = false;  // the press was beside the columns
+    bool headerReleased_ = false;    // a press and release that the header may call a click
+    PointerEvent headerRelease_;     // where that release was
 };
 
 }  // namespace grid

@@ -306,17 +306,24 @@ bool GridView::headerMouse(QHeaderView* header, QMouseEvent* event) {
             return true;
         }
         headerPressed_ = event->button() == Qt::LeftButton;
+        headerPressedOff_ = header->logicalIndexAt(event->position().toPoint()) < 0;
         headerChanged_ = false;
+        headerReleased_ = false;
         return false;
-    case QEvent::MouseButtonRelease:
-        // A press that resized or moved a column is no click on the header.
-        if (event->button() == Qt::LeftButton && headerPressed_ && !headerChanged_) {
-            headerPressed_ = false;
-            raise([&](ViewEvents& e) { e.clicked(*this, p); });
+    case QEvent::MouseButtonRelease: {
+        const bool click = event->button() == Qt::LeftButton && std::exchange(headerPressed_, false) && !headerChanged_;
+        // Pressed and released beside the columns: nothing there can be dragged.
+        if (headerPressedOff_ && header->logicalIndexAt(event->position().toPoint()) < 0) {
+            if (click)
+                raise([&](ViewEvents& e) { e.clicked(*this, p); });
             return false;
         }
-        headerPressed_ = false;
+        // On a column, whether this was a click the header says once it has handled the release
+        // (a column dragged to a new place moves only then): see onHeaderClicked.
+        headerReleased_ = click;
+        headerRelease_ = p;
         return false;
+    }
     case QEvent::MouseButtonDblClick:
         if (event->button() == Qt::LeftButton)
             raise([&](ViewEvents& e) { e.doubleClicked(*this, p); });
@@ -324,6 +331,42 @@ bool GridView::headerMouse(QHeaderView* header, QMouseEvent* event) {
     default:
         return false;
     }
+}
+
+void GridView::onHeaderClicked() {
+    // Only a release the view saw end a plain press: not the one after a double click.
+    if (!std::exchange(headerReleased_, false) || headerChanged_)
+        return;
+    const PointerEvent p = headerRelease_;
+    raise([&](ViewEvents& e) { e.clicked(*this, p); });
+}
+
+bool GridView::editorMouse(QWidget* editor, QMouseEvent* event) {
+    QTableView* table = tableOf(editor);
+    const bool dbl = event->type() == QEvent::MouseButtonDblClick && event->button() == Qt::LeftButton;
+    const bool right = event->type() == QEvent::MouseButtonPress && event->button() == Qt::RightButton;
+    if (!table || (!dbl && !right))
+        return false;
+    PointerEvent p = pointerIn(table, editor->mapTo(table->viewport(), event->position().toPoint()));
+    p.modifiers = event->modifiers();
+    pointer_ = p;
+    QPointer<QWidget> alive(editor);
+    if (right) {
+        raise([&](ViewEvents& e) { e.rbuttonDown(*this, p); });
+        return true;
+    }
+    // The first press of the double click opened the editor under the pointer, so the rest of
+    // the double click lands here; it is the grid's all the same.
+    if (!raise([&](ViewEvents& e) { e.doubleClicked(*this, p); }) || !alive || alive != editor_)
+        return true;
+    // A handler that opened a window took the focus with it: nothing of the double click may go
+    // on in the editor (a list dropping down over that window), and no editor stays open behind it.
+    if (!contains(QApplication::focusWidget())) {
+        closeEditor();
+        return true;
+    }
+    // A line edit may still select the word under the pointer; a list does not drop down.
+    return qobject_cast<QLineEdit*>(editor) == nullptr;
 }
 
 bool GridView::bandMouse(GridBand* band, QMouseEvent* event) {
