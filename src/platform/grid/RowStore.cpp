@@ -46,20 +46,35 @@ RowStore::Storage RowStore::storageOf(const ColumnType& t) {
 
 void RowStore::setTypes(const QList<ColumnType>& types) {
     columns_.clear();
+    memory_.release();
     columns_.resize(types.size());
-    for (int i = 0; i < types.size(); ++i) {
+    for (int i = 0; i < types.size(); ++i)
         columns_[i].type = types[i];
-        columns_[i].storage = storageOf(types[i]);
-    }
-    slots_ = 0;
-    allocated_ = 0;
+    recycle();
 }
 
 void RowStore::clear() {
-    QList<ColumnType> types;
-    for (const Col& c : columns_)
-        types << c.type;
-    setTypes(types);
+    recycle();
+    memory_.release();
+}
+
+void RowStore::recycle() {
+    for (Col& c : columns_) {
+        c.storage = storageOf(c.type);
+        c.i32.clear();
+        c.i64.clear();
+        c.f64.clear();
+        c.spans.clear();
+        c.nulls.clear();
+        c.arena.clear();
+        c.keys.bytes.clear();
+        c.keys.spans.clear();
+        c.keys.live = 0;
+    }
+    memory_.recycle();
+    slots_ = 0;
+    allocated_ = 0;
+    widened_ = 0;
 }
 
 void RowStore::grow(std::uint32_t capacity) {
@@ -68,17 +83,14 @@ void RowStore::grow(std::uint32_t capacity) {
             switch (c.storage) {
             case Storage::I32:
             case Storage::Date:
-            case Storage::Time: c.i32.addBlock(0); break;
+            case Storage::Time: c.i32.addBlock(memory_, 0); break;
             case Storage::I64:
-            case Storage::DateTime: c.i64.addBlock(0); break;
-            case Storage::F64: c.f64.addBlock(0); break;
-            case Storage::Text: c.spans.addBlock(Span{0, 0}); break;
+            case Storage::DateTime: c.i64.addBlock(memory_, 0); break;
+            case Storage::F64: c.f64.addBlock(memory_, 0); break;
+            case Storage::Text: c.spans.addBlock(memory_, Span{0, 0}); break;
             }
-            // The null bits grow by whole words, each starting out all set.
-            const std::size_t words = (allocated_ + Blocks<int>::kSize) / 64;
-            if (words > c.nulls.capacity())
-                c.nulls.reserve(std::max(words, c.nulls.capacity() * 2));
-            c.nulls.resize(words, ~std::uint64_t(0));
+            // A new slot is null.
+            c.nulls.addBlock(memory_, ~std::uint64_t(0));
         }
         allocated_ += Blocks<int>::kSize;
     }
@@ -101,29 +113,29 @@ bool RowStore::isNull(std::uint32_t slot, int column) const {
 
 void RowStore::widen(Col& c) {
     for (std::uint32_t s = 0; s < allocated_; s += Blocks<int>::kSize)
-        c.i64.addBlock(0);
+        c.i64.addBlock(memory_, 0);
     for (std::uint32_t s = 0; s < allocated_; ++s)
         c.i64[s] = c.i32[s];
     c.i32.clear();
     c.storage = Storage::I64;
+    ++widened_;
 }
 
-void RowStore::Arena::addBlocks(std::size_t n) {
-    // The rest of the last allocation stays unused: allocations grow with the texts held, up to
-    // 16 blocks, so that little is left over whether the texts are few, many or long.
+void RowStore::Arena::addBlocks(StoreMemory& memory, std::size_t n) {
+    // The rest of the last run stays unused: runs grow with the texts held, up to 16 blocks, so
+    // that little is left over whether the texts are few, many or long.
     const std::size_t held = limit_ / kBlock;
     const std::size_t count = std::max((n + kBlock - 1) / kBlock, std::clamp<std::size_t>(held / 4, 1, 16));
-    owned_.push_back(std::make_unique_for_overwrite<char[]>(count * kBlock));
+    char* const run = static_cast<char*>(memory.take(count * kBlock));
     for (std::size_t i = 0; i < count; ++i)
-        blocks_.push_back(owned_.back().get() + i * kBlock);
+        blocks_.push_back(run + i * kBlock);
     end_ = limit_;
     limit_ += count * kBlock;
 }
 
 void RowStore::Arena::rewind(const TextsMark& m) {
-    if (m.end > end_ || m.allocations > owned_.size())
+    if (m.end > end_ || m.blocks > blocks_.size())
         return;
-    owned_.resize(m.allocations);
     blocks_.resize(m.blocks);
     end_ = m.end;
     limit_ = m.limit;
@@ -149,7 +161,7 @@ void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
             i += pair;
         }
     }
-    char* const begin = c.arena.room(most);
+    char* const begin = c.arena.room(memory_, most);
     char* out = begin;
     for (qsizetype i = 0; i < n; ++i) {
         char32_t u = in[i];
@@ -190,7 +202,7 @@ void RowStore::putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_
         putText(c, slot, QString::fromUtf8(utf8, qsizetype(size)));
         return;
     }
-    std::memcpy(c.arena.room(size), utf8, size);
+    std::memcpy(c.arena.room(memory_, size), utf8, size);
     c.spans[slot] = {c.arena.end(), std::uint32_t(size)};
     c.arena.use(size);
 }
@@ -501,6 +513,9 @@ void RowStore::appendPlainUtf8(std::string& out, std::uint32_t slot, int column)
 RowStore::Extent RowStore::extent() const {
     Extent e;
     e.filled = slots_;
+    e.allocated = allocated_;
+    e.widened = widened_;
+    e.memory = memory_.mark();
     for (const Col& c : columns_)
         e.arenas.push_back(c.arena.mark());
     return e;
@@ -509,10 +524,14 @@ RowStore::Extent RowStore::extent() const {
 void RowStore::truncate(const Extent& e) {
     if (e.filled >= slots_ || e.arenas.size() != columns_.size())
         return;
+    // The memory taken since goes back with the blocks that were added in it, unless a column
+    // was widened meanwhile: its wide blocks, which it keeps, were taken after the mark.
+    const bool giveBack = e.widened == widened_ && e.allocated <= allocated_;
+    const std::uint32_t kept = giveBack ? std::min(slots_, e.allocated) : slots_;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         Col& c = columns_[i];
         // Slots beyond the fill are null, as addSlot() expects them.
-        for (std::uint32_t s = e.filled; s < slots_; ++s) {
+        for (std::uint32_t s = e.filled; s < kept; ++s) {
             setNull(c, s, true);
             switch (c.storage) {
             case Storage::I32:
@@ -529,13 +548,25 @@ void RowStore::truncate(const Extent& e) {
             c.keys.stale(s);
     }
     slots_ = e.filled;
+    if (giveBack) {
+        const std::size_t blocks = e.allocated / Blocks<int>::kSize;
+        for (Col& c : columns_) {
+            c.i32.drop(blocks);
+            c.i64.drop(blocks);
+            c.f64.drop(blocks);
+            c.spans.drop(blocks);
+            c.nulls.drop(blocks);
+        }
+        allocated_ = e.allocated;
+        memory_.rewind(e.memory);
+    }
 }
 
 std::size_t RowStore::memoryBytes() const {
-    std::size_t total = sizeof(*this) + columns_.capacity() * sizeof(Col);
+    std::size_t total = sizeof(*this) + columns_.capacity() * sizeof(Col) + memory_.bytes();
     for (const Col& c : columns_)
-        total += c.i32.bytes() + c.i64.bytes() + c.f64.bytes() + c.spans.bytes() + c.arena.bytes() +
-                 c.nulls.capacity() * sizeof(std::uint64_t) + c.keys.bytes.capacity() + c.keys.spans.capacity() * sizeof(Span);
+        total += c.i32.bytes() + c.i64.bytes() + c.f64.bytes() + c.spans.bytes() + c.nulls.bytes() + c.arena.bytes() +
+                 c.keys.bytes.capacity() + c.keys.spans.capacity() * sizeof(Span);
     return total;
 }
 
