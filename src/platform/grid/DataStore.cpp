@@ -219,10 +219,16 @@ long long DataStore::retrieve(const QVariantList& arguments) {
         return -1;
     }
     store_.trim();
-    // The row order and the statuses made once at their size, in the room of the last rows.
-    order_.resize(store_.slotCount());
+    // The row order and the statuses made once at their size, in the room of the last rows
+    // unless that is much more than they take.
+    const std::size_t rows = store_.slotCount();
+    if (order_.capacity() > 2 * rows) {
+        order_.shrink_to_fit();
+        flags_.shrink_to_fit();
+    }
+    order_.resize(rows);
     std::iota(order_.begin(), order_.end(), std::uint32_t(0));
-    flags_.assign(store_.slotCount(), std::uint8_t(RowStatus::NotModified));
+    flags_.assign(rows, std::uint8_t(RowStatus::NotModified));
     tx_->sqlnrows = rowCount();
     if (!order_.empty())
         currentRow_ = 1;

@@ -64,7 +64,8 @@ void RowStore::recycle() {
         c.i32.clear();
         c.i64.clear();
         c.f64.clear();
-        c.spans.clear();
+        c.starts.clear();
+        c.lengths.clear();
         c.nulls.clear();
         c.arena.clear();
         c.keys.bytes.clear();
@@ -87,7 +88,10 @@ void RowStore::grow(std::uint32_t capacity) {
             case Storage::I64:
             case Storage::DateTime: c.i64.addBlock(memory_, 0); break;
             case Storage::F64: c.f64.addBlock(memory_, 0); break;
-            case Storage::Text: c.spans.addBlock(memory_, Span{0, 0}); break;
+            case Storage::Text:
+                c.starts.addBlock(memory_, 0);
+                c.lengths.addBlock(memory_, 0);
+                break;
             }
             // A new slot is null.
             c.nulls.addBlock(memory_, ~std::uint64_t(0));
@@ -141,16 +145,27 @@ void RowStore::Arena::rewind(const TextsMark& m) {
     limit_ = m.limit;
 }
 
+void RowStore::keepText(Col& c, std::uint32_t slot, std::size_t length, bool prefixed) {
+    const std::uint32_t offset = c.arena.end() + std::uint32_t(prefixed ? kLengthBytes : 0);
+    if (length >= kLongText) {
+        const std::uint32_t n = std::uint32_t(length);
+        std::memcpy(c.arena.at(offset) - kLengthBytes, &n, kLengthBytes);
+    }
+    c.starts[slot] = offset;
+    c.lengths[slot] = std::uint16_t(std::min<std::size_t>(length, kLongText));
+    c.arena.use(length + (prefixed ? kLengthBytes : 0));
+}
+
 void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
     // Encoded by hand: most texts are short and plain, and this runs for every text a retrieval reads.
     if (text.isEmpty()) {
-        c.spans[slot] = {0, 0};
+        setEmpty(c, slot);
         return;
     }
     const char16_t* in = text.utf16();
     const qsizetype n = text.size();
     std::size_t most = std::size_t(n) * 3;
-    if (!c.arena.fits(most)) {
+    if (!c.arena.fits(roomFor(most))) {
         // Exactly what it takes where the most it could take does not fit: a long text must
         // not leave new blocks two thirds empty.
         most = 0;
@@ -161,7 +176,8 @@ void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
             i += pair;
         }
     }
-    char* const begin = c.arena.room(memory_, most);
+    const bool prefixed = most >= kLongText;
+    char* const begin = c.arena.room(memory_, roomFor(most)) + (prefixed ? kLengthBytes : 0);
     char* out = begin;
     for (qsizetype i = 0; i < n; ++i) {
         char32_t u = in[i];
@@ -186,14 +202,12 @@ void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
         *out++ = char(0x80 | ((u >> 6) & 0x3F));
         *out++ = char(0x80 | (u & 0x3F));
     }
-    const std::size_t length = std::size_t(out - begin);
-    c.spans[slot] = {c.arena.end(), std::uint32_t(length)};
-    c.arena.use(length);
+    keepText(c, slot, std::size_t(out - begin), prefixed);
 }
 
 void RowStore::putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_t size) {
     if (size == 0) {
-        c.spans[slot] = {0, 0};
+        setEmpty(c, slot);
         return;
     }
     // Bytes that are not UTF-8 (SQLite does not check what it is given) are read as the
@@ -202,9 +216,9 @@ void RowStore::putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_
         putText(c, slot, QString::fromUtf8(utf8, qsizetype(size)));
         return;
     }
-    std::memcpy(c.arena.room(memory_, size), utf8, size);
-    c.spans[slot] = {c.arena.end(), std::uint32_t(size)};
-    c.arena.use(size);
+    const bool prefixed = size >= kLongText;
+    std::memcpy(c.arena.room(memory_, roomFor(size)) + (prefixed ? kLengthBytes : 0), utf8, size);
+    keepText(c, slot, size, prefixed);
 }
 
 namespace {
@@ -298,7 +312,7 @@ bool RowStore::convertFromEngine(Col& c, std::uint32_t slot, int column, const d
 }
 
 QString RowStore::text(const Col& c, std::uint32_t slot) const {
-    const Span s = c.spans[slot];
+    const Span s = span(c, slot);
     // An empty text is not a null one, which drivers would write as NULL.
     return s.length ? QString::fromUtf8(c.arena.at(s.offset), qsizetype(s.length)) : QStringLiteral("");
 }
@@ -331,7 +345,7 @@ void RowStore::set(std::uint32_t slot, int column, const QVariant& v) {
     case Storage::F64: c.f64[slot] = null ? 0 : v.toDouble(); break;
     case Storage::Text:
         if (null)
-            c.spans[slot] = {0, 0};
+            setEmpty(c, slot);
         else
             putText(c, slot, v.toString());
         break;
@@ -499,7 +513,7 @@ void RowStore::appendPlainUtf8(std::string& out, std::uint32_t slot, int column)
     if ((c.nulls[slot >> 6] >> (slot & 63)) & 1)
         return;
     if (c.storage == Storage::Text) {
-        if (const Span s = c.spans[slot]; s.length)
+        if (const Span s = span(c, slot); s.length)
             out.append(c.arena.at(s.offset), s.length);
         return;
     }
@@ -540,7 +554,7 @@ void RowStore::truncate(const Extent& e) {
             case Storage::I64:
             case Storage::DateTime: c.i64[s] = 0; break;
             case Storage::F64: c.f64[s] = 0; break;
-            case Storage::Text: c.spans[s] = {0, 0}; break;
+            case Storage::Text: setEmpty(c, s); break;
             }
         }
         c.arena.rewind(e.arenas[i]);
@@ -554,7 +568,8 @@ void RowStore::truncate(const Extent& e) {
             c.i32.drop(blocks);
             c.i64.drop(blocks);
             c.f64.drop(blocks);
-            c.spans.drop(blocks);
+            c.starts.drop(blocks);
+            c.lengths.drop(blocks);
             c.nulls.drop(blocks);
         }
         allocated_ = e.allocated;
@@ -565,7 +580,7 @@ void RowStore::truncate(const Extent& e) {
 std::size_t RowStore::memoryBytes() const {
     std::size_t total = sizeof(*this) + columns_.capacity() * sizeof(Col) + memory_.bytes();
     for (const Col& c : columns_)
-        total += c.i32.bytes() + c.i64.bytes() + c.f64.bytes() + c.spans.bytes() + c.nulls.bytes() + c.arena.bytes() +
+        total += c.i32.bytes() + c.i64.bytes() + c.f64.bytes() + c.starts.bytes() + c.lengths.bytes() + c.nulls.bytes() + c.arena.bytes() +
                  c.keys.bytes.capacity() + c.keys.spans.capacity() * sizeof(Span);
     return total;
 }

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +151,7 @@ private:
         static constexpr unsigned kShift = 12;
         static constexpr std::uint32_t kBlock = 1u << kShift;
         const char* at(std::uint32_t offset) const { return blocks_[offset >> kShift] + (offset & (kBlock - 1)); }
+        char* at(std::uint32_t offset) { return blocks_[offset >> kShift] + (offset & (kBlock - 1)); }
         bool fits(std::size_t n) const { return end_ + n <= limit_; }
         // Room for up to `n` bytes (n > 0) at offset end(); use() takes what was written.
         char* room(StoreMemory& memory, std::size_t n) {
@@ -195,12 +197,32 @@ private:
         Blocks<std::int32_t> i32;  // I32, Date (Julian day), Time (ms of the day)
         Blocks<std::int64_t> i64;  // I64, DateTime (Julian day * 86400000 + ms)
         Blocks<double> f64;
-        Blocks<Span> spans;
+        // A text at its offset in the arena, its length in 16 bits: kLongText for a longer one,
+        // whose length is in the bytes before it. Most texts of a store are short, and 8 bytes a
+        // value would take more than many of them.
+        Blocks<std::uint32_t> starts;
+        Blocks<std::uint16_t> lengths;
         Arena arena;
         Blocks<std::uint64_t, 4> nulls;  // bit set: null; a block of words for each block of slots
         SortTexts keys;
     };
 
+    static constexpr std::uint16_t kLongText = 0xFFFF;
+    static constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
+    static std::size_t roomFor(std::size_t length) { return length + (length >= kLongText ? kLengthBytes : 0); }
+    static Span span(const Col& c, std::uint32_t slot) {
+        Span s{c.starts[slot], c.lengths[slot]};
+        if (s.length == kLongText)
+            std::memcpy(&s.length, c.arena.at(s.offset) - kLengthBytes, kLengthBytes);
+        return s;
+    }
+    static void setEmpty(Col& c, std::uint32_t slot) {
+        c.starts[slot] = 0;
+        c.lengths[slot] = 0;
+    }
+    // Takes the text of `length` bytes written at the arena's room, after kLengthBytes when
+    // `prefixed` (which a long one is).
+    static void keepText(Col& c, std::uint32_t slot, std::size_t length, bool prefixed);
     static Storage storageOf(const ColumnType& t);
     void grow(std::uint32_t capacity);
     void widen(Col& c);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <sys/mman.h>
 
@@ -12,10 +13,12 @@ namespace {
 
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-// The first chunk holds a small grid whole; each next one is twice the last, up to the largest,
-// so that a chunk is never more than half of what the grid holds and a very large retrieval
-// reserves no more than it fills.
-constexpr std::size_t kFirst = std::size_t(64) << 10;
+// The first chunks, from the heap, hold a small grid whole and a middling one without a huge
+// page it would fill a part of. A grid that outgrows them is one of many rows: its next chunks
+// are mapped, from one huge page on, each twice the last up to the largest, so that a very large
+// retrieval reserves little more than it fills. Every page of the heap ones costs a fault when a
+// grid is new; there are a few hundred of them.
+constexpr std::size_t kSmall[] = {std::size_t(64) << 10, std::size_t(256) << 10, std::size_t(1) << 20};
 constexpr std::size_t kLargest = std::size_t(32) << 20;
 
 std::size_t roundUp(std::size_t n, std::size_t to) {
@@ -78,7 +81,8 @@ void* StoreMemory::takeFromNext(std::size_t n) {
         chunks_.erase(chunks_.begin() + std::ptrdiff_t(inUse_));
     }
     if (inUse_ == chunks_.size()) {
-        const std::size_t size = std::min(kFirst << std::min<std::size_t>(inUse_, 20), kLargest);
+        const std::size_t size = inUse_ < std::size(kSmall) ? kSmall[inUse_]
+                                 : std::min(kHugePage << std::min<std::size_t>(inUse_ - std::size(kSmall), 8), kLargest);
         chunks_.push_back(allocate(std::max(size, roundUp(n, size >= kHugePage ? kHugePage : kPage))));
     }
     Chunk& c = chunks_[inUse_++];

@@ -149,6 +149,38 @@ TEST(RowStore, LongTextsTakeTheRoomTheyNeed) {
     EXPECT_EQ(s.value(499, 0).toString(), memo);
 }
 
+// A text's length is kept in 16 bits beside it, a longer one's in the arena: texts on either side
+// of that edge, from the engine and from the grid, read back whole, export whole and sort.
+TEST(RowStore, TextsOfAnyLengthReadBackWhole) {
+    const int lengths[] = {65534, 65535, 65536, 70000, 200000};
+    RowStore s({ColumnType(ColumnType::Text)});
+    std::vector<QByteArray> texts;
+    for (int n : lengths) {
+        for (QChar fill : {QChar(u'x'), QChar(u'货')}) {
+            // The characters that make up the last bytes tell each text apart in the sort.
+            QByteArray t = QString(n / (fill == u'x' ? 1 : 3), fill).toUtf8();
+            t += QByteArray::number(texts.size() % 10);
+            texts.push_back(t);
+            const auto slot = s.addSlot();
+            if (texts.size() % 2)
+                ASSERT_TRUE(s.setFromEngine(slot, 0, text(t.constData())));
+            else
+                s.set(slot, 0, QString::fromUtf8(t));
+        }
+    }
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(s.value(i, 0).toString().toUtf8(), texts[i]) << i;
+        std::string out;
+        s.appendPlainUtf8(out, i, 0);
+        ASSERT_EQ(QByteArray::fromStdString(out), texts[i]) << i;
+        order.push_back(i);
+    }
+    s.sort(order, {RowStore::SortKey{0}});
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(texts[order[i - 1]], texts[order[i]]) << i;
+}
+
 // A failed import drops the slots it added; the texts stored after that must read back whole,
 // also where the dropped ones had taken new allocations.
 TEST(RowStore, TextsStoredAfterATruncationReadBackWhole) {
