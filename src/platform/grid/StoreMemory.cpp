@@ -56,7 +56,7 @@ StoreMemory::Chunk StoreMemory::allocate(std::size_t size) {
             if (char* const end = base + size; end < start + span)
                 munmap(end, std::size_t(start + span - end));
             // A refusal leaves ordinary pages: slower to fill, the same to use.
-            madvise(base, size, MADV_HUGEPAGE);
+            c.huge = madvise(base, size, MADV_HUGEPAGE) == 0;
             c.base = base;
             c.mapped = true;
             return c;
@@ -130,7 +130,7 @@ void StoreMemory::release() {
 std::size_t StoreMemory::bytes() const {
     std::size_t total = chunks_.capacity() * sizeof(Chunk);
     for (const Chunk& c : chunks_)
-        total += std::min(c.size, roundUp(std::max(c.touched, c.used), c.mapped && hugePagesOffered() ? kHugePage : kPage));
+        total += std::min(c.size, roundUp(std::max(c.touched, c.used), c.huge ? kHugePage : kPage));
     return total;
 }
 

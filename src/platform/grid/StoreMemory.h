@@ -59,7 +59,8 @@ private:
         std::size_t size = 0;
         std::size_t used = 0;
         std::size_t touched = 0;  // the most ever taken: written pages stay with the process
-        bool mapped = false;  // mapped on its own, with huge pages asked for; otherwise heap
+        bool mapped = false;  // mapped on its own; otherwise from the heap
+        bool huge = false;    // backed with huge pages as the kernel agreed to
     };
     void* takeFromNext(std::size_t n);
     static Chunk allocate(std::size_t size);

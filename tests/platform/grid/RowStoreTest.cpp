@@ -3,6 +3,7 @@
 #include "platform/grid/RowStore.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <cmath>
 
 using namespace grid;
@@ -179,6 +180,46 @@ TEST(RowStore, TextsOfAnyLengthReadBackWhole) {
     s.sort(order, {RowStore::SortKey{0}});
     for (std::size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(texts[order[i - 1]], texts[order[i]]) << i;
+}
+
+// The resident memory of the process, from the kernel's own count.
+long residentKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// A store filled again takes the memory it holds, no new; one destroyed leaves none behind.
+TEST(RowStore, FillsItsMemoryAgainAndGivesItBackWhenGone) {
+    const auto fill = [](RowStore& s) {
+        for (int i = 0; i < 400000; ++i) {
+            const auto slot = s.addSlot();
+            s.set(slot, 0, i);
+            s.set(slot, 1, i * 0.25);
+            s.set(slot, 2, QStringLiteral("货品%1").arg(i));
+        }
+    };
+    const long before = residentKb();
+    if (before < 0)
+        GTEST_SKIP() << "no /proc/self/status";
+    {
+        RowStore s({ColumnType(ColumnType::Int32), ColumnType(ColumnType::Real), ColumnType(ColumnType::Text, 20)});
+        fill(s);
+        const std::size_t held = s.memoryBytes();
+        const long filled = residentKb();
+        EXPECT_GT(filled - before, long(held / 1024) / 2);
+        s.recycle();
+        fill(s);
+        s.trim();
+        EXPECT_EQ(s.memoryBytes(), held);
+        EXPECT_LT(residentKb() - filled, 1024);
+        EXPECT_EQ(s.value(399999, 2).toString(), QStringLiteral("货品399999"));
+    }
+    EXPECT_LT(residentKb() - before, 2048);
 }
 
 // A failed import drops the slots it added; the texts stored after that must read back whole,
