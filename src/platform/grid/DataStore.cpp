@@ -182,14 +182,13 @@ long long DataStore::retrieve(const QVariantList& arguments) {
         raiseTransactionError();
         return -1;
     }
-    // The rows go, their memory stays for the rows that come.
-    dropRows(true);
-    emit rowsReset();
     if (def_.select.trimmed().isEmpty() || def_.columns.isEmpty()) {
+        reset();
         lastError_ = QStringLiteral("表格没有定义");
         return -1;
     }
     if (!tx_) {
+        reset();
         DbError e;
         e.text = QStringLiteral("数据库没有连接");
         e.code = -1;
@@ -197,6 +196,9 @@ long long DataStore::retrieve(const QVariantList& arguments) {
         raiseDbError(e);
         return -1;
     }
+    // The rows go, their memory stays for the rows that come.
+    dropRows(true);
+    emit rowsReset();
     db::Params params;
     for (int i = 0; i < def_.arguments.size(); ++i)
         params.insert(def_.arguments[i].name, argumentValue(def_.arguments[i], arguments.value(i)));

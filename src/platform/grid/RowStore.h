@@ -134,7 +134,6 @@ private:
             std::uninitialized_fill_n(block, kSize, fill);
             blocks_.push_back(block);
         }
-        std::size_t count() const { return blocks_.size(); }
         // The blocks are given back with the store's memory.
         void clear() { blocks_.clear(); }
         void drop(std::size_t count) { blocks_.resize(std::min(count, blocks_.size())); }
