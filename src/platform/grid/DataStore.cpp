@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <list>
+#include <numeric>
 
 namespace grid {
 
@@ -185,12 +186,13 @@ long long DataStore::retrieve(const QVariantList& arguments) {
         raiseTransactionError();
         return -1;
     }
-    reset();
     if (def_.select.trimmed().isEmpty() || def_.columns.isEmpty()) {
+        reset();
         lastError_ = QStringLiteral("表格没有定义");
         return -1;
     }
     if (!tx_) {
+        reset();
         DbError e;
         e.text = QStringLiteral("数据库没有连接");
         e.code = -1;
@@ -198,30 +200,41 @@ long long DataStore::retrieve(const QVariantList& arguments) {
         raiseDbError(e);
         return -1;
     }
+    // The rows go, their memory stays for the rows that come.
+    dropRows(true);
+    emit rowsReset();
     db::Params params;
     for (int i = 0; i < def_.arguments.size(); ++i)
         params.insert(def_.arguments[i].name, argumentValue(def_.arguments[i], arguments.value(i)));
 
-    // Rows go from the engine straight into the store, a row at a time.
+    // Rows go from the engine straight into the store, a row at a time, into slots 0, 1, 2...
     struct Sink : db::RowSink {
         RowStore& store;
-        std::vector<std::uint32_t>& order;
         int columns;
-        Sink(RowStore& s, std::vector<std::uint32_t>& o, int n) : store(s), order(o), columns(n) {}
+        Sink(RowStore& s, int n) : store(s), columns(n) {}
         void row(const db::Field* fields, int count) override {
             const std::uint32_t slot = store.addSlot();
             const int n = std::min(count, columns);
             for (int c = 0; c < n; ++c)
                 store.setFromEngine(slot, c, fields[c]);
-            order.push_back(slot);
         }
-    } sink(store_, order_, columnCount());
+    } sink(store_, columnCount());
     if (!tx_->readRows(def_.select, params, sink)) {
         reset();
         raiseTransactionError();
         return -1;
     }
-    flags_.assign(store_.slotCount(), std::uint8_t(RowStatus::NotModified));
+    store_.trim();
+    // The row order and the statuses made once at their size, in the room of the last rows
+    // unless that is much more than they take.
+    const std::size_t rows = store_.slotCount();
+    if (order_.capacity() > 2 * rows) {
+        order_.shrink_to_fit();
+        flags_.shrink_to_fit();
+    }
+    order_.resize(rows);
+    std::iota(order_.begin(), order_.end(), std::uint32_t(0));
+    flags_.assign(rows, std::uint8_t(RowStatus::NotModified));
     tx_->sqlnrows = rowCount();
     if (!order_.empty())
         currentRow_ = 1;
@@ -231,17 +244,25 @@ long long DataStore::retrieve(const QVariantList& arguments) {
 }
 
 void DataStore::reset() {
-    store_.clear();
+    dropRows(false);
+    emit rowsReset();
+}
+
+void DataStore::dropRows(bool keepMemory) {
     order_.clear();
-    order_.shrink_to_fit();
     deleted_.clear();
     flags_.clear();
-    flags_.shrink_to_fit();
+    if (keepMemory) {
+        store_.recycle();
+    } else {
+        store_.clear();
+        order_.shrink_to_fit();
+        flags_.shrink_to_fit();
+    }
     changes_.clear();
     currentRow_ = 0;
     editPending_ = false;
     editText_.clear();
-    emit rowsReset();
 }
 
 long long DataStore::modifiedCount() const {

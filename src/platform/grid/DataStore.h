@@ -222,6 +222,8 @@ private:
     bool modified(std::uint32_t slot, int col) const;
     void storeValue(long long row, std::uint32_t slot, int col, const QVariant& typed);
     void rebuildStore();
+    // Every row of both buffers dropped; with keepMemory their room is kept for the next ones.
+    void dropRows(bool keepMemory);
     void firstColumn();
     void raiseDbError(const DbError& e);
     // The transaction's last failure as the grid's database error.

@@ -46,20 +46,36 @@ RowStore::Storage RowStore::storageOf(const ColumnType& t) {
 
 void RowStore::setTypes(const QList<ColumnType>& types) {
     columns_.clear();
+    memory_.release();
     columns_.resize(types.size());
-    for (int i = 0; i < types.size(); ++i) {
+    for (int i = 0; i < types.size(); ++i)
         columns_[i].type = types[i];
-        columns_[i].storage = storageOf(types[i]);
-    }
-    slots_ = 0;
-    allocated_ = 0;
+    recycle();
 }
 
 void RowStore::clear() {
-    QList<ColumnType> types;
-    for (const Col& c : columns_)
-        types << c.type;
-    setTypes(types);
+    recycle();
+    memory_.release();
+}
+
+void RowStore::recycle() {
+    for (Col& c : columns_) {
+        c.storage = storageOf(c.type);
+        c.i32.clear();
+        c.i64.clear();
+        c.f64.clear();
+        c.starts.clear();
+        c.lengths.clear();
+        c.nulls.clear();
+        c.arena.clear();
+        c.keys.bytes.clear();
+        c.keys.spans.clear();
+        c.keys.live = 0;
+    }
+    memory_.recycle();
+    slots_ = 0;
+    allocated_ = 0;
+    widened_ = 0;
 }
 
 void RowStore::grow(std::uint32_t capacity) {
@@ -68,17 +84,17 @@ void RowStore::grow(std::uint32_t capacity) {
             switch (c.storage) {
             case Storage::I32:
             case Storage::Date:
-            case Storage::Time: c.i32.addBlock(0); break;
+            case Storage::Time: c.i32.addBlock(memory_, 0); break;
             case Storage::I64:
-            case Storage::DateTime: c.i64.addBlock(0); break;
-            case Storage::F64: c.f64.addBlock(0); break;
-            case Storage::Text: c.spans.addBlock(Span{0, 0}); break;
+            case Storage::DateTime: c.i64.addBlock(memory_, 0); break;
+            case Storage::F64: c.f64.addBlock(memory_, 0); break;
+            case Storage::Text:
+                c.starts.addBlock(memory_, 0);
+                c.lengths.addBlock(memory_, 0);
+                break;
             }
-            // The null bits grow by whole words, each starting out all set.
-            const std::size_t words = (allocated_ + Blocks<int>::kSize) / 64;
-            if (words > c.nulls.capacity())
-                c.nulls.reserve(std::max(words, c.nulls.capacity() * 2));
-            c.nulls.resize(words, ~std::uint64_t(0));
+            // A new slot is null.
+            c.nulls.addBlock(memory_, ~std::uint64_t(0));
         }
         allocated_ += Blocks<int>::kSize;
     }
@@ -101,44 +117,55 @@ bool RowStore::isNull(std::uint32_t slot, int column) const {
 
 void RowStore::widen(Col& c) {
     for (std::uint32_t s = 0; s < allocated_; s += Blocks<int>::kSize)
-        c.i64.addBlock(0);
+        c.i64.addBlock(memory_, 0);
     for (std::uint32_t s = 0; s < allocated_; ++s)
         c.i64[s] = c.i32[s];
     c.i32.clear();
     c.storage = Storage::I64;
+    ++widened_;
 }
 
-void RowStore::Arena::addBlocks(std::size_t n) {
-    // The rest of the last allocation stays unused: allocations grow with the texts held, up to
-    // 16 blocks, so that little is left over whether the texts are few, many or long.
+void RowStore::Arena::addBlocks(StoreMemory& memory, std::size_t n) {
+    // The rest of the last run stays unused: runs grow with the texts held, up to 16 blocks, so
+    // that little is left over whether the texts are few, many or long.
     const std::size_t held = limit_ / kBlock;
     const std::size_t count = std::max((n + kBlock - 1) / kBlock, std::clamp<std::size_t>(held / 4, 1, 16));
-    owned_.push_back(std::make_unique_for_overwrite<char[]>(count * kBlock));
+    char* const run = static_cast<char*>(memory.take(count * kBlock));
     for (std::size_t i = 0; i < count; ++i)
-        blocks_.push_back(owned_.back().get() + i * kBlock);
+        blocks_.push_back(run + i * kBlock);
     end_ = limit_;
     limit_ += count * kBlock;
 }
 
 void RowStore::Arena::rewind(const TextsMark& m) {
-    if (m.end > end_ || m.allocations > owned_.size())
+    if (m.end > end_ || m.blocks > blocks_.size())
         return;
-    owned_.resize(m.allocations);
     blocks_.resize(m.blocks);
     end_ = m.end;
     limit_ = m.limit;
 }
 
+void RowStore::keepText(Col& c, std::uint32_t slot, std::size_t length, bool prefixed) {
+    const std::uint32_t offset = c.arena.end() + std::uint32_t(prefixed ? kLengthBytes : 0);
+    if (length >= kLongText) {
+        const std::uint32_t n = std::uint32_t(length);
+        std::memcpy(c.arena.at(offset) - kLengthBytes, &n, kLengthBytes);
+    }
+    c.starts[slot] = offset;
+    c.lengths[slot] = std::uint16_t(std::min<std::size_t>(length, kLongText));
+    c.arena.use(length + (prefixed ? kLengthBytes : 0));
+}
+
 void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
     // Encoded by hand: most texts are short and plain, and this runs for every text a retrieval reads.
     if (text.isEmpty()) {
-        c.spans[slot] = {0, 0};
+        setEmpty(c, slot);
         return;
     }
     const char16_t* in = text.utf16();
     const qsizetype n = text.size();
     std::size_t most = std::size_t(n) * 3;
-    if (!c.arena.fits(most)) {
+    if (!c.arena.fits(roomFor(most))) {
         // Exactly what it takes where the most it could take does not fit: a long text must
         // not leave new blocks two thirds empty.
         most = 0;
@@ -149,7 +176,8 @@ void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
             i += pair;
         }
     }
-    char* const begin = c.arena.room(most);
+    const bool prefixed = most >= kLongText;
+    char* const begin = c.arena.room(memory_, roomFor(most)) + (prefixed ? kLengthBytes : 0);
     char* out = begin;
     for (qsizetype i = 0; i < n; ++i) {
         char32_t u = in[i];
@@ -174,14 +202,12 @@ void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
         *out++ = char(0x80 | ((u >> 6) & 0x3F));
         *out++ = char(0x80 | (u & 0x3F));
     }
-    const std::size_t length = std::size_t(out - begin);
-    c.spans[slot] = {c.arena.end(), std::uint32_t(length)};
-    c.arena.use(length);
+    keepText(c, slot, std::size_t(out - begin), prefixed);
 }
 
 void RowStore::putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_t size) {
     if (size == 0) {
-        c.spans[slot] = {0, 0};
+        setEmpty(c, slot);
         return;
     }
     // Bytes that are not UTF-8 (SQLite does not check what it is given) are read as the
@@ -190,9 +216,9 @@ void RowStore::putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_
         putText(c, slot, QString::fromUtf8(utf8, qsizetype(size)));
         return;
     }
-    std::memcpy(c.arena.room(size), utf8, size);
-    c.spans[slot] = {c.arena.end(), std::uint32_t(size)};
-    c.arena.use(size);
+    const bool prefixed = size >= kLongText;
+    std::memcpy(c.arena.room(memory_, roomFor(size)) + (prefixed ? kLengthBytes : 0), utf8, size);
+    keepText(c, slot, size, prefixed);
 }
 
 namespace {
@@ -286,7 +312,7 @@ bool RowStore::convertFromEngine(Col& c, std::uint32_t slot, int column, const d
 }
 
 QString RowStore::text(const Col& c, std::uint32_t slot) const {
-    const Span s = c.spans[slot];
+    const Span s = span(c, slot);
     // An empty text is not a null one, which drivers would write as NULL.
     return s.length ? QString::fromUtf8(c.arena.at(s.offset), qsizetype(s.length)) : QStringLiteral("");
 }
@@ -319,7 +345,7 @@ void RowStore::set(std::uint32_t slot, int column, const QVariant& v) {
     case Storage::F64: c.f64[slot] = null ? 0 : v.toDouble(); break;
     case Storage::Text:
         if (null)
-            c.spans[slot] = {0, 0};
+            setEmpty(c, slot);
         else
             putText(c, slot, v.toString());
         break;
@@ -487,7 +513,7 @@ void RowStore::appendPlainUtf8(std::string& out, std::uint32_t slot, int column)
     if ((c.nulls[slot >> 6] >> (slot & 63)) & 1)
         return;
     if (c.storage == Storage::Text) {
-        if (const Span s = c.spans[slot]; s.length)
+        if (const Span s = span(c, slot); s.length)
             out.append(c.arena.at(s.offset), s.length);
         return;
     }
@@ -501,6 +527,9 @@ void RowStore::appendPlainUtf8(std::string& out, std::uint32_t slot, int column)
 RowStore::Extent RowStore::extent() const {
     Extent e;
     e.filled = slots_;
+    e.allocated = allocated_;
+    e.widened = widened_;
+    e.memory = memory_.mark();
     for (const Col& c : columns_)
         e.arenas.push_back(c.arena.mark());
     return e;
@@ -509,10 +538,14 @@ RowStore::Extent RowStore::extent() const {
 void RowStore::truncate(const Extent& e) {
     if (e.filled >= slots_ || e.arenas.size() != columns_.size())
         return;
+    // The memory taken since goes back with the blocks that were added in it, unless a column
+    // was widened meanwhile: its wide blocks, which it keeps, were taken after the mark.
+    const bool giveBack = e.widened == widened_ && e.allocated <= allocated_;
+    const std::uint32_t kept = giveBack ? std::min(slots_, e.allocated) : slots_;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         Col& c = columns_[i];
         // Slots beyond the fill are null, as addSlot() expects them.
-        for (std::uint32_t s = e.filled; s < slots_; ++s) {
+        for (std::uint32_t s = e.filled; s < kept; ++s) {
             setNull(c, s, true);
             switch (c.storage) {
             case Storage::I32:
@@ -521,7 +554,7 @@ void RowStore::truncate(const Extent& e) {
             case Storage::I64:
             case Storage::DateTime: c.i64[s] = 0; break;
             case Storage::F64: c.f64[s] = 0; break;
-            case Storage::Text: c.spans[s] = {0, 0}; break;
+            case Storage::Text: setEmpty(c, s); break;
             }
         }
         c.arena.rewind(e.arenas[i]);
@@ -529,13 +562,26 @@ void RowStore::truncate(const Extent& e) {
             c.keys.stale(s);
     }
     slots_ = e.filled;
+    if (giveBack) {
+        const std::size_t blocks = e.allocated / Blocks<int>::kSize;
+        for (Col& c : columns_) {
+            c.i32.drop(blocks);
+            c.i64.drop(blocks);
+            c.f64.drop(blocks);
+            c.starts.drop(blocks);
+            c.lengths.drop(blocks);
+            c.nulls.drop(blocks);
+        }
+        allocated_ = e.allocated;
+        memory_.rewind(e.memory);
+    }
 }
 
 std::size_t RowStore::memoryBytes() const {
-    std::size_t total = sizeof(*this) + columns_.capacity() * sizeof(Col);
+    std::size_t total = sizeof(*this) + columns_.capacity() * sizeof(Col) + memory_.bytes();
     for (const Col& c : columns_)
-        total += c.i32.bytes() + c.i64.bytes() + c.f64.bytes() + c.spans.bytes() + c.arena.bytes() +
-                 c.nulls.capacity() * sizeof(std::uint64_t) + c.keys.bytes.capacity() + c.keys.spans.capacity() * sizeof(Span);
+        total += c.i32.bytes() + c.i64.bytes() + c.f64.bytes() + c.starts.bytes() + c.lengths.bytes() + c.nulls.bytes() + c.arena.bytes() +
+                 c.keys.bytes.capacity() + c.keys.spans.capacity() * sizeof(Span);
     return total;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 #include "platform/db/EngineRows.h"
 #include "platform/grid/ColumnType.h"
+#include "platform/grid/StoreMemory.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QVariant>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +29,12 @@ public:
     int columnCount() const { return int(columns_.size()); }
     std::uint32_t slotCount() const { return slots_; }
 
+    // Drops every slot and gives the memory back.
     void clear();
+    // Drops every slot and keeps the memory for the slots added next: a grid retrieved again
+    // takes no new pages. trim() gives back what the new slots did not take again.
+    void recycle();
+    void trim() { memory_.trim(); }
     void reserve(std::uint32_t count);
     // A new slot with every value null.
     std::uint32_t addSlot();
@@ -80,10 +87,12 @@ public:
     // How far the store is filled, to drop every slot added after it (a failed import); valid
     // while no slot below it took a new text.
     struct TextsMark {
-        std::size_t end = 0, limit = 0, allocations = 0, blocks = 0;
+        std::size_t end = 0, limit = 0, blocks = 0;
     };
     struct Extent {
-        std::uint32_t filled = 0;
+        std::uint32_t filled = 0, allocated = 0;
+        unsigned widened = 0;
+        StoreMemory::Mark memory;
         std::vector<TextsMark> arenas;
     };
     Extent extent() const;
@@ -111,55 +120,58 @@ private:
         std::uint32_t offset;
         std::uint32_t length;
     };
-    // Fixed-size blocks: a growing column never moves the values it holds, and it holds at
-    // most one block more than it needs.
-    template <typename T>
+    // Fixed-size blocks from the store's memory: a growing column never moves the values it
+    // holds, and it holds at most one block more than it needs.
+    template <typename T, unsigned Shift = 10>
     class Blocks {
     public:
-        static constexpr unsigned kShift = 10;
+        static constexpr unsigned kShift = Shift;
         static constexpr std::uint32_t kSize = 1u << kShift;
         T& operator[](std::uint32_t i) { return blocks_[i >> kShift][i & (kSize - 1)]; }
         const T& operator[](std::uint32_t i) const { return blocks_[i >> kShift][i & (kSize - 1)]; }
-        void addBlock(T fill) {
-            blocks_.push_back(std::make_unique<T[]>(kSize));
-            std::fill_n(blocks_.back().get(), kSize, fill);
+        void addBlock(StoreMemory& memory, T fill) {
+            T* block = static_cast<T*>(memory.take(kSize * sizeof(T)));
+            std::uninitialized_fill_n(block, kSize, fill);
+            blocks_.push_back(block);
         }
-        bool empty() const { return blocks_.empty(); }
-        void clear() {
-            blocks_.clear();
-            blocks_.shrink_to_fit();
-        }
-        std::size_t bytes() const { return blocks_.capacity() * sizeof(void*) + blocks_.size() * kSize * sizeof(T); }
+        // The blocks are given back with the store's memory.
+        void clear() { blocks_.clear(); }
+        void drop(std::size_t count) { blocks_.resize(std::min(count, blocks_.size())); }
+        std::size_t bytes() const { return blocks_.capacity() * sizeof(T*); }
 
     private:
-        std::vector<std::unique_ptr<T[]>> blocks_;
+        std::vector<T*> blocks_;
     };
-    // The texts of a column, end to end in allocations that never move: growing copies nothing
-    // and fills nothing. An allocation is a run of adjoining blocks and a text never straddles
-    // two allocations, so an offset is a block number and a place from the start of that block.
+    // The texts of a column, end to end in runs of blocks of the store's memory that never move:
+    // growing copies nothing and fills nothing. A text never straddles two runs, so an offset is
+    // a block number and a place from the start of that block.
     class Arena {
     public:
         static constexpr unsigned kShift = 12;
         static constexpr std::uint32_t kBlock = 1u << kShift;
         const char* at(std::uint32_t offset) const { return blocks_[offset >> kShift] + (offset & (kBlock - 1)); }
+        char* at(std::uint32_t offset) { return blocks_[offset >> kShift] + (offset & (kBlock - 1)); }
         bool fits(std::size_t n) const { return end_ + n <= limit_; }
         // Room for up to `n` bytes (n > 0) at offset end(); use() takes what was written.
-        char* room(std::size_t n) {
+        char* room(StoreMemory& memory, std::size_t n) {
             if (end_ + n > limit_)
-                addBlocks(n);
+                addBlocks(memory, n);
             return blocks_[end_ >> kShift] + (end_ & (kBlock - 1));
         }
         std::uint32_t end() const { return std::uint32_t(end_); }
         void use(std::size_t n) { end_ += n; }
-        std::size_t bytes() const { return limit_ + blocks_.capacity() * sizeof(char*) + owned_.capacity() * sizeof(void*); }
-        TextsMark mark() const { return {end_, limit_, owned_.size(), blocks_.size()}; }
-        // Back to where mark() was taken: the allocations made since are freed, so that the
-        // next text goes where it would have gone then and never straddles two allocations.
+        std::size_t bytes() const { return blocks_.capacity() * sizeof(char*); }
+        TextsMark mark() const { return {end_, limit_, blocks_.size()}; }
+        // Back to where mark() was taken, with the store's memory rewound with it: the next text
+        // goes where it would have gone then and never straddles two runs.
         void rewind(const TextsMark& m);
+        void clear() {
+            blocks_.clear();
+            end_ = limit_ = 0;
+        }
 
     private:
-        void addBlocks(std::size_t n);
-        std::vector<std::unique_ptr<char[]>> owned_;
+        void addBlocks(StoreMemory& memory, std::size_t n);
         std::vector<char*> blocks_;
         std::size_t end_ = 0;
         std::size_t limit_ = 0;
@@ -184,12 +196,32 @@ private:
         Blocks<std::int32_t> i32;  // I32, Date (Julian day), Time (ms of the day)
         Blocks<std::int64_t> i64;  // I64, DateTime (Julian day * 86400000 + ms)
         Blocks<double> f64;
-        Blocks<Span> spans;
+        // A text at its offset in the arena, its length in 16 bits: kLongText for a longer one,
+        // whose length is in the bytes before it. Most texts of a store are short, and 8 bytes a
+        // value would take more than many of them.
+        Blocks<std::uint32_t> starts;
+        Blocks<std::uint16_t> lengths;
         Arena arena;
-        std::vector<std::uint64_t> nulls;  // bit set: null
+        Blocks<std::uint64_t, 4> nulls;  // bit set: null; a block of words for each block of slots
         SortTexts keys;
     };
 
+    static constexpr std::uint16_t kLongText = 0xFFFF;
+    static constexpr std::size_t kLengthBytes = sizeof(std::uint32_t);
+    static std::size_t roomFor(std::size_t length) { return length + (length >= kLongText ? kLengthBytes : 0); }
+    static Span span(const Col& c, std::uint32_t slot) {
+        Span s{c.starts[slot], c.lengths[slot]};
+        if (s.length == kLongText)
+            std::memcpy(&s.length, c.arena.at(s.offset) - kLengthBytes, kLengthBytes);
+        return s;
+    }
+    static void setEmpty(Col& c, std::uint32_t slot) {
+        c.starts[slot] = 0;
+        c.lengths[slot] = 0;
+    }
+    // Takes the text of `length` bytes written at the arena's room, after kLengthBytes when
+    // `prefixed` (which a long one is).
+    static void keepText(Col& c, std::uint32_t slot, std::size_t length, bool prefixed);
     static Storage storageOf(const ColumnType& t);
     void grow(std::uint32_t capacity);
     void widen(Col& c);
@@ -214,8 +246,10 @@ private:
     template <int Words>
     void sortPacked(std::vector<std::uint32_t>& order, const std::vector<SortKey>& keys);
 
+    StoreMemory memory_;  // declared before the columns, which point into it
     std::vector<Col> columns_;
     std::uint32_t slots_ = 0;
+    unsigned widened_ = 0;  // columns widened to 64 bits: their narrow blocks stay taken
     std::uint32_t allocated_ = 0;  // slots the column vectors hold; those beyond slots_ are null
 };
 

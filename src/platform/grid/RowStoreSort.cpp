@@ -138,7 +138,7 @@ void RowStore::buildSortTexts(Col& c) {
     for (std::uint32_t s = 0; s < slots_; ++s) {
         if (k.spans[s].length != kStale && s < known)
             continue;
-        const Span sp = c.spans[s];
+        const Span sp = span(c, s);
         // Straight from the stored UTF-8; ASCII, most of it, comes through as it is.
         gbk.truncate(0);  // keeps its room, unlike clear()
         if (sp.length)

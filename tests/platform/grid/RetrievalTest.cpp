@@ -136,6 +136,46 @@ TEST_P(RetrievalTest, ReadsEveryRowOfLongResults) {
     }
 }
 
+// A grid retrieved again holds the new rows only, whatever was done to the ones before; it fills
+// the room they took, and gives back what fewer rows leave over.
+TEST_P(RetrievalTest, ARetrievalAgainHoldsTheNewRowsOnly) {
+    g.setDefinition(define(R"j({
+      "select": "with recursive n(i) as (select 1 union all select i + 1 from n where i < :last) select i, 'name ' || i, i * 0.5 from n",
+      "arguments": [{"name": "last", "type": "number"}],
+      "columns": [{"name": "i", "type": "long"}, {"name": "name", "type": "char(20)"}, {"name": "half", "type": "decimal(1)"}]})j"));
+    ASSERT_EQ(g.retrieve({60000}), 60000);
+    const std::size_t many = g.memoryBytes();
+    g.setSort(QStringLiteral("i D"));
+    ASSERT_TRUE(g.sort());
+    ASSERT_TRUE(g.setItem(1, 2, QStringLiteral("改过的名字")));
+    ASSERT_TRUE(g.deleteRow(2));
+    ASSERT_EQ(g.insertRow(1), 1);
+    for (int rows : {5, 60000}) {
+        ASSERT_EQ(g.retrieve({rows}), rows);
+        EXPECT_EQ(g.deletedCount(), 0);
+        EXPECT_EQ(g.modifiedCount(), 0);
+        for (long long row : {1LL, 2LL, (long long)rows}) {
+            EXPECT_EQ(g.item(row, 1).toLongLong(), row);
+            EXPECT_EQ(g.item(row, 2).toString(), QStringLiteral("name %1").arg(row));
+            EXPECT_DOUBLE_EQ(g.item(row, 3).toDouble(), row * 0.5);
+            EXPECT_EQ(g.rowStatus(row), RowStatus::NotModified);
+        }
+        if (rows == 5) {
+            EXPECT_LT(g.memoryBytes(), many / 4);
+        }
+    }
+    // The rows retrieved into reused room take sorting, changes and new rows as fresh ones do.
+    ASSERT_TRUE(g.sort());
+    EXPECT_EQ(g.item(1, 1).toLongLong(), 60000);
+    ASSERT_TRUE(g.setItem(1, 2, QStringLiteral("改过的名字")));
+    EXPECT_EQ(g.item(1, 2).toString(), QStringLiteral("改过的名字"));
+    EXPECT_EQ(g.item(2, 2).toString(), QStringLiteral("name 59999"));
+    ASSERT_EQ(g.insertRow(0), 60001);
+    ASSERT_TRUE(g.setItem(60001, 1, 7));
+    EXPECT_EQ(g.item(60001, 1).toLongLong(), 7);
+    EXPECT_EQ(g.modifiedCount(), 2);
+}
+
 // Reading leaves the connection as it found it: a transaction of the program goes on with what it
 // wrote, and a reading outside one leaves none open behind it.
 TEST_P(RetrievalTest, LeavesTheTransactionAsItWas) {

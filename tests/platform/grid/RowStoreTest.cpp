@@ -3,6 +3,7 @@
 #include "platform/grid/RowStore.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <cmath>
 
 using namespace grid;
@@ -147,6 +148,78 @@ TEST(RowStore, LongTextsTakeTheRoomTheyNeed) {
         s.set(s.addSlot(), 0, memo);
     EXPECT_LT(s.memoryBytes(), 500 * 1500 * 1.2);
     EXPECT_EQ(s.value(499, 0).toString(), memo);
+}
+
+// A text's length is kept in 16 bits beside it, a longer one's in the arena: texts on either side
+// of that edge, from the engine and from the grid, read back whole, export whole and sort.
+TEST(RowStore, TextsOfAnyLengthReadBackWhole) {
+    const int lengths[] = {65534, 65535, 65536, 70000, 200000};
+    RowStore s({ColumnType(ColumnType::Text)});
+    std::vector<QByteArray> texts;
+    for (int n : lengths) {
+        for (QChar fill : {QChar(u'x'), QChar(u'货')}) {
+            // The characters that make up the last bytes tell each text apart in the sort.
+            QByteArray t = QString(n / (fill == u'x' ? 1 : 3), fill).toUtf8();
+            t += QByteArray::number(texts.size() % 10);
+            texts.push_back(t);
+            const auto slot = s.addSlot();
+            if (texts.size() % 2)
+                ASSERT_TRUE(s.setFromEngine(slot, 0, text(t.constData())));
+            else
+                s.set(slot, 0, QString::fromUtf8(t));
+        }
+    }
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(s.value(i, 0).toString().toUtf8(), texts[i]) << i;
+        std::string out;
+        s.appendPlainUtf8(out, i, 0);
+        ASSERT_EQ(QByteArray::fromStdString(out), texts[i]) << i;
+        order.push_back(i);
+    }
+    s.sort(order, {RowStore::SortKey{0}});
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(texts[order[i - 1]], texts[order[i]]) << i;
+}
+
+// The resident memory of the process, from the kernel's own count.
+long residentKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// A store filled again takes the memory it holds, no new; one destroyed leaves none behind.
+TEST(RowStore, FillsItsMemoryAgainAndGivesItBackWhenGone) {
+    const auto fill = [](RowStore& s) {
+        for (int i = 0; i < 400000; ++i) {
+            const auto slot = s.addSlot();
+            s.set(slot, 0, i);
+            s.set(slot, 1, i * 0.25);
+            s.set(slot, 2, QStringLiteral("货品%1").arg(i));
+        }
+    };
+    const long before = residentKb();
+    if (before < 0)
+        GTEST_SKIP() << "no /proc/self/status";
+    {
+        RowStore s({ColumnType(ColumnType::Int32), ColumnType(ColumnType::Real), ColumnType(ColumnType::Text, 20)});
+        fill(s);
+        const std::size_t held = s.memoryBytes();
+        const long filled = residentKb();
+        EXPECT_GT(filled - before, long(held / 1024) / 2);
+        s.recycle();
+        fill(s);
+        s.trim();
+        EXPECT_EQ(s.memoryBytes(), held);
+        EXPECT_LT(residentKb() - filled, 1024);
+        EXPECT_EQ(s.value(399999, 2).toString(), QStringLiteral("货品399999"));
+    }
+    EXPECT_LT(residentKb() - before, 2048);
 }
 
 // A failed import drops the slots it added; the texts stored after that must read back whole,
