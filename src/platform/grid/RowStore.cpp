@@ -209,16 +209,31 @@ QVariant driverValue(const db::Field& f) {
     case db::Field::Bytes: return QByteArray(bytes.data(), qsizetype(bytes.size()));
     case db::Field::Date: return parseDate(bytes);
     case db::Field::Time: {
-        const int ms = parseTime(bytes);
+        const int ms = parseServerTime(bytes);
         return ms >= 0 ? QTime::fromMSecsSinceStartOfDay(ms) : QTime();
     }
     case db::Field::DateTime: {
         QDate d;
         int ms = 0;
-        return parseDateTime(bytes, d, ms) ? QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms)) : QDateTime();
+        return parseServerDateTime(bytes, d, ms) ? QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms)) : QDateTime();
     }
     }
     return {};
+}
+
+// A date, date-time or time text for a column of one of them: the server's own forms of its
+// time and timestamp columns as the driver reads them, texts as the program reads them.
+bool readTemporal(const db::Field& f, bool date, bool time, QDate& d, int& ms) {
+    const std::string_view bytes(f.text ? f.text : "", f.size);
+    if (f.kind == db::Field::DateTime)
+        return parseServerDateTime(bytes, d, ms);
+    if (f.kind == db::Field::Time && !date)
+        return (ms = parseServerTime(bytes)) >= 0;
+    if (!time)
+        return (d = parseDate(bytes)).isValid();
+    if (date)
+        return parseDateTime(bytes, d, ms);
+    return (ms = parseTime(bytes)) >= 0;
 }
 
 bool isTextual(db::Field::Kind k) {
@@ -259,9 +274,7 @@ bool RowStore::convertFromEngine(Col& c, std::uint32_t slot, int column, const d
         if (isTextual(f.kind)) {
             QDate d;
             int ms = 0;
-            if (c.storage == Storage::Date ? (d = parseDate(bytes)).isValid()
-                : c.storage == Storage::DateTime ? parseDateTime(bytes, d, ms)
-                                                 : (ms = parseTime(bytes)) >= 0) {
+            if (readTemporal(f, c.storage != Storage::Time, c.storage != Storage::Date, d, ms)) {
                 setNull(c, slot, false);
                 if (c.storage == Storage::Date)
                     c.i32[slot] = std::int32_t(d.toJulianDay());
