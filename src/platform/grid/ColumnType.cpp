@@ -564,16 +564,23 @@ char* putTimeText(char* p, int msecsOfDay) {
 }
 
 char* putNumberText(char* p, double d) {
+    // A double column of the server may hold them; the import reads these forms back.
+    if (!std::isfinite(d)) {
+        const char* form = std::isnan(d) ? "nan" : d > 0 ? "inf" : "-inf";
+        const std::size_t n = std::strlen(form);
+        std::memcpy(p, form, n);
+        return p + n;
+    }
     if (d == std::trunc(d) && std::abs(d) < 1e15)
         return std::to_chars(p, p + 20, qlonglong(d)).ptr;
     // Prices and quantities have a few decimals: when the value is exactly the double nearest to
-    // a number of four decimals, that number is what 15 significant digits show, and it is
-    // written without the general formatting's cost.
-    if (std::abs(d) >= 1e9)
-        return nullptr;
-    const qlonglong scaled = qRound64(d * 10000);
-    if (double(scaled) / 10000 != d)
-        return nullptr;
+    // a number of four decimals, that number reads back to it, and it is written without the
+    // general formatting's cost. Any other value is written in the shortest form that reads back
+    // to the same double: 15 significant digits are not always enough, and the largest double
+    // would read back as no number at all.
+    const qlonglong scaled = std::abs(d) < 1e9 ? qRound64(d * 10000) : 0;
+    if (std::abs(d) >= 1e9 || double(scaled) / 10000 != d)
+        return std::to_chars(p, p + kPlainTextRoom, d).ptr;
     char buf[32];
     char* b = buf + sizeof buf;
     qlonglong n = scaled < 0 ? -scaled : scaled;
@@ -622,8 +629,7 @@ QString timeText(int msecsOfDay) {
 
 QString numberText(double d) {
     char buf[kPlainTextRoom];
-    const char* end = putNumberText(buf, d);
-    return end ? latin1(buf, end) : QString::number(d, 'g', 15);
+    return latin1(buf, putNumberText(buf, d));
 }
 
 }  // namespace grid

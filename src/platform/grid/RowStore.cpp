@@ -184,8 +184,8 @@ void RowStore::putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_
         c.spans[slot] = {0, 0};
         return;
     }
-    // Bytes that are not UTF-8 (SQLite does not check what it is given) are read as the
-    // toolkit reads them.
+    // Bytes that are not UTF-8 (a PostgreSQL server that keeps whatever bytes it is given) are
+    // read as the driver reads them; SQLite's texts come here already as its driver reads them.
     if (!QByteArrayView(utf8, qsizetype(size)).isValidUtf8()) {
         putText(c, slot, QString::fromUtf8(utf8, qsizetype(size)));
         return;
