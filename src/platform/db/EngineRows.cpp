@@ -91,6 +91,7 @@ bool readsAsIs(const unsigned char* p, std::size_t size) {
 // it does for the driver, so that every reading of the row agrees; it is kept in `converted`.
 void readSqliteText(sqlite3_stmt* s, int i, Field& f, QByteArray& converted) {
     f.kind = Field::Text;
+    f.wellFormed = true;
     f.text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
     f.size = std::uint32_t(sqlite3_column_bytes(s, i));
     if (readsAsIs(reinterpret_cast<const unsigned char*>(f.text), f.size))

@@ -18,6 +18,7 @@ struct Field {
         DateTime,  // text, size: the server's text ("2024-03-01 08:30:00[.ffffff]")
     };
     Kind kind = Null;
+    bool wellFormed = false;  // Text: the reader has checked that it is well-formed UTF-8
     std::int64_t whole = 0;
     double real = 0;
     const char* text = nullptr;

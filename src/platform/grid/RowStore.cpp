@@ -179,14 +179,14 @@ void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
     c.arena.use(length);
 }
 
-void RowStore::putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_t size) {
+void RowStore::putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_t size, bool wellFormed) {
     if (size == 0) {
         c.spans[slot] = {0, 0};
         return;
     }
     // Bytes that are not UTF-8 (a PostgreSQL server that keeps whatever bytes it is given) are
-    // read as the driver reads them; SQLite's texts come here already as its driver reads them.
-    if (!QByteArrayView(utf8, qsizetype(size)).isValidUtf8()) {
+    // read as the driver reads them; SQLite's texts come checked, as its driver reads them.
+    if (!wellFormed && !QByteArrayView(utf8, qsizetype(size)).isValidUtf8()) {
         putText(c, slot, QString::fromUtf8(utf8, qsizetype(size)));
         return;
     }
@@ -264,7 +264,7 @@ bool RowStore::convertFromEngine(Col& c, std::uint32_t slot, int column, const d
             char buf[24];
             const auto end = std::to_chars(buf, buf + sizeof buf, f.whole).ptr;
             setNull(c, slot, false);
-            putBytes(c, slot, buf, std::size_t(end - buf));
+            putBytes(c, slot, buf, std::size_t(end - buf), true);
             return true;
         }
         break;
