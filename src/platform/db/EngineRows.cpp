@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <vector>
@@ -38,6 +39,67 @@ QVariantList boundValues(const Statement& st, const Params& params) {
 
 bool isNull(const QVariant& v) {
     return !v.isValid() || v.isNull();
+}
+
+// Whether SQLite's UTF-16 of a text (what the driver reads) is the plain decoding of its bytes:
+// well-formed UTF-8 without U+FFFE and U+FFFF, which SQLite turns into U+FFFD. ASCII, the most of
+// most texts, is passed eight bytes at a time.
+bool readsAsIs(const unsigned char* p, std::size_t size) {
+    const unsigned char* const end = p + size;
+    auto tail = [](const unsigned char* q, int n) {
+        for (int i = 1; i <= n; ++i)
+            if ((q[i] & 0xC0) != 0x80)
+                return false;
+        return true;
+    };
+    while (p < end) {
+        std::uint64_t word;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0)) {
+            p += 8;
+            continue;
+        }
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+        } else if (c >= 0xC2 && c < 0xE0) {
+            if (end - p < 2 || !tail(p, 1))
+                return false;
+            p += 2;
+        } else if (c >= 0xE0 && c < 0xF0) {
+            if (end - p < 3 || !tail(p, 2))
+                return false;
+            const unsigned u = (c & 0x0F) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            if (u < 0x800 || (u >= 0xD800 && u < 0xE000) || u >= 0xFFFE)
+                return false;
+            p += 3;
+        } else if (c >= 0xF0 && c < 0xF5) {
+            if (end - p < 4 || !tail(p, 3))
+                return false;
+            const unsigned u = (c & 0x07) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+            if (u < 0x10000 || u > 0x10FFFF)
+                return false;
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A text value as the driver reads it. Where the bytes are not well-formed UTF-8 (SQLite takes
+// any bytes, and other programs write them), SQLite's own conversion decides the characters, as
+// it does for the driver, so that every reading of the row agrees; it is kept in `converted`.
+void readSqliteText(sqlite3_stmt* s, int i, Field& f, QByteArray& converted) {
+    f.kind = Field::Text;
+    f.wellFormed = true;
+    f.text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    f.size = std::uint32_t(sqlite3_column_bytes(s, i));
+    if (readsAsIs(reinterpret_cast<const unsigned char*>(f.text), f.size))
+        return;
+    const auto* utf16 = static_cast<const char16_t*>(sqlite3_column_text16(s, i));
+    converted = QStringView(utf16, sqlite3_column_bytes16(s, i) / 2).toUtf8();
+    f.text = converted.constData();
+    f.size = std::uint32_t(converted.size());
 }
 
 }  // namespace
@@ -113,6 +175,7 @@ bool Transaction::readSqlite(const Statement& st, const Params& params, RowSink&
     }
     const int n = sqlite3_column_count(s);
     std::vector<Field> fields(std::size_t(n > 0 ? n : 1));
+    std::vector<QByteArray> converted(fields.size());
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
             Field& f = fields[i];
@@ -125,11 +188,7 @@ bool Transaction::readSqlite(const Statement& st, const Params& params, RowSink&
                 f.kind = Field::Real;
                 f.real = sqlite3_column_double(s, i);
                 break;
-            case SQLITE_TEXT:
-                f.kind = Field::Text;
-                f.text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                f.size = std::uint32_t(sqlite3_column_bytes(s, i));
-                break;
+            case SQLITE_TEXT: readSqliteText(s, i, f, converted[i]); break;
             case SQLITE_BLOB:
                 f.kind = Field::Bytes;
                 f.text = static_cast<const char*>(sqlite3_column_blob(s, i));

@@ -11,13 +11,14 @@ struct Field {
         Whole,     // whole
         Real,      // real
         Bool,      // whole: 0 or 1
-        Text,      // text, size: UTF-8
+        Text,      // text, size: UTF-8 as the driver's text holds it
         Bytes,     // text, size: the bytes of a binary value
         Date,      // text, size: the server's ISO text ("2024-03-01")
-        Time,      // text, size: "08:30:00[.fff]"
-        DateTime,  // text, size: "2024-03-01 08:30:00[.fff]"
+        Time,      // text, size: the server's text ("08:30:00[.ffffff]")
+        DateTime,  // text, size: the server's text ("2024-03-01 08:30:00[.ffffff]")
     };
     Kind kind = Null;
+    bool wellFormed = false;  // Text: the reader has checked that it is well-formed UTF-8
     std::int64_t whole = 0;
     double real = 0;
     const char* text = nullptr;

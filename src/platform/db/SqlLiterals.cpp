@@ -42,7 +42,8 @@ std::optional<QString> temporalLiteral(const QString& quoted, Schema::Type targe
     case Type::Time:
         if (!time.isValid())
             return std::nullopt;
-        return '\'' + time.toString(QStringLiteral("HH:mm:ss")) + '\'';
+        // With its milliseconds, in the form the program writes times in.
+        return '\'' + time.toString(QStringLiteral("HH:mm:ss.zzz")) + '\'';
     case Type::Date:
         if (!time.isValid() || time == QTime(0, 0) || dayOnly)
             return '\'' + day.toString(QStringLiteral("yyyy-MM-dd")) + '\'';

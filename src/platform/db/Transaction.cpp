@@ -505,7 +505,7 @@ QVariant Transaction::toDb(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::QDateTime: return storageText(v.toDateTime());
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
     case QMetaType::Bool: return v.toBool() ? 1 : 0;
     default: return v;
     }

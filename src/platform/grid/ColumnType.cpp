@@ -78,15 +78,28 @@ int digits(View s, qsizetype from, qsizetype n, bool& ok) {
     return v;
 }
 
-// "HH:mm[:ss[.zzz]]" starting at `at`; -1 when the text is not a time.
+// How a fraction of a second beyond milliseconds is taken: cut, as the program reads texts, or
+// rounded as the PostgreSQL driver reads the server's times (Qt's ISO reading) and date-times,
+// where a carry over 23:59:59.999 stays on the day for a time and goes to the next day for a
+// date-time.
+enum class Fraction { Cut, RoundOnDay, RoundCarry };
+
+// The fraction's milliseconds as Qt's ISO reading takes them, floating point steps and all, so
+// that every digit string ends where the driver's does (1000 when it rounds up to a second).
+int roundedMsecs(std::uint64_t digits, int count) {
+    return qRound(1000 * (double(digits) * std::pow(0.1, count)));
+}
+
+// "HH:mm[:ss[.zzz]]" starting at `at`; -1 when the text is not a time. A rounded fraction may
+// give 86400000, the start of the next day.
 template <typename View>
-int timeMsecs(View s, qsizetype at) {
+int timeMsecs(View s, qsizetype at, Fraction fraction = Fraction::Cut) {
     const qsizetype size = qsizetype(s.size());
     bool ok = true;
-    const int h = digits(s, at, 2, ok);
+    int h = digits(s, at, 2, ok);
     if (!ok || at + 2 >= size || unit(s[at + 2]) != u':')
         return -1;
-    const int m = digits(s, at + 3, 2, ok);
+    int m = digits(s, at + 3, 2, ok);
     int sec = 0, ms = 0;
     qsizetype p = at + 5;
     if (ok && p < size && unit(s[p]) == u':') {
@@ -95,18 +108,45 @@ int timeMsecs(View s, qsizetype at) {
         if (ok && p < size && unit(s[p]) == u'.') {
             qsizetype q = p + 1;
             int scale = 100;
+            std::uint64_t all = 0;
+            int count = 0;
             while (q < size && isDigit(unit(s[q]))) {
-                ms += (unit(s[q]) - u'0') * scale;
+                const int digit = unit(s[q]) - u'0';
+                ms += digit * scale;
                 scale /= 10;
+                if (count < 18) {
+                    all = all * 10 + std::uint64_t(digit);
+                    ++count;
+                }
                 ++q;
             }
+            if (fraction != Fraction::Cut && count > 3)
+                ms = roundedMsecs(all, count);
             p = q;
         }
     }
     // A time zone suffix ("+08") from PostgreSQL text is ignored: times are local.
-    if (!ok || h > 23 || m > 59 || sec > 59)
+    if (!ok || m > 59 || sec > 59)
         return -1;
-    return ((h * 60 + m) * 60 + sec) * 1000 + ms;
+    if (fraction == Fraction::Cut) {
+        if (h > 23)
+            return -1;
+        return ((h * 60 + m) * 60 + sec) * 1000 + ms;
+    }
+    // Qt's reading: a second rounded up carries over, except past the day's last second of a time;
+    // 24:00:00 is the start of a day.
+    if (h > 24)
+        return -1;
+    if (ms == 1000) {
+        if (fraction == Fraction::RoundCarry || h < 23 || m < 59 || sec < 59)
+            ms = 0, ++sec;
+        else
+            ms = 999;
+    }
+    const int total = ((h * 60 + m) * 60 + sec) * 1000 + ms;
+    if (h == 24 && total != 86400000)
+        return -1;
+    return fraction == Fraction::RoundOnDay && total == 86400000 ? 0 : total;
 }
 
 // Date part of the text and the index where a time may follow; invalid date when none.
@@ -149,7 +189,7 @@ QDate readDate(View s) {
 }
 
 template <typename View>
-bool readDateTime(View s, QDate& date, int& msecsOfDay) {
+bool readDateTime(View s, QDate& date, int& msecsOfDay, Fraction fraction = Fraction::Cut) {
     qsizetype next = 0;
     date = datePart(s, next);
     if (!date.isValid())
@@ -159,7 +199,11 @@ bool readDateTime(View s, QDate& date, int& msecsOfDay) {
         return true;
     if (unit(s[next]) != u' ' && unit(s[next]) != u'T')
         return false;
-    msecsOfDay = timeMsecs(s, next + 1);
+    msecsOfDay = timeMsecs(s, next + 1, fraction);
+    if (msecsOfDay == 86400000) {
+        date = date.addDays(1);
+        msecsOfDay = 0;
+    }
     return msecsOfDay >= 0;
 }
 
@@ -225,6 +269,14 @@ int parseTime(std::string_view utf8) {
         return readTime(utf8);
     const QTime t = parseTime(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
     return t.isValid() ? t.msecsSinceStartOfDay() : -1;
+}
+
+bool parseServerDateTime(std::string_view text, QDate& date, int& msecsOfDay) {
+    return readDateTime(text, date, msecsOfDay, Fraction::RoundCarry);
+}
+
+int parseServerTime(std::string_view text) {
+    return timeMsecs(text, 0, Fraction::RoundOnDay);
 }
 
 bool ColumnType::parse(const QString& name, int length, int scale, ColumnType& out) {
@@ -508,20 +560,27 @@ char* putDateTimeText(char* p, QDate date, int msecsOfDay) {
 }
 
 char* putTimeText(char* p, int msecsOfDay) {
-    return msecsOfDay < 0 || msecsOfDay >= 86400000 ? p : putTime(p, msecsOfDay, false);
+    return msecsOfDay < 0 || msecsOfDay >= 86400000 ? p : putTime(p, msecsOfDay, msecsOfDay % 1000 != 0);
 }
 
 char* putNumberText(char* p, double d) {
+    // A double column of the server may hold them; the import reads these forms back.
+    if (!std::isfinite(d)) {
+        const char* form = std::isnan(d) ? "nan" : d > 0 ? "inf" : "-inf";
+        const std::size_t n = std::strlen(form);
+        std::memcpy(p, form, n);
+        return p + n;
+    }
     if (d == std::trunc(d) && std::abs(d) < 1e15)
         return std::to_chars(p, p + 20, qlonglong(d)).ptr;
     // Prices and quantities have a few decimals: when the value is exactly the double nearest to
-    // a number of four decimals, that number is what 15 significant digits show, and it is
-    // written without the general formatting's cost.
-    if (std::abs(d) >= 1e9)
-        return nullptr;
-    const qlonglong scaled = qRound64(d * 10000);
-    if (double(scaled) / 10000 != d)
-        return nullptr;
+    // a number of four decimals, that number reads back to it, and it is written without the
+    // general formatting's cost. Any other value is written in the shortest form that reads back
+    // to the same double: 15 significant digits are not always enough, and the largest double
+    // would read back as no number at all.
+    const qlonglong scaled = std::abs(d) < 1e9 ? qRound64(d * 10000) : 0;
+    if (std::abs(d) >= 1e9 || double(scaled) / 10000 != d)
+        return std::to_chars(p, p + kPlainTextRoom, d).ptr;
     char buf[32];
     char* b = buf + sizeof buf;
     qlonglong n = scaled < 0 ? -scaled : scaled;
@@ -570,8 +629,7 @@ QString timeText(int msecsOfDay) {
 
 QString numberText(double d) {
     char buf[kPlainTextRoom];
-    const char* end = putNumberText(buf, d);
-    return end ? latin1(buf, end) : QString::number(d, 'g', 15);
+    return latin1(buf, putNumberText(buf, d));
 }
 
 }  // namespace grid

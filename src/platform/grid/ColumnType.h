@@ -69,11 +69,12 @@ private:
 // The plain texts of values (toText's forms), also for values that are not held in a QVariant.
 QString dateText(QDate date);                       // "2024-03-01"
 QString dateTimeText(QDate date, int msecsOfDay);   // "2024-03-01 08:30:00", with ".zzz" when not 0
-QString timeText(int msecsOfDay);                   // "08:30:00"
-QString numberText(double value);                   // "12", "12.5"
+QString timeText(int msecsOfDay);                   // "08:30:00", with ".zzz" when not 0
+QString numberText(double value);                   // "12", "12.5", "0.30000000000000004"
 // The same texts as Latin-1 bytes written at p, which has room for kPlainTextRoom of them; the end
-// of them, or nullptr for the rare value only the forms above can write (a year outside 1 to 9999,
-// a number in exponent form).
+// of them, or nullptr for the rare date only the forms above can write (a year outside 1 to 9999).
+// A number is written in the shortest form that reads back to the same double; one beyond every
+// number as "inf", "-inf" or "nan".
 constexpr int kPlainTextRoom = 32;
 char* putDateText(char* p, QDate date);
 char* putDateTimeText(char* p, QDate date, int msecsOfDay);
@@ -92,5 +93,10 @@ bool parseDateTime(QStringView text, QDate& date, int& msecsOfDay);
 QDate parseDate(std::string_view utf8);
 bool parseDateTime(std::string_view utf8, QDate& date, int& msecsOfDay);
 int parseTime(std::string_view utf8);
+// PostgreSQL's texts of its timestamp and time columns read as its Qt driver reads them: a
+// fraction beyond milliseconds rounded, and a second rounded up carried into the minutes, hours
+// and the next day (a time stays at 23:59:59.999); "24:00:00" is midnight.
+bool parseServerDateTime(std::string_view text, QDate& date, int& msecsOfDay);
+int parseServerTime(std::string_view text);
 
 }  // namespace grid

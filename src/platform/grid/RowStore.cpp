@@ -205,14 +205,14 @@ void RowStore::putText(Col& c, std::uint32_t slot, QStringView text) {
     keepText(c, slot, std::size_t(out - begin), prefixed);
 }
 
-void RowStore::putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_t size) {
+void RowStore::putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_t size, bool wellFormed) {
     if (size == 0) {
         setEmpty(c, slot);
         return;
     }
-    // Bytes that are not UTF-8 (SQLite does not check what it is given) are read as the
-    // toolkit reads them.
-    if (!QByteArrayView(utf8, qsizetype(size)).isValidUtf8()) {
+    // Bytes that are not UTF-8 (a PostgreSQL server that keeps whatever bytes it is given) are
+    // read as the driver reads them; SQLite's texts come checked, as its driver reads them.
+    if (!wellFormed && !QByteArrayView(utf8, qsizetype(size)).isValidUtf8()) {
         putText(c, slot, QString::fromUtf8(utf8, qsizetype(size)));
         return;
     }
@@ -235,16 +235,31 @@ QVariant driverValue(const db::Field& f) {
     case db::Field::Bytes: return QByteArray(bytes.data(), qsizetype(bytes.size()));
     case db::Field::Date: return parseDate(bytes);
     case db::Field::Time: {
-        const int ms = parseTime(bytes);
+        const int ms = parseServerTime(bytes);
         return ms >= 0 ? QTime::fromMSecsSinceStartOfDay(ms) : QTime();
     }
     case db::Field::DateTime: {
         QDate d;
         int ms = 0;
-        return parseDateTime(bytes, d, ms) ? QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms)) : QDateTime();
+        return parseServerDateTime(bytes, d, ms) ? QDateTime(d, QTime::fromMSecsSinceStartOfDay(ms)) : QDateTime();
     }
     }
     return {};
+}
+
+// A date, date-time or time text for a column of one of them: the server's own forms of its
+// time and timestamp columns as the driver reads them, texts as the program reads them.
+bool readTemporal(const db::Field& f, bool date, bool time, QDate& d, int& ms) {
+    const std::string_view bytes(f.text ? f.text : "", f.size);
+    if (f.kind == db::Field::DateTime)
+        return parseServerDateTime(bytes, d, ms);
+    if (f.kind == db::Field::Time && !date)
+        return (ms = parseServerTime(bytes)) >= 0;
+    if (!time)
+        return (d = parseDate(bytes)).isValid();
+    if (date)
+        return parseDateTime(bytes, d, ms);
+    return (ms = parseTime(bytes)) >= 0;
 }
 
 bool isTextual(db::Field::Kind k) {
@@ -275,7 +290,7 @@ bool RowStore::convertFromEngine(Col& c, std::uint32_t slot, int column, const d
             char buf[24];
             const auto end = std::to_chars(buf, buf + sizeof buf, f.whole).ptr;
             setNull(c, slot, false);
-            putBytes(c, slot, buf, std::size_t(end - buf));
+            putBytes(c, slot, buf, std::size_t(end - buf), true);
             return true;
         }
         break;
@@ -285,9 +300,7 @@ bool RowStore::convertFromEngine(Col& c, std::uint32_t slot, int column, const d
         if (isTextual(f.kind)) {
             QDate d;
             int ms = 0;
-            if (c.storage == Storage::Date ? (d = parseDate(bytes)).isValid()
-                : c.storage == Storage::DateTime ? parseDateTime(bytes, d, ms)
-                                                 : (ms = parseTime(bytes)) >= 0) {
+            if (readTemporal(f, c.storage != Storage::Time, c.storage != Storage::Date, d, ms)) {
                 setNull(c, slot, false);
                 if (c.storage == Storage::Date)
                     c.i32[slot] = std::int32_t(d.toJulianDay());

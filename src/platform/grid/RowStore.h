@@ -66,7 +66,7 @@ public:
         case db::Field::Text:
             if (c.storage == Storage::Text) {
                 setNull(c, slot, false);
-                putBytes(c, slot, f.text, f.size);
+                putBytes(c, slot, f.text, f.size, f.wellFormed);
                 return true;
             }
             break;
@@ -234,7 +234,7 @@ private:
     }
     void setWhole(Col& c, std::uint32_t slot, qlonglong n);
     void putText(Col& c, std::uint32_t slot, QStringView text);
-    void putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_t size);
+    void putBytes(Col& c, std::uint32_t slot, const char* utf8, std::size_t size, bool wellFormed);
     bool convertFromEngine(Col& c, std::uint32_t slot, int column, const db::Field& f);
     bool convertFromDb(Col& c, std::uint32_t slot, int column, const QVariant& value);
     QString text(const Col& c, std::uint32_t slot) const;

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,28 @@ QString shortened(QStringView value) {
     if (value[n - 1].isHighSurrogate())
         --n;
     return value.left(n).toString() + QChar(0x2026);
+}
+
+// A value beyond every number, as the export writes one that a double column of the server held;
+// nobody types these, so only a file's values are read this way.
+bool readBeyondNumbers(const ColumnType& type, QStringView text, TextValue& value) {
+    if (type.kind() != ColumnType::Decimal && type.kind() != ColumnType::Real)
+        return false;
+    const QStringView t = text.trimmed();
+    const double inf = std::numeric_limits<double>::infinity();
+    double d = 0;
+    if (t == u"inf")
+        d = inf;
+    else if (t == u"-inf")
+        d = -inf;
+    else if (t == u"nan")
+        d = std::numeric_limits<double>::quiet_NaN();
+    else
+        return false;
+    value = TextValue();
+    value.null = false;
+    value.number = d;
+    return true;
 }
 
 // ---- export
@@ -424,7 +447,7 @@ int importFile(DataStore& grid, const QString& path, FileFormat format, text::En
             const int c = (*cols)[f];
             const Column& column = d.columns[c - 1];
             const QStringView v = RecordReader::value(fields[f], scratch);
-            if (!column.type.read(v, column.byteLimit(), value, &why))
+            if (!column.type.read(v, column.byteLimit(), value, &why) && !readBeyondNumbers(column.type, v, value))
                 return failWith(message, ImportWrongValue,
                                 QStringLiteral("第 %1 行“%2”列的“%3”%4").arg(line).arg(headerText(grid, c), shortened(v), why));
             rows.set(c, value);

@@ -208,17 +208,19 @@ TEST(Dialect, DateLiteralsTakeTheBackendsForm) {
          "select 1 from jspt0 where zjt not between '2024-01-01' and '2024-01-31' and zjt in ('2024-02-01', ?)", nullptr},
         // A date compared with a moment keeps the time; written into a date it keeps only the day.
         {"update jspt0 set zjt = '20240105 10:30', bt = '20240105 10:30' where zjt < '20240105 10:30' and bt > '8:00'",
-         "update jspt0 set zjt = '2024-01-05', bt = '10:30:00' where zjt < '2024-01-05 10:30:00.000' and bt > '08:00:00'",
-         "update jspt0 set zjt = '2024-01-05', bt = '10:30:00' where zjt < timestamp '2024-01-05 10:30:00.000' and bt > "
-         "'08:00:00'"},
+         "update jspt0 set zjt = '2024-01-05', bt = '10:30:00.000' where zjt < '2024-01-05 10:30:00.000' and bt > '08:00:00.000'",
+         "update jspt0 set zjt = '2024-01-05', bt = '10:30:00.000' where zjt < timestamp '2024-01-05 10:30:00.000' and bt > "
+         "'08:00:00.000'"},
         {"insert into jspt0 (sx#, tm, zjt, xgt) values (1, '20240105', '20240105', '20240105 08:00')",
          R"(insert into jspt0 ("sx#", tm, zjt, xgt) values (1, '20240105', '2024-01-05', '2024-01-05 08:00:00.000'))",
          R"(insert into jspt0 ("sx#", tm, zjt, xgt) values (1, '20240105', '2024-01-05', timestamp '2024-01-05 08:00:00.000'))"},
         {"insert into jspt0 values (2, 't', 'n', 1, 2.5, '20240105', getdate(), '7:15')",
          "insert into jspt0 values (2, 't', 'n', 1, 2.5, '2024-01-05', strftime('%Y-%m-%d %H:%M:%f','now','localtime'), "
-         "'07:15:00')",
+         "'07:15:00.000')",
          "insert into jspt0 values (2, 't', 'n', 1, 2.5, '2024-01-05', cast(statement_timestamp() as timestamp(3)), "
-         "'07:15:00')"},
+         "'07:15:00.000')"},
+        // A time keeps its milliseconds, as the program writes times.
+        {"select 1 from jspt0 where bt = '8:00:00.250'", "select 1 from jspt0 where bt = '08:00:00.250'", nullptr},
         // Every row of a VALUES list, not only the first.
         {"insert into jspt0 (sx#, zjt, xgt) values (1, '20240105', '20240105 08:00'),(2, getdate(), '20240106') , "
          "(3, '20240107', null)",

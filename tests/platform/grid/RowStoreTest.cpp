@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <cmath>
+#include <limits>
 
 using namespace grid;
 
@@ -43,27 +44,37 @@ TEST(RowStore, KeepsEveryKindOfValueAcrossBlocks) {
 }
 
 TEST(RowStore, PlainTextOfAStoredValueIsTheValuesText) {
-    // Decimals are written without the general formatting where they can be; the text must be
-    // the same as with it.
-    const double decimals[] = {1.25, -0.5, 0.0001, -0.0001, 0.00001, 0.1 + 0.2, 123456789.1234, 999999999.9999,
-                               1e9 + 0.5, 1e20, 2.5e-7, 1.0 / 3, 24, -3, 0};
+    // Decimals in the shortest text that reads back to the same double, also where that takes
+    // more than 15 digits; a value beyond every number in a form the import reads back.
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        const char* text;
+    } decimals[] = {{1.25, "1.25"}, {-0.5, "-0.5"}, {0.0001, "0.0001"}, {-0.0001, "-0.0001"}, {0.00001, "1e-05"},
+                    {0.1 + 0.2, "0.30000000000000004"}, {123456789.1234, "123456789.1234"},
+                    {999999999.9999, "999999999.9999"}, {1e9 + 0.5, "1000000000.5"}, {1e20, "1e+20"},
+                    {2.5e-7, "2.5e-07"}, {1.0 / 3, "0.3333333333333333"}, {24, "24"}, {-3, "-3"}, {0, "0"}, {-0.0, "0"},
+                    {1e15, "1e+15"}, {123456789012345678.0, "123456789012345680"},
+                    {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+                    {-std::numeric_limits<double>::max(), "-1.7976931348623157e+308"},
+                    {std::numeric_limits<double>::min(), "2.2250738585072014e-308"},
+                    {std::numeric_limits<double>::denorm_min(), "5e-324"}, {inf, "inf"}, {-inf, "-inf"},
+                    {std::numeric_limits<double>::quiet_NaN(), "nan"}, {-std::numeric_limits<double>::quiet_NaN(), "nan"}};
+    const QList<ColumnType> types = {ColumnType(ColumnType::Decimal, 0, 4), ColumnType(ColumnType::Int32), ColumnType(ColumnType::Date),
+                                     ColumnType(ColumnType::DateTime), ColumnType(ColumnType::Time)};
+    RowStore s(types);
+    for (const auto& d : decimals) {
+        const auto slot = s.addSlot();
+        s.set(slot, 0, d.value);
+        EXPECT_EQ(s.plainText(slot, 0), QLatin1String(d.text)) << d.value;
+        EXPECT_EQ(types[0].toText(d.value), QLatin1String(d.text)) << d.value;
+    }
     const QVariant others[][4] = {
         {7, QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 123)), QTime(8, 5, 3)},
         {-2147483647, QDate(1, 1, 1), QDateTime(QDate(9999, 12, 31), QTime(0, 0)), QTime(0, 0)},
         {0, QDate(12345, 6, 7), QDateTime(QDate(10000, 1, 1), QTime(1, 2, 3, 4)), QTime(23, 59, 59, 999)},
         {QVariant(), QVariant(), QVariant(), QVariant()},
     };
-    const QList<ColumnType> types = {ColumnType(ColumnType::Decimal, 0, 4), ColumnType(ColumnType::Int32), ColumnType(ColumnType::Date),
-                                     ColumnType(ColumnType::DateTime), ColumnType(ColumnType::Time)};
-    RowStore s(types);
-    for (double d : decimals) {
-        const auto slot = s.addSlot();
-        s.set(slot, 0, d);
-        const QString expected =
-            d == std::trunc(d) && std::abs(d) < 1e15 ? QString::number(qlonglong(d)) : QString::number(d, 'g', 15);
-        EXPECT_EQ(s.plainText(slot, 0), expected) << d;
-        EXPECT_EQ(types[0].toText(d), expected) << d;
-    }
     const std::uint32_t first = s.slotCount();
     for (const auto& row : others) {
         const auto slot = s.addSlot();
@@ -75,6 +86,8 @@ TEST(RowStore, PlainTextOfAStoredValueIsTheValuesText) {
     EXPECT_EQ(s.plainText(first, 3), QStringLiteral("2024-02-29 23:59:58.123"));
     EXPECT_EQ(s.plainText(first + 1, 3), QStringLiteral("9999-12-31 00:00:00"));
     EXPECT_EQ(s.plainText(first, 4), QStringLiteral("08:05:03"));
+    // A time keeps its milliseconds, as a date-time does.
+    EXPECT_EQ(s.plainText(first + 2, 4), QStringLiteral("23:59:59.999"));
 }
 
 // Values as the engines hand them over.
