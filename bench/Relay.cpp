@@ -81,7 +81,6 @@ void Relay::accept() {
     }
 }
 
-// Reads what `from` sends and writes it to `to` once it has been held for the delay.
 // Reads what `from` sends and writes it to `to` once it has been held for the delay. Neither
 // side waits for the other: while `to` takes its data slowly, what `from` sends is read on, as a
 // link holds what is on its way, up to the bound.

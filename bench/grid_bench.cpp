@@ -354,6 +354,18 @@ std::function<void()> gridContender(Fixture& f, std::vector<double>& into, bool&
     };
 }
 
+// One round an iteration, the contenders taking turns at going first.
+void readInRounds(benchmark::State& state, const std::vector<std::function<void()>>& contenders, const bool& wrong) {
+    int round = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        inTurn(round++, contenders);
+        state.SetIterationTime(seconds(t0));
+        if (wrong)
+            state.SkipWithError("wrong row count");
+    }
+}
+
 // The bare Qt loop, the engine's own interface (on PostgreSQL each way libpq reads) and the grid,
 // in an order that turns from round to round.
 void BM_Retrieve(benchmark::State& state, Fixture* f) {
@@ -374,14 +386,7 @@ void BM_Retrieve(benchmark::State& state, Fixture* f) {
             return rawpg::kWays[i].read(postgresHandle(*f), sql);
         }));
     }
-    int round = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        inTurn(round++, contenders);
-        state.SetIterationTime(seconds(t0));
-        if (wrong)
-            state.SkipWithError("wrong row count");
-    }
+    readInRounds(state, contenders, wrong);
     state.counters["bare_ms"] = c.bareMs();
     state.counters["raw_ms"] = c.rawMs();
     state.counters["grid_ms"] = c.gridMs();
@@ -414,14 +419,7 @@ void BM_RetrieveOverSlowLink(benchmark::State& state) {
     const std::vector<std::function<void()>> contenders{
         timed(c.raws[0].second, wrong, [f, sql] { return rawpg::singleRows(postgresHandle(*f), sql); }),
         gridContender(*f, c.grid, wrong)};
-    int round = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        inTurn(round++, contenders);
-        state.SetIterationTime(seconds(t0));
-        if (wrong)
-            state.SkipWithError("wrong row count");
-    }
+    readInRounds(state, contenders, wrong);
     state.counters["stream_ms"] = c.rawMs();
     state.counters["grid_ms"] = c.gridMs();
     state.counters["ratio"] = c.rawRatio();
@@ -541,11 +539,6 @@ void registerComparisons(Fixture* f) {
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
 }
 
-std::size_t heapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;  // small blocks and those given their own mapping
-}
-
 long statusKb(const char* key) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
@@ -560,8 +553,8 @@ long statusKb(const char* key) {
 // held any grid.
 struct MemoryFigures {
     bool taken = false;
-    std::size_t heap = 0, store = 0;
-    long peakKb = 0;
+    std::size_t store = 0;
+    long residentKb = 0, peakKb = 0;  // held once the rows are in, and at the most on the way
 } memoryFigures;
 
 void BM_Memory(benchmark::State& state) {
@@ -569,14 +562,14 @@ void BM_Memory(benchmark::State& state) {
     for (auto _ : state) {
         malloc_trim(0);
         const long hwm0 = statusKb("VmHWM:");
-        const std::size_t heap0 = heapInUse();
+        const long rss0 = statusKb("VmRSS:");
         const auto t0 = std::chrono::steady_clock::now();
         grid::DataStore g;
         g.setTransaction(&f.tx);
         g.setDefinition(f.def);
         g.retrieve();
         state.SetIterationTime(seconds(t0));
-        memoryFigures = {true, heapInUse() - heap0, g.memoryBytes(), statusKb("VmHWM:") - hwm0};
+        memoryFigures = {true, g.memoryBytes(), statusKb("VmRSS:") - rss0, statusKb("VmHWM:") - hwm0};
     }
 }
 
@@ -679,9 +672,9 @@ int main(int argc, char** argv) {
     }
     const MemoryFigures& m = memoryFigures;
     if (m.taken)
-        std::printf("memory: grid store %.1f MB (%.2f x raw), heap held after retrieval %.1f MB (%.2f x raw), "
+        std::printf("memory: grid store %.1f MB (%.2f x raw), resident growth after retrieval %.1f MB (%.2f x raw), "
                     "peak resident growth %.1f MB (%.2f x raw)\n",
-                    m.store / mb, double(m.store) / f.rawBytes, m.heap / mb, double(m.heap) / f.rawBytes, m.peakKb / 1024.0,
+                    m.store / mb, double(m.store) / f.rawBytes, m.residentKb / 1024.0, m.residentKb * 1024.0 / f.rawBytes, m.peakKb / 1024.0,
                     m.peakKb * 1024.0 / f.rawBytes);
     if (summary.ms.count("BM_OpenView"))
         std::printf("opening a view on %d rows: %.1f ms, %llu cell reads for the %lld rows on screen\n", kRows,
