@@ -21,6 +21,9 @@ namespace grid {
 bool GridView::raise(const std::function<void(ViewEvents&)>& f) {
     if (!events_)
         return true;
+    // A click or a double click is an action of the user's as a key is; within a key's action
+    // this scope only nests.
+    const ui::Action action;
     QPointer<GridView> self(this);
     f(*events_);
     return !self.isNull();
