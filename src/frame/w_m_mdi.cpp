@@ -27,6 +27,9 @@ w_m_mdi::w_m_mdi(const QString& head, QWidget* parent) : QMainWindow(parent), he
     mdi_1_->setBackground(QColor(192, 192, 192));
     mdi_1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A sheet that closes gives way to the one that was active before it, as a sheet opened from
+    // another returns the user to that one.
+    mdi_1_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdi_1_);
     g().w_m_mdi = this;
     menu_ = new m_menu(this);

@@ -28,6 +28,13 @@ public:
     explicit w_demo_hs(QWidget* parent = nullptr) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
 };
 
+// A second sheet class, opened from the first as the staff sheet opens its responsibility sheet.
+class w_demo2_hs : public w_1_hs {
+    Q_OBJECT
+public:
+    explicit w_demo2_hs(QWidget* parent = nullptr) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
+};
+
 class SheetInFrameTest : public FrameFixture {
 protected:
     void SetUp() override {
@@ -38,6 +45,7 @@ protected:
         g().g_yxh = 1;
         g().g_jh = 1;
         sheet::registerSheet<w_demo_hs>(QStringLiteral("w_demo_hs"));
+        sheet::registerSheet<w_demo2_hs>(QStringLiteral("w_demo2_hs"));
     }
     // Opens the staff sheet as the program opens a sheet.
     // The parameter of a sheet opened for editing.
@@ -273,6 +281,41 @@ TEST_P(SheetInFrameTest, ASheetOpenedFromTheMenuSheetClosesOnEscAtOnce) {
         QApplication::processEvents();
         EXPECT_FALSE(area->subWindowList().contains(sub));
         EXPECT_EQ(area->subWindowList().size(), 1);
+    }
+}
+
+// Closing a sheet that was opened from another brings back the one it was opened from, not the
+// menu sheet that was opened first, whether the sheets are maximised or not.
+TEST_P(SheetInFrameTest, ClosingASheetBringsBackTheSheetThatWasActiveBeforeIt) {
+    exec(QStringLiteral("update tzygb set tzb = 1"));
+    frame->resize(1000, 700);
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QMdiArea* area = frame->mdi_1();
+    QMdiSubWindow* menuSub = area->addSubWindow(new MenuSheetStandIn);
+    menuSub->show();
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised);
+        if (maximised)
+            menuSub->showMaximized();
+        area->setActiveSubWindow(menuSub);
+        auto* first = openDemo(editable());
+        QApplication::processEvents();
+        QMdiSubWindow* firstSub = area->activeSubWindow();
+        ASSERT_EQ(firstSub->widget(), first);
+        QWidget* second = openSheet(QStringLiteral("w_demo2_hs"), editable());
+        QApplication::processEvents();
+        ASSERT_EQ(area->activeSubWindow()->widget(), second);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_EQ(area->subWindowList().size(), 2);
+        EXPECT_EQ(area->activeSubWindow(), firstSub);
+        firstSub->close();
+        QApplication::processEvents();
+        ASSERT_EQ(area->subWindowList().size(), 1);
     }
 }
 
