@@ -35,6 +35,12 @@ public:
     explicit w_demo2_hs(QWidget* parent = nullptr) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
 };
 
+// Stands for the menu sheet: the first sheet of the frame, with a widget that takes the focus.
+class MenuSheetStandIn : public QWidget {
+public:
+    MenuSheetStandIn() { (new QVBoxLayout(this))->addWidget(new QTreeWidget(this)); }
+};
+
 class SheetInFrameTest : public FrameFixture {
 protected:
     void SetUp() override {
@@ -63,6 +69,17 @@ protected:
         QAction* a = frame->menu()->item(QString::fromLatin1(item));
         ASSERT_TRUE(a) << item;
         a->trigger();
+    }
+    // The frame on screen with a stand-in for the menu sheet; no message notice on closing.
+    QMdiSubWindow* showWithMenuSheet() {
+        exec(QStringLiteral("update tzygb set tzb = 1"));
+        frame->resize(1000, 700);
+        frame->show();
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        QMdiSubWindow* menuSub = frame->mdi_1()->addSubWindow(new MenuSheetStandIn);
+        menuSub->show();
+        return menuSub;
     }
     int staffCount() { return value(QStringLiteral("select count(*) from jygtab where yx# > 0")).toInt(); }
 };
@@ -134,12 +151,6 @@ private:
         EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == shown_.get(); }));
     }
     std::unique_ptr<QDialog> shown_;
-};
-
-// Stands for the menu sheet: the first sheet of the frame, with a widget that takes the focus.
-class MenuSheetStandIn : public QWidget {
-public:
-    MenuSheetStandIn() { (new QVBoxLayout(this))->addWidget(new QTreeWidget(this)); }
 };
 
 TEST_P(SheetInFrameTest, TheActiveSheetStaysInFrontWithTheFocusAfterAModalAnswer) {
@@ -255,15 +266,9 @@ TEST_P(SheetInFrameTest, ASheetOpenedOverTheMaximisedMenuSheetFillsTheArea) {
 // A sheet opened from the menu sheet has the keyboard at once: Esc, pressed where the focus is,
 // closes it, over the menu sheet maximised or not.
 TEST_P(SheetInFrameTest, ASheetOpenedFromTheMenuSheetClosesOnEscAtOnce) {
-    exec(QStringLiteral("update tzygb set tzb = 1"));
-    frame->resize(1000, 700);
-    frame->show();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QMdiSubWindow* menuSub = showWithMenuSheet();
+    QWidget* menuSheet = menuSub->widget();
     QMdiArea* area = frame->mdi_1();
-    auto* menuSheet = new MenuSheetStandIn;
-    QMdiSubWindow* menuSub = area->addSubWindow(menuSheet);
-    menuSub->show();
     for (const bool maximised : {false, true}) {
         SCOPED_TRACE(maximised);
         if (maximised)
@@ -287,14 +292,8 @@ TEST_P(SheetInFrameTest, ASheetOpenedFromTheMenuSheetClosesOnEscAtOnce) {
 // Closing a sheet that was opened from another brings back the one it was opened from, not the
 // menu sheet that was opened first, whether the sheets are maximised or not.
 TEST_P(SheetInFrameTest, ClosingASheetBringsBackTheSheetThatWasActiveBeforeIt) {
-    exec(QStringLiteral("update tzygb set tzb = 1"));
-    frame->resize(1000, 700);
-    frame->show();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QMdiSubWindow* menuSub = showWithMenuSheet();
     QMdiArea* area = frame->mdi_1();
-    QMdiSubWindow* menuSub = area->addSubWindow(new MenuSheetStandIn);
-    menuSub->show();
     for (const bool maximised : {false, true}) {
         SCOPED_TRACE(maximised);
         if (maximised)
