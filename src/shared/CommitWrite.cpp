@@ -19,7 +19,7 @@ void showRefusal(int code, const QString& text, const QString& what, const QStri
 }
 
 bool toldInThisAction(const db::Transaction& t) {
-    return t.failure() == db::Failure::ConnectionLost && !ui::Action::firstTime(ui::Action::lostServer(t.target()));
+    return t.failure() == db::Failure::ConnectionLost && ui::Action::lostServerTold(t.target());
 }
 
 void showRefusal(const db::Transaction& t, const QString& what, const QString& title) {

@@ -44,7 +44,7 @@ int GridControl::itemChanged(DataStore&, const ItemEvent& e) {
 
 int GridControl::dbError(DataStore&, const DbError& e) {
     // The window's handler would tell once more what another step of the same action told.
-    if (e.kind == DbError::Kind::ConnectionLost && !ui::Action::firstTime(ui::Action::lostServer(e.server)))
+    if (e.kind == DbError::Kind::ConnectionLost && ui::Action::lostServerTold(e.server))
         return 1;
     return on.dberror ? int(on.dberror(e)) : 0;
 }

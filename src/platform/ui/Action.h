@@ -19,6 +19,8 @@ public:
     static bool firstTime(const QString& cause);
     // The cause of every failure that met the server at `address` gone.
     static QString lostServer(const QString& address) { return QStringLiteral("lost server ") + address; }
+    // Whether the server at `address` gone was told already in this action; from now on it is.
+    static bool lostServerTold(const QString& address) { return !firstTime(lostServer(address)); }
 
     // While a modal window waits for the user, what the user does in it is an action of its own.
     class Waiting {
