@@ -10,12 +10,14 @@
 #include "query/Assembly.h"
 #include "shared/f_wincen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -141,8 +143,32 @@ void w_tj::onFocusChanged(QWidget* old, QWidget* now) {
     if (moving_ || !now || now->window() != this)
         return;
     const Part from = partOf(old);
-    if (from != Part::None && from != partOf(now))
-        commit(from, now);
+    if (from == Part::None || from == partOf(now))
+        return;
+    waited_ = false;
+    const bool taken = commit(from, now);
+    if (!waited_ && (taken || from != Part::Picker))
+        return;
+    // A press moves the focus before it lands: what is left to do waits until it has landed.
+    QPointer<QAbstractButton> pressed = waited_ ? qobject_cast<QAbstractButton*>(now) : nullptr;
+    QMetaObject::invokeMethod(this, [this, from, pressed] { afterCommit(from, pressed); }, Qt::QueuedConnection);
+}
+
+bool w_tj::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked)
+        waited_ = true;
+    return QDialog::event(event);
+}
+
+void w_tj::afterCommit(Part from, QAbstractButton* pressed) {
+    // The window that waited for the user took the release of the press on the button: the
+    // button is still down, and its click is the user's.
+    if (pressed && pressed->isDown()) {
+        pressed->setDown(false);
+        pressed->click();
+    }
+    if (from == Part::Picker && refused_ && isVisible() && dw_2_frame_->isVisible())
+        moveFocus(dw_2_view);
 }
 
 void w_tj::moveFocus(QWidget* to) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -21,6 +22,10 @@ class QRadioButton;
 // field list, on "非" or on "查询", and the editors' Enter keys, always act on what was typed.
 // "查询" joins the terms into the record's where-fragment r and its description s; "关闭" and Esc
 // answer r = "-". The answer is written into the message before the window closes.
+//
+// A commit may wait for the user (the pick list of a name typed into the picker). The click that
+// moved the focus still takes effect once the user has answered; a pick list left without a
+// choice keeps the name typed in its cell, where the focus goes back, and the query waits for it.
 class w_tj : public QDialog {
     Q_OBJECT
 public:
@@ -92,6 +97,7 @@ public slots:
 
 protected:
     void reject() override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -100,6 +106,10 @@ private:
     void createControls();
     Part partOf(const QWidget* w) const;
     void onFocusChanged(QWidget* old, QWidget* now);
+    // Once the press that moved the focus has landed: the click on `pressed`, whose release a
+    // window that waited for the user took, and the focus back to the picker `from` when it
+    // kept a name typed.
+    void afterCommit(Part from, QAbstractButton* pressed);
     // Commits the editor part that the focus leaves for `next`; false when it refused the value.
     bool commit(Part part, QWidget* next);
     // Commits the editor part, moves the focus to cb_1 and runs the query.
@@ -119,6 +129,7 @@ private:
     QWidget* dw_2_frame_ = nullptr;
     bool refused_ = false;     // the last commit refused its value: the query waits for it
     bool moving_ = false;      // a commit already ran for the focus change under way
+    bool waited_ = false;      // a window waited for the user during the commit under way
     // The kind-22 list as the last commit wrote it back, so that leaving it unchanged again
     // neither looks the codes up again nor expands a group twice.
     long listRow_ = 0;

@@ -8,6 +8,7 @@
 #include "query/NameLookup.h"
 #include "query/w_tj.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -257,8 +258,11 @@ bool w_tj::mle_1_losefocus() {
 bool w_tj::dw_2_losefocus() {
     if (i_r < 1)
         return true;
-    refused_ = false;
-    dw_2->acceptText();
+    // A name whose pick list was left without a choice stays typed in its cell: the condition
+    // and the query wait for it.
+    refused_ = dw_2->acceptText() == -1;
+    if (refused_)
+        return false;
     QList<qint64> codes;
     if (dw_2->rowCount() > 0 && !dw_2->item(1, 1).isNull())
         for (long long r = 1; r <= dw_2->rowCount(); ++r)
@@ -310,19 +314,31 @@ bool w_tj::dw_2_ue_key(int key) {
 }
 
 void w_tj::dw_2_clicked(long row) {
-    if (row >= 1)
+    // A name that the pick list left typed keeps the cursor in its cell.
+    if (row >= 1 || dw_2->acceptText() == -1)
         return;
     const long long added = dw_2->insertRow(0);
     dw_2_view->scrollToRow(added);
 }
 
 void w_tj::dw_2_rbuttondown(long row) {
-    if (row >= 1)
-        dw_2->deleteRow(row);
+    if (row < 1)
+        return;
+    // The editor of a deleted row takes the focus out of the picker as it goes. The picker keeps
+    // it for the typing that goes on, and its condition waits until the user leaves it.
+    moving_ = true;
+    dw_2->deleteRow(row);
+    moving_ = false;
+    if (partOf(QApplication::focusWidget()) != Part::Picker)
+        moveFocus(dw_2_view);
 }
 
 int w_tj::dw_2_itemerror(long row, const QString& column, const QString& data) {
-    if (const auto code = lookUpName(column, data, db::sqlca(), this))
-        dw_2->setItem(row, column, *code);
+    if (!takesNames(column))
+        return 3;
+    const auto code = lookUpName(column, data, db::sqlca(), this);
+    if (!code)
+        return 1;  // the pick list left without a choice
+    dw_2->setItem(row, column, *code);
     return 3;
 }

@@ -2,6 +2,8 @@
 #include "platform/db/Transaction.h"
 #include "query/BarcodeList.h"
 #include "query/NameLookup.h"
+#include "shared/SharedWindows.h"
+#include "shared/w_m1.h"
 #include "support/TestDb.h"
 
 #include <QLineEdit>
@@ -14,6 +16,7 @@ using querytest::clickRow;
 using querytest::record;
 using querytest::type;
 using querytest::Window;
+namespace real = querytest::real;
 
 namespace {
 
@@ -160,7 +163,7 @@ TEST_P(QueryDbTest, ANameTypedIntoThePickerBecomesItsCode) {
     querytest::clickBelowRows(w.dw_2_view);
     EXPECT_EQ(w.dw_2->item(1, 1).toLongLong(), 10001);
 
-    // A pick list left without a choice leaves the cell as it was.
+    // A pick list left without a choice keeps the name typed in its cell, and the query waits.
     w.dw_2->setItem(2, 1, 10003);
     auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(cell, nullptr);
@@ -168,10 +171,111 @@ TEST_P(QueryDbTest, ANameTypedIntoThePickerBecomesItsCode) {
     type(QStringLiteral("海星"));
     ui->answerWindow(QString());
     click(w.cb_1);
+    QApplication::processEvents();
+    EXPECT_FALSE(win.closed());
+    EXPECT_EQ(w.dw_2_view->editText(), QStringLiteral("海星"));
+    EXPECT_TRUE(w.dw_2_view->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(w.dw_2->item(2, 1).toLongLong(), 10003);
+    // So it does when a click below the rows would add one.
+    ui->answerWindow(QString());
+    querytest::clickBelowRows(w.dw_2_view);
+    EXPECT_EQ(w.dw_2->rowCount(), 2);
+    EXPECT_EQ(w.dw_2->currentRow(), 2);
+    EXPECT_EQ(w.dw_2_view->editText(), QStringLiteral("海星"));
+
+    ui->answerWindow(QStringLiteral("10002,海星幼儿园"));
+    click(w.cb_1);
     ASSERT_TRUE(win.closed());
-    EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), 2);
-    EXPECT_EQ(win.answer().r, QStringLiteral(" and hs in (1) and kh in (10001,10003)"));
-    EXPECT_EQ(win.answer().s, QStringLiteral("客户=10001,10003,货商=1,"));
+    EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), 4);
+    EXPECT_EQ(win.answer().r, QStringLiteral(" and hs in (1) and kh in (10001,10002)"));
+    EXPECT_EQ(win.answer().s, QStringLiteral("客户=10001,10002,货商=1,"));
+}
+
+// The pick list of a name typed into the picker comes up inside the focus loss that a click on
+// another control sets off, as a modal window of its own: the release of that click lands while
+// it is up and is lost to the condition window. Once the user has answered the list, the click
+// takes effect all the same. A list left without a choice keeps the name typed in its cell: what
+// needs the code waits for it (the query), what does not goes on (关闭, 非, another field).
+TEST_P(QueryDbTest, AClickThatOpensThePickListTakesEffectOnceTheListIsAnswered) {
+    shared::registerWindows();
+    enum class Target { Query, Close, Not, Field };
+    const struct {
+        const char* name;
+        Target target;
+        qlonglong choice;  // the supplier double-clicked in the list; 0: 取消
+        bool closed;
+        const char* r;     // the window's answer, when it closed
+        const char* term;  // the supplier field's term, while it is open
+        bool nameWaits;    // the name stays typed in its cell with the focus
+    } cases[] = {
+        {"查询 and a pick", Target::Query, 3, true, " and hs in (3)", nullptr, false},
+        {"查询 and 取消", Target::Query, 0, false, nullptr, "", true},
+        {"关闭 and a pick", Target::Close, 3, true, "-", nullptr, false},
+        {"关闭 and 取消", Target::Close, 0, true, "-", nullptr, false},
+        {"非 and a pick", Target::Not, 3, false, nullptr, "hs in (3)", false},
+        {"非 and 取消", Target::Not, 0, false, nullptr, "", true},
+        {"another field and a pick", Target::Field, 3, false, nullptr, "hs in (3)", false},
+        {"another field and 取消", Target::Field, 0, false, nullptr, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->clear();
+        Window win(record({{"货商", "hs", 17}, {"客户", "kh", 18}}));
+        w_tj& w = *win.w;
+        int queries = 0;
+        QObject::connect(&w, &QDialog::accepted, [&queries] { ++queries; });
+        real::click(w.dw_1_view, real::cell(w.dw_1_view, 1));
+        real::type(&w, QStringLiteral("食品"));
+
+        QWidget* target = c.target == Target::Query ? static_cast<QWidget*>(w.cb_1)
+                          : c.target == Target::Close ? static_cast<QWidget*>(w.cb_2)
+                          : c.target == Target::Not   ? static_cast<QWidget*>(w.cbx_1)
+                                                      : static_cast<QWidget*>(w.dw_1_view);
+        const QPoint at = c.target == Target::Field ? real::cell(w.dw_1_view, 2)
+                          : c.target == Target::Not ? QPoint(6, w.cbx_1->height() / 2)
+                                                    : real::middle(target);
+        QStringList offered;
+        ui->driveWindows([&](QWidget* window, ui::Message&) {
+            auto* list = qobject_cast<w_m1*>(window);
+            ASSERT_NE(list, nullptr);
+            for (long long r = 1; r <= list->dw_1->rowCount(); ++r)
+                offered << list->dw_1->item(r, 1).toString();
+            list->setWindowModality(Qt::ApplicationModal);
+            list->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+            real::release(target, at);
+            if (c.choice) {
+                const long long row = list->dw_1->find(QStringLiteral("bx_ = %1").arg(c.choice));
+                ASSERT_GT(row, 0);
+                real::doubleClick(list->dw_1_view, real::cell(list->dw_1_view, row));
+            } else {
+                real::click(list->cb_2);
+            }
+            ASSERT_FALSE(list->isVisible());
+            // As the service hands the activation back to the window below.
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        });
+        real::press(target, at);
+        QApplication::processEvents();
+        ui->driveWindows({});
+
+        EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), 1);
+        EXPECT_EQ(offered, (QStringList{"1", "3"}));
+        EXPECT_EQ(win.closed(), c.closed);
+        EXPECT_EQ(queries, c.target == Target::Query && c.choice ? 1 : 0);
+        if (c.closed) {
+            EXPECT_EQ(win.answer().r, QString::fromUtf8(c.r));
+            continue;
+        }
+        EXPECT_EQ(w.i_s.value(0), QString::fromUtf8(c.term));
+        EXPECT_EQ(w.i_not, c.target == Target::Not ? 1 : 0);
+        EXPECT_EQ(w.i_r, c.target == Target::Field ? 2 : 1);
+        if (c.nameWaits) {
+            EXPECT_EQ(w.dw_2_view->editText(), QStringLiteral("食品"));
+            EXPECT_TRUE(w.dw_2_view->isAncestorOf(QApplication::focusWidget()));
+        }
+    }
 }
 
 BACKOFFICE_BOTH_BACKENDS(QueryDbTest);

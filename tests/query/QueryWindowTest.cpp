@@ -18,6 +18,7 @@ using querytest::click;
 using querytest::clickBelowRows;
 using querytest::clickRow;
 using querytest::press;
+namespace real = querytest::real;
 using querytest::record;
 using querytest::type;
 using querytest::Window;
@@ -523,6 +524,38 @@ TEST_F(QueryWindowTest, PickerKeysAndRightClicks) {
     ASSERT_TRUE(win.closed());
     EXPECT_EQ(win.answer().r, QStringLiteral(" and gz/100 in (12)"));
     EXPECT_EQ(win.answer().s, QStringLiteral("部门=12,"));
+}
+
+// A right click deletes the row under the pointer, even the one being typed in, and the picker
+// keeps the focus: the typing goes on there, and the condition waits until the picker is left.
+TEST_F(QueryWindowTest, ARightClickInThePickerKeepsTheFocusThere) {
+    Window win(record({{"分店", "fs", 27}, {"姓名", "xm", 2}}));
+    w_tj& w = *win.w;
+    grid::GridView* picker = w.dw_2_view;
+    real::click(w.dw_1_view, real::cell(w.dw_1_view, 1));
+    ASSERT_EQ(w.dw_2->definitionName(), QStringLiteral("dw_sn_0"));
+    real::type(&w, QStringLiteral("1"));
+    real::click(picker, real::belowRows(picker));
+    ASSERT_EQ(w.dw_2->rowCount(), 2);
+    real::type(&w, QStringLiteral("2"));
+    ASSERT_EQ(picker->editText(), QStringLiteral("2"));
+
+    real::click(picker, real::cell(picker, 2), Qt::RightButton);
+    ASSERT_EQ(w.dw_2->rowCount(), 1);
+    EXPECT_EQ(w.dw_2->item(1, 1).toLongLong(), 1);
+    EXPECT_TRUE(picker->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(w.sle_3->text().isEmpty());
+    EXPECT_TRUE(w.i_s[0].isEmpty());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    real::type(&w, QStringLiteral("3"));
+    const QString typed = picker->editText();
+    EXPECT_TRUE(typed.endsWith(QLatin1Char('3'))) << typed.toStdString();
+    real::click(w.cb_1);
+    ASSERT_TRUE(win.closed());
+    EXPECT_EQ(win.answer().r, QStringLiteral(" and fs in (%1)").arg(typed));
+    EXPECT_EQ(win.answer().s, QStringLiteral("分店=%1,").arg(typed));
+    EXPECT_EQ(ui->count(ui::ScriptedService::Kind::MessageBox), 0);
 }
 
 TEST_F(QueryWindowTest, OpensByNameAndAnswersThroughTheMessage) {
