@@ -16,7 +16,6 @@ using querytest::clickRow;
 using querytest::record;
 using querytest::type;
 using querytest::Window;
-namespace real = querytest::real;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "shared/Records.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
+#include "support/WindowInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTest>
-#include <QWindow>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -106,50 +106,6 @@ inline void type(const QString& text) {
         QApplication::sendEvent(w, &down);
     }
 }
-
-// The user's mouse and keys as the window system delivers them: through the top-level window,
-// which routes each event to the widget under the pointer or with the focus; a modal window that
-// comes up on the way takes whatever follows.
-namespace real {
-
-inline QPoint inWindow(const QWidget* w, QPoint at) { return w->mapTo(w->window(), at); }
-inline QPoint middle(const QWidget* w) { return w->rect().center(); }
-
-inline void press(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(w->window()->windowHandle(), button, Qt::NoModifier, inWindow(w, at));
-}
-inline void release(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseRelease(w->window()->windowHandle(), button, Qt::NoModifier, inWindow(w, at));
-}
-inline void click(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(w->window()->windowHandle(), button, Qt::NoModifier, inWindow(w, at));
-}
-inline void click(const QWidget* w) { click(w, middle(w)); }
-inline void doubleClick(const QWidget* w, QPoint at) {
-    QTest::mouseDClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow(w, at));
-}
-
-// The middle of a grid cell, in the view's pixels.
-inline QPoint cell(const grid::GridView* view, long long row) {
-    const QRect r = view->objectRect(view->dataStore()->columnName(1), row);
-    EXPECT_FALSE(r.isEmpty()) << "row " << row << " is not on screen";
-    return r.center();
-}
-// The grid's empty space below its rows, in the view's pixels.
-inline QPoint belowRows(const grid::GridView* view) {
-    const QWidget* viewport = view->table()->viewport();
-    return viewport->mapTo(view, QPoint(10, viewport->height() - 3));
-}
-
-// Typing into the window that has the focus, a key a character.
-inline void type(const QWidget* window, const QString& text) {
-    for (const QChar c : text) {
-        const Qt::Key key = c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, window->window()->windowHandle(), key, QString(c), Qt::NoModifier);
-    }
-}
-
-}  // namespace real
 
 // The condition window opened with a record, shown and active, and the answer it left.
 class Window {

@@ -18,7 +18,6 @@ using querytest::click;
 using querytest::clickBelowRows;
 using querytest::clickRow;
 using querytest::press;
-namespace real = querytest::real;
 using querytest::record;
 using querytest::type;
 using querytest::Window;

@@ -2,10 +2,20 @@
 #include "sheet/GridInput.h"
 #include "platform/db/Schema.h"
 #include "shared/SharedWindows.h"
+#include "support/WindowInput.h"
 
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QStyleOptionComplex>
 #include <QTest>
+#include <QToolBar>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -104,8 +114,9 @@ TEST_P(NameLookupTest, NamesBecomeCodes) {
             ui->answerWindow(answer);
         }
         grid::DataStore& dw = *sheet->dw_1;
-        // The grid never takes the typed name itself, so the focus stays in the cell.
-        EXPECT_EQ(type(c.column, typed), -1);
+        // The grid never takes the typed name itself. A code put in its place leaves the cursor
+        // free to go where the user was going; a refused name keeps it in the cell.
+        EXPECT_EQ(type(c.column, typed), c.log.isEmpty() ? -1 : -2);
         EXPECT_EQ(dw.item(1, QString::fromLatin1(c.column)), c.cell);
         // A refused name stays in the cell's editor for the user to mend.
         EXPECT_EQ(dw.textPending(), c.log.isEmpty());
@@ -173,6 +184,167 @@ TEST_P(NameLookupTest, AFailedSearchRefusesQuietly) {
     EXPECT_EQ(sheet->dw_1->item(1, QStringLiteral("hs_")), kUnchanged);
     EXPECT_TRUE(sheet->log.isEmpty());
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// Partners typed by name into a sheet that stores them: staff rows, whose shop and post columns
+// take supplier and customer names.
+const char* const kPartners = R"json({
+  "select": "SELECT yx#,ysn,gw#,xm FROM jygtab where yx# > 0 order by yx#",
+  "table": "jygtab",
+  "columns": [
+    {"name": "yx_", "db": "yx#", "type": "long", "key": true, "update": true, "x": 9, "width": 200, "tab": 10},
+    {"name": "hs_", "db": "ysn", "type": "long", "update": true, "x": 210, "width": 200, "tab": 20},
+    {"name": "kh", "db": "gw#", "type": "long", "update": true, "x": 420, "width": 200, "tab": 30},
+    {"name": "xm", "type": "char(8)", "update": true, "x": 630, "width": 200, "tab": 40}
+  ]
+})json";
+
+// What the user does after typing a name that several suppliers match: each gesture makes the
+// grid take the name, which opens the pick list in its middle.
+enum class Gesture { OtherCell, Tab, SaveButton, SaveMenuItem, CloseBox };
+
+// The pick list is a modal window of its own: it comes up in the middle of the gesture and takes
+// whatever of it follows (the release of the press on another cell). Once the user has answered
+// it, the gesture goes on with the code; a list closed without a choice keeps the name typed in
+// its cell, where the cursor stays and from where nothing is written.
+TEST_P(NameLookupTest, AGestureThatOpensThePickListGoesOnOnceTheListIsAnswered) {
+    writeGrid("t_hs_partners", kPartners);
+    shared::registerWindows();
+    const struct {
+        const char* name;
+        Gesture gesture;
+        qlonglong choice;  // the supplier double-clicked in the list; 0: 取消
+        const char* cell;  // the current cell afterwards, while the sheet is open
+        long long stored;  // the supplier stored for employee 1
+        bool open;         // the sheet is still open
+    } cases[] = {
+        {"another cell, a pick", Gesture::OtherCell, 13, "2 kh", 0, true},
+        {"another cell, 取消", Gesture::OtherCell, 0, "1 hs_", 0, true},
+        {"Tab, a pick", Gesture::Tab, 13, "1 kh", 0, true},
+        {"Tab, 取消", Gesture::Tab, 0, "1 hs_", 0, true},
+        {"存盘 button, a pick", Gesture::SaveButton, 13, "1 hs_", 13, true},
+        {"存盘 button, 取消", Gesture::SaveButton, 0, "1 hs_", 0, true},
+        {"存盘 menu item, a pick", Gesture::SaveMenuItem, 13, "1 hs_", 13, true},
+        {"存盘 menu item, 取消", Gesture::SaveMenuItem, 0, "1 hs_", 0, true},
+        // Closing offers the changes for saving; 是 closes only once they are written.
+        {"close box, a pick", Gesture::CloseBox, 13, nullptr, 13, false},
+        {"close box, 取消", Gesture::CloseBox, 0, "1 hs_", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->clear();
+        exec(QStringLiteral("delete from jygtab"));
+        staff(1, QStringLiteral("甲"), 0, 0);
+        staff(2, QStringLiteral("乙"), 0, 0);
+        s_w0 parm = editable();
+        parm.dw = QStringLiteral("t_hs_partners");
+        auto sheet = frame.open<w_codes_hs>(QStringLiteral("w_codes_hs"), parm);
+        ASSERT_TRUE(sheet);
+        QPointer<w_codes_hs> alive(sheet.get());
+        grid::DataStore& dw = *sheet->dw_1;
+        grid::GridView* view = sheet->dw_1_view;
+        QWidget* top = sheet->window();
+        top->resize(1000, 600);
+        top->show();
+        QApplication::setActiveWindow(top);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        ASSERT_EQ(dw.rowCount(), 2);
+        sheet->log.clear();
+
+        real::click(view, real::cell(view, 1, QStringLiteral("hs_")));
+        real::type(top, QStringLiteral("乳业"));
+        ASSERT_EQ(view->editText(), QStringLiteral("乳业"));
+
+        QStringList offered;
+        std::function<void()> rest;  // what of the gesture comes while the list is up
+        ui->driveWindows([&](QWidget* window, ui::Message&) {
+            auto* list = qobject_cast<w_m1*>(window);
+            ASSERT_NE(list, nullptr);
+            for (long long r = 1; r <= list->dw_1->rowCount(); ++r)
+                offered << list->dw_1->item(r, 1).toString();
+            list->setWindowModality(Qt::ApplicationModal);
+            list->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+            if (rest)
+                rest();
+            if (c.choice) {
+                const long long row = list->dw_1->find(QStringLiteral("bx_ = %1").arg(c.choice));
+                ASSERT_GT(row, 0);
+                real::doubleClick(list->dw_1_view, real::cell(list->dw_1_view, row));
+            } else {
+                real::click(list->cb_2);
+            }
+            ASSERT_FALSE(list->isVisible());
+            // As the window system hands the activation back to the window below.
+            QApplication::setActiveWindow(top);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        });
+        switch (c.gesture) {
+        case Gesture::OtherCell: {
+            const QPoint at = real::cell(view, 2, QStringLiteral("kh"));
+            rest = [&] { real::release(view, at); };
+            real::press(view, at);
+            break;
+        }
+        case Gesture::Tab: real::key(top, Qt::Key_Tab); break;
+        case Gesture::SaveButton:
+            real::click(frame->menu()->toolbar()->widgetForAction(frame->menu()->item(QStringLiteral("m_save"))));
+            break;
+        case Gesture::SaveMenuItem: {
+            QAction* item = frame->menu()->item(QStringLiteral("m_save"));
+            QMenu* menu = nullptr;
+            for (QObject* o : item->associatedObjects())
+                if (!menu)
+                    menu = qobject_cast<QMenu*>(o);
+            ASSERT_TRUE(menu);
+            QMenuBar* bar = frame->menuBar();
+            real::click(bar, bar->actionGeometry(menu->menuAction()).center());
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            real::click(menu, menu->actionGeometry(item).center());
+            break;
+        }
+        case Gesture::CloseBox: {
+            // The sheet is maximised: its close box stands at the right of the menu bar.
+            QWidget* controls = frame->menuBar()->cornerWidget(Qt::TopRightCorner);
+            ASSERT_TRUE(controls && controls->isVisible());
+            QStyleOptionComplex box;
+            box.initFrom(controls);
+            box.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+            const QRect close =
+                controls->style()->subControlRect(QStyle::CC_MdiControls, &box, QStyle::SC_MdiCloseButton, controls);
+            ASSERT_FALSE(close.isEmpty());
+            ui->answer(1);  // 数据已有改变，确认是否存盘？ 是
+            real::click(controls, close.center());
+            break;
+        }
+        }
+        QApplication::processEvents();
+        ui->driveWindows({});
+
+        EXPECT_EQ(pickRequests(), QStringList{QStringLiteral("d_m1hs%乳业%")});
+        EXPECT_EQ(offered, (QStringList{"12", "13"}));
+        EXPECT_EQ(value(QStringLiteral("select ysn from jygtab where yx# = 1")).toLongLong(), c.stored);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where ysn <> 0 or gw# <> 0")).toInt(), c.stored ? 1 : 0);
+        const QStringList prompts = boxes();
+        EXPECT_EQ(prompts, c.gesture == Gesture::CloseBox ? QStringList{QStringLiteral("确认/数据已有改变，确认是否存盘？")}
+                                                          : QStringList());
+        ASSERT_EQ(bool(alive), c.open);
+        if (!c.open)
+            continue;
+        EXPECT_EQ(QStringLiteral("%1 %2").arg(dw.currentRow()).arg(dw.columnName(dw.currentColumn())),
+                  QString::fromLatin1(c.cell));
+        EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()));
+        const QStringList checks = sheet->log.filter(QStringLiteral("itemchanged"));
+        if (c.choice) {
+            EXPECT_EQ(dw.item(1, QStringLiteral("hs_")).toLongLong(), c.choice);
+            EXPECT_EQ(checks, QStringList{QStringLiteral("itemchanged 1 hs_ 13")});
+            EXPECT_FALSE(dw.textPending());
+        } else {
+            EXPECT_EQ(dw.item(1, QStringLiteral("hs_")).toLongLong(), 0);
+            EXPECT_TRUE(checks.isEmpty());
+            EXPECT_EQ(view->editText(), QStringLiteral("乳业"));
+        }
+    }
 }
 
 // The pick lists' grid definitions, read with the arguments that the lookups and the barcode

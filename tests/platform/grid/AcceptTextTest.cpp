@@ -165,6 +165,10 @@ TEST_F(AcceptTextTest, EachItemChangedAnswer) {
         {"reject and move on", 2, nullptr, -2, 5, 1, false},
         {"accept, row items set", 0, [](DataStore& s, const ItemEvent& e) { s.setItem(e.row, "xz", 40); }, 1, 9, 40, false},
         {"accept, the cell set", 0, [](DataStore& s, const ItemEvent& e) { s.setItem(e.row, e.column, 60); }, 1, 60, 1, false},
+        // A refusal that put the script's own value into the cell leaves nothing to mend there.
+        {"reject, the cell set", 1, [](DataStore& s, const ItemEvent& e) { s.setItem(e.row, e.column, 60); }, -2, 60, 1,
+         false},
+        {"reject, row items set", 1, [](DataStore& s, const ItemEvent& e) { s.setItem(e.row, "xz", 40); }, -1, 5, 40, true},
         {"keep what the script set", 2,
          [](DataStore& s, const ItemEvent& e) {
              s.setItem(e.row, "xz", 42);
@@ -189,14 +193,15 @@ TEST_F(AcceptTextTest, EachItemChangedAnswer) {
 
 TEST_F(AcceptTextTest, HandlersCannotReEnterTheProtocol) {
     // The name-to-code pattern: the handler writes a code into the cell, accepts the pending
-    // edit and refuses the typed text; the accept must not raise the event again.
+    // edit and refuses the typed text; the accept must not raise the event again. Nothing typed
+    // is left in the cell, so the cursor is free to move.
     events.errorAnswer = 1;
     int inner = 0;
     events.onError = [&](DataStore& s, const ItemEvent& e) {
         s.setItem(e.row, e.column, 10001);
         inner = s.acceptText();
     };
-    EXPECT_EQ(type("tc", QStringLiteral("牛奶")), -1);
+    EXPECT_EQ(type("tc", QStringLiteral("牛奶")), -2);
     EXPECT_EQ(inner, 1);
     EXPECT_EQ(events.errors.size(), 1);
     EXPECT_TRUE(events.changes.isEmpty());
