@@ -3,7 +3,7 @@
 #include "query/BarcodeList.h"
 #include "query/NameLookup.h"
 #include "shared/SharedWindows.h"
-#include "shared/w_m1.h"
+#include "support/PickListAnswer.h"
 #include "support/TestDb.h"
 
 #include <QLineEdit>
@@ -234,27 +234,7 @@ TEST_P(QueryDbTest, AClickThatOpensThePickListTakesEffectOnceTheListIsAnswered) 
                           : c.target == Target::Not ? QPoint(6, w.cbx_1->height() / 2)
                                                     : real::middle(target);
         QStringList offered;
-        ui->driveWindows([&](QWidget* window, ui::Message&) {
-            auto* list = qobject_cast<w_m1*>(window);
-            ASSERT_NE(list, nullptr);
-            for (long long r = 1; r <= list->dw_1->rowCount(); ++r)
-                offered << list->dw_1->item(r, 1).toString();
-            list->setWindowModality(Qt::ApplicationModal);
-            list->show();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
-            real::release(target, at);
-            if (c.choice) {
-                const long long row = list->dw_1->find(QStringLiteral("bx_ = %1").arg(c.choice));
-                ASSERT_GT(row, 0);
-                real::doubleClick(list->dw_1_view, real::cell(list->dw_1_view, row));
-            } else {
-                real::click(list->cb_2);
-            }
-            ASSERT_FALSE(list->isVisible());
-            // As the service hands the activation back to the window below.
-            w.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        });
+        ui->driveWindows(answerPickList(&w, c.choice, offered, [&] { real::release(target, at); }));
         real::press(target, at);
         QApplication::processEvents();
         ui->driveWindows({});

@@ -2,6 +2,7 @@
 #include "sheet/GridInput.h"
 #include "platform/db/Schema.h"
 #include "shared/SharedWindows.h"
+#include "support/PickListAnswer.h"
 #include "support/WindowInput.h"
 
 #include <QApplication>
@@ -255,37 +256,15 @@ TEST_P(NameLookupTest, AGestureThatOpensThePickListGoesOnOnceTheListIsAnswered) 
         real::type(top, QStringLiteral("乳业"));
         ASSERT_EQ(view->editText(), QStringLiteral("乳业"));
 
+        const QPoint otherCell = real::cell(view, 2, QStringLiteral("kh"));
         QStringList offered;
-        std::function<void()> rest;  // what of the gesture comes while the list is up
-        ui->driveWindows([&](QWidget* window, ui::Message&) {
-            auto* list = qobject_cast<w_m1*>(window);
-            ASSERT_NE(list, nullptr);
-            for (long long r = 1; r <= list->dw_1->rowCount(); ++r)
-                offered << list->dw_1->item(r, 1).toString();
-            list->setWindowModality(Qt::ApplicationModal);
-            list->show();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
-            if (rest)
-                rest();
-            if (c.choice) {
-                const long long row = list->dw_1->find(QStringLiteral("bx_ = %1").arg(c.choice));
-                ASSERT_GT(row, 0);
-                real::doubleClick(list->dw_1_view, real::cell(list->dw_1_view, row));
-            } else {
-                real::click(list->cb_2);
-            }
-            ASSERT_FALSE(list->isVisible());
-            // As the window system hands the activation back to the window below.
-            QApplication::setActiveWindow(top);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-        });
+        // The release of the press on another cell comes while the list is up.
+        std::function<void()> during;
+        if (c.gesture == Gesture::OtherCell)
+            during = [&] { real::release(view, otherCell); };
+        ui->driveWindows(answerPickList(top, c.choice, offered, during));
         switch (c.gesture) {
-        case Gesture::OtherCell: {
-            const QPoint at = real::cell(view, 2, QStringLiteral("kh"));
-            rest = [&] { real::release(view, at); };
-            real::press(view, at);
-            break;
-        }
+        case Gesture::OtherCell: real::press(view, otherCell); break;
         case Gesture::Tab: real::key(top, Qt::Key_Tab); break;
         case Gesture::SaveButton:
             real::click(frame->menu()->toolbar()->widgetForAction(frame->menu()->item(QStringLiteral("m_save"))));
@@ -294,8 +273,8 @@ TEST_P(NameLookupTest, AGestureThatOpensThePickListGoesOnOnceTheListIsAnswered) 
             QAction* item = frame->menu()->item(QStringLiteral("m_save"));
             QMenu* menu = nullptr;
             for (QObject* o : item->associatedObjects())
-                if (!menu)
-                    menu = qobject_cast<QMenu*>(o);
+                if ((menu = qobject_cast<QMenu*>(o)))
+                    break;
             ASSERT_TRUE(menu);
             QMenuBar* bar = frame->menuBar();
             real::click(bar, bar->actionGeometry(menu->menuAction()).center());
@@ -325,8 +304,7 @@ TEST_P(NameLookupTest, AGestureThatOpensThePickListGoesOnOnceTheListIsAnswered) 
         EXPECT_EQ(offered, (QStringList{"12", "13"}));
         EXPECT_EQ(value(QStringLiteral("select ysn from jygtab where yx# = 1")).toLongLong(), c.stored);
         EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where ysn <> 0 or gw# <> 0")).toInt(), c.stored ? 1 : 0);
-        const QStringList prompts = boxes();
-        EXPECT_EQ(prompts, c.gesture == Gesture::CloseBox ? QStringList{QStringLiteral("确认/数据已有改变，确认是否存盘？")}
+        EXPECT_EQ(boxes(), c.gesture == Gesture::CloseBox ? QStringList{QStringLiteral("确认/数据已有改变，确认是否存盘？")}
                                                           : QStringList());
         ASSERT_EQ(bool(alive), c.open);
         if (!c.open)
