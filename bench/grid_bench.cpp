@@ -9,6 +9,7 @@
 #include "RawPostgres.h"
 #include "Relay.h"
 #include "Rounds.h"
+#include "StationsBench.h"
 #include "TransferBench.h"
 
 #include "platform/db/Dialect.h"
@@ -453,6 +454,9 @@ void BM_Update(benchmark::State& state, Fixture* f) {
         c.bare.push_back(seconds(t0) * 1e3);
     };
     const auto grid = [&] {
+        // The bare code has written these cells since: the grid reads them first, as a station
+        // reads what another one saved before it changes it.
+        g.retrieve();
         for (int i = 0; i < kChanged; ++i) {
             g.setItem(i * 10 + 1, 12, 19.5 + round);
             g.setItem(i * 10 + 1, 5, QStringLiteral("改名%1-%2").arg(round).arg(i));
@@ -623,6 +627,8 @@ void printComparisons(const char* backend, double engineGoal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int code = 0; stationsbench::runStation(argc, argv, code))
+        return code;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -652,6 +658,7 @@ int main(int argc, char** argv) {
         g.setTransaction(&fixture().tx);
         g.setDefinition(fixture().def);
     }, kRounds);
+    stationsbench::registerBenchmarks(server);
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     benchmark::Shutdown();
@@ -680,5 +687,6 @@ int main(int argc, char** argv) {
         std::printf("opening a view on %d rows: %.1f ms, %llu cell reads for the %lld rows on screen\n", kRows,
                     at("BM_OpenView"), static_cast<unsigned long long>(viewFigures.reads), viewFigures.rowsOnScreen);
     transferbench::printSummary();
+    stationsbench::printSummary();
     return 0;
 }

@@ -152,7 +152,10 @@ public:
     };
 
     // Writes deleted, changed and new rows in one transaction (DELETE, UPDATE of the changed
-    // columns by the key as retrieved, INSERT of the columns with values). 1 on success; -1 after
+    // columns, INSERT of the columns with values). A changed row is found by its key and by the
+    // values of the columns it writes as they were retrieved, a deleted row by its key and by
+    // every updatable column: a row another station has changed there meanwhile, or removed, is
+    // refused (RowChanged). 1 on success; -1 after
     // dbError, with the transaction rolled back and every row and status as before. A definition
     // without an update table is read only: update succeeds. The caller commits. With resetFlags
     // the statuses are cleared and the deleted buffer emptied at once; without, they stay until
@@ -233,6 +236,8 @@ private:
     // update
     struct Pending;
     bool writeRow(Pending& p, std::uint32_t slot, Buffer buffer, long long row);
+    bool writeAll(DbError& error);
+    bool writeAllRetried(DbError& error);
     void clearStatuses();
 
     Definition def_;

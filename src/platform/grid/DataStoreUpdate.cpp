@@ -1,10 +1,15 @@
-// update(): the changed rows written back in one transaction.
+// update(): the changed rows written back in one transaction, each found as it was retrieved.
 #include "platform/grid/DataStore.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/EngineRows.h"
 #include "platform/db/Transaction.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -21,9 +26,10 @@ DbError::Kind kindOf(db::Failure failure) {
 
 namespace {
 
-// A statement's shape: what it does, then a bit for each column it writes and a bit for each
-// key that is null.
+// A statement's shape: what it does, whether its WHERE holds the key alone, then a bit for each
+// column it writes and a bit for each column of its WHERE whose value is null.
 enum Verb : std::uint64_t { Delete, Update, Insert };
+constexpr std::size_t kWrittenAt = 2;
 
 std::size_t maskWords(int columns) {
     return std::size_t(columns + 63) / 64;
@@ -33,15 +39,26 @@ bool hasBit(const std::vector<std::uint64_t>& shape, std::size_t at, int c) {
     return (shape[at + std::size_t(c >> 6)] >> (c & 63)) & 1;
 }
 
+// Besides the key, the WHERE compares the values as retrieved of the columns an update writes,
+// and of every column a deleted row could have been written in: a row that no longer holds them
+// was changed by someone else since it was read, and writing it would lose what they stored.
+bool inWhere(const Column& col, const std::vector<std::uint64_t>& shape, int c) {
+    if (col.key)
+        return true;
+    if (shape[1] != 0)
+        return false;
+    return shape[0] == Update ? hasBit(shape, kWrittenAt, c) : shape[0] == Delete && col.updatable;
+}
+
 // The text of a statement of that shape, with the names of its host variables in the order of
-// the row values: the columns written, then the keys.
+// the row values: the columns written, then those of the WHERE.
 QString statementText(const Definition& def, const std::vector<std::uint64_t>& shape, QStringList& names) {
     const Verb verb = Verb(shape[0]);
     const int n = int(def.columns.size());
-    const std::size_t words = maskWords(n);
+    const std::size_t nullAt = kWrittenAt + maskWords(n);
     QString set, columns, values, where;
     for (int c = 0; c < n; ++c) {
-        if (!hasBit(shape, 1, c))
+        if (!hasBit(shape, kWrittenAt, c))
             continue;
         const Column& col = def.columns[c];
         names << QStringLiteral("v%1").arg(names.size() + 1);
@@ -52,16 +69,16 @@ QString statementText(const Definition& def, const std::vector<std::uint64_t>& s
             values += (values.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1Char(':') + names.last();
         }
     }
-    int keys = 0;
+    int compared = 0;
     for (int c = 0; c < n && verb != Insert; ++c) {
         const Column& col = def.columns[c];
-        if (!col.key)
+        if (!inWhere(col, shape, c))
             continue;
         where += (where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + col.dbName;
-        if (hasBit(shape, 1 + words, c)) {
+        if (hasBit(shape, nullAt, c)) {
             where += QStringLiteral(" is null");
         } else {
-            names << QStringLiteral("k%1").arg(++keys);
+            names << QStringLiteral("w%1").arg(++compared);
             where += QStringLiteral(" = :") + names.last();
         }
     }
@@ -75,10 +92,48 @@ QString statementText(const Definition& def, const std::vector<std::uint64_t>& s
            values + QLatin1Char(')');
 }
 
+// Whether a value read now is the value retrieved, as the database holds it: a decimal at its
+// places (a value written with more is rounded there), a text without the blanks that pad it to
+// a fixed width, a number that is none (NaN) as itself.
+bool sameAsHeld(const ColumnType& type, const QVariant& was, const QVariant& now) {
+    if (was.isNull() || now.isNull())
+        return was.isNull() == now.isNull();
+    if (type.isNumber() && !type.isWhole()) {
+        const double a = was.toDouble(), b = now.toDouble();
+        if (std::isnan(a) || std::isnan(b))
+            return std::isnan(a) && std::isnan(b);
+        if (type.kind() == ColumnType::Real)
+            return a == b;
+        // Half a unit of the last place, and the few units in the last bit of a double that
+        // stand for the same decimal.
+        const double half = 0.5 * std::pow(10.0, -type.scale());
+        return std::abs(a - b) <= half + 1e-15 * std::max(std::abs(a), std::abs(b));
+    }
+    if (type.isText()) {
+        const QString a = was.toString(), b = now.toString();
+        auto end = [](const QString& s) {
+            qsizetype n = s.size();
+            while (n > 0 && s[n - 1] == QLatin1Char(' '))
+                --n;
+            return n;
+        };
+        return QStringView(a).left(end(a)) == QStringView(b).left(end(b));
+    }
+    return was == now;
+}
+
+// The database undid this write whole because another transaction was writing the same rows at
+// the same moment (each waited for a row the other held): the same write run again goes through.
+bool undoneByContention(const db::Transaction& t) {
+    return t.backend() == db::Backend::PostgreSQL &&
+           (t.sqlstate == QLatin1String("40P01") || t.sqlstate == QLatin1String("40001"));
+}
+
 }  // namespace
 
 // The statements of one update, one for each shape of row (what it does, the columns it writes,
-// the keys that are null), each made and prepared once and run again with each row's values.
+// the values of its WHERE that are null), each made and prepared once and run again with each
+// row's values.
 struct DataStore::Pending {
     struct Prepared {
         std::unique_ptr<QSqlQuery> query;
@@ -86,80 +141,223 @@ struct DataStore::Pending {
         QString sql;
         std::vector<int> inputs;  // the row value each input of the translated statement takes
     };
-    explicit Pending(db::Transaction& t) : tx(t) {}
+    struct Write {
+        std::uint32_t slot;
+        Buffer buffer;
+        long long row;
+    };
+    // A row not found as retrieved, read again as it is now.
+    enum class Now { Same, Changed, Failed };
+
+    Pending(const DataStore& g, db::Transaction& t) : grid(g), tx(t) {}
+
+    std::vector<Write> order() const;
+    bool shapeRow(std::uint32_t slot, Verb verb, bool keyAlone);
+    bool run();
+    Now reread(std::uint32_t slot);
+
+    const DataStore& grid;
     db::Transaction& tx;
     std::map<std::vector<std::uint64_t>, Prepared> prepared;
     DbError error;
+    QString sql;  // of the statement run last
     // The row at hand, kept to spare allocations.
     std::vector<std::uint64_t> shape;
     QVariantList values, bound;
 };
 
-bool DataStore::writeRow(Pending& p, std::uint32_t slot, Buffer buffer, long long row) {
-    const RowStatus status = statusOf(slot);
-    if (buffer == Buffer::Primary && status != RowStatus::DataModified && status != RowStatus::NewModified)
-        return true;
-    const Verb verb = buffer == Buffer::Deleted ? Delete : status == RowStatus::DataModified ? Update : Insert;
+// The rows in the order they are written. Deleted rows go first, so that their keys are free for
+// the others; changed rows before new rows, which may take a key that a changed row gives up.
+// Within that, rows go by key, as every station writes them, so that two stations saving the
+// same rows do not each hold one that the other waits for; rows whose key changes keep the order
+// of the grid, which a chain of new keys may need.
+std::vector<DataStore::Pending::Write> DataStore::Pending::order() const {
+    struct Entry {
+        Write write;
+        int group;
+        QVariantList key;
+    };
+    const int n = grid.columnCount();
+    std::vector<Entry> entries;
+    auto add = [&](std::uint32_t slot, Buffer buffer, std::size_t i, int group) {
+        Entry e{{slot, buffer, static_cast<long long>(i) + 1}, group, {}};
+        bool changed = false;
+        for (int c = 0; c < n; ++c) {
+            if (!grid.def_.columns[c].key)
+                continue;
+            e.key << (group == 3 ? grid.store_.value(slot, c) : grid.originalOf(slot, c));
+            changed = changed || (group == 1 && grid.modified(slot, c));
+        }
+        e.group = changed ? 2 : group;
+        entries.push_back(std::move(e));
+    };
+    for (std::size_t i = 0; i < grid.deleted_.size(); ++i)
+        add(grid.deleted_[i], Buffer::Deleted, i, 0);
+    for (std::size_t i = 0; i < grid.order_.size(); ++i) {
+        const RowStatus s = grid.statusOf(grid.order_[i]);
+        if (s == RowStatus::DataModified || s == RowStatus::NewModified)
+            add(grid.order_[i], Buffer::Primary, i, s == RowStatus::DataModified ? 1 : 3);
+    }
+    auto keyLess = [](const QVariantList& a, const QVariantList& b) {
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a[i].isNull() != b[i].isNull())
+                return a[i].isNull();
+            const QPartialOrdering o = QVariant::compare(a[i], b[i]);
+            if (o != QPartialOrdering::Equivalent && o != QPartialOrdering::Unordered)
+                return o == QPartialOrdering::Less;
+        }
+        return false;
+    };
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        return a.group != 2 && keyLess(a.key, b.key);
+    });
+    std::vector<Write> writes;
+    writes.reserve(entries.size());
+    for (const Entry& e : entries)
+        writes.push_back(e.write);
+    return writes;
+}
 
-    // The row's shape and values: the columns written, then the keys.
-    const int n = columnCount();
+// The row's shape and values: the columns written, then those of the WHERE. False when a
+// changed row has nothing to write.
+bool DataStore::Pending::shapeRow(std::uint32_t slot, Verb verb, bool keyAlone) {
+    const int n = grid.columnCount();
     const std::size_t words = maskWords(n);
-    auto mark = [&](std::size_t at, int c) { p.shape[at + std::size_t(c >> 6)] |= std::uint64_t(1) << (c & 63); };
-    p.shape.assign(1 + 2 * words, 0);
-    p.shape[0] = verb;
-    p.values.clear();
+    auto mark = [&](std::size_t at, int c) { shape[at + std::size_t(c >> 6)] |= std::uint64_t(1) << (c & 63); };
+    shape.assign(kWrittenAt + 2 * words, 0);
+    shape[0] = verb;
+    shape[1] = keyAlone ? 1 : 0;
+    values.clear();
     if (verb != Delete) {
-        const auto changes = changes_.constFind(slot);
-        const bool anyChange = changes != changes_.constEnd() && !changes->mask.empty();
+        const auto changes = grid.changes_.constFind(slot);
+        const bool anyChange = changes != grid.changes_.constEnd() && !changes->mask.empty();
         for (int c = 0; c < n; ++c) {
-            if (!def_.columns[c].updatable)
+            if (!grid.def_.columns[c].updatable)
                 continue;
-            if (verb == Update ? !(anyChange && ((changes->mask[c >> 6] >> (c & 63)) & 1)) : store_.isNull(slot, c))
+            if (verb == Update ? !(anyChange && ((changes->mask[c >> 6] >> (c & 63)) & 1)) : grid.store_.isNull(slot, c))
                 continue;
-            mark(1, c);
-            p.values << store_.value(slot, c);
+            mark(kWrittenAt, c);
+            values << grid.store_.value(slot, c);
         }
-        if (verb == Update && p.values.isEmpty())
-            return true;  // only display columns changed: nothing to write
+        if (verb == Update && values.isEmpty())
+            return false;  // only display columns changed: nothing to write
     }
-    if (verb != Insert) {
-        for (int c = 0; c < n; ++c) {
-            if (!def_.columns[c].key)
-                continue;
-            QVariant v = originalOf(slot, c);
-            if (v.isNull())
-                mark(1 + words, c);
-            else
-                p.values << std::move(v);
-        }
+    for (int c = 0; c < n && verb != Insert; ++c) {
+        if (!inWhere(grid.def_.columns[c], shape, c))
+            continue;
+        QVariant v = grid.originalOf(slot, c);
+        if (v.isNull())
+            mark(kWrittenAt + words, c);
+        else
+            values << std::move(v);
     }
+    return true;
+}
 
-    bool ok = false;
-    auto it = p.prepared.find(p.shape);
-    if (it == p.prepared.end()) {
-        it = p.prepared.emplace(p.shape, Pending::Prepared()).first;
-        Pending::Prepared& prepared = it->second;
-        QStringList names;
-        prepared.sql = statementText(def_, p.shape, names);
-        db::Params params;
-        for (int i = 0; i < names.size(); ++i)
-            params.insert(names[i], p.values[i]);
-        prepared.query = std::make_unique<QSqlQuery>(p.tx.database());
-        ok = p.tx.run(*prepared.query, prepared.sql, params, &prepared.translated);
-        for (const QString& input : prepared.translated->inputs)
-            prepared.inputs.push_back(int(names.indexOf(input)));
-    } else {
-        p.bound.clear();
+// Runs the statement of the row at hand: made and prepared at the first row of its shape.
+bool DataStore::Pending::run() {
+    auto it = prepared.find(shape);
+    if (it != prepared.end()) {
+        sql = it->second.sql;
+        bound.clear();
         for (int i : it->second.inputs)
-            p.bound << p.values.value(i);
-        ok = p.tx.runAgain(*it->second.query, p.bound);
+            bound << values.value(i);
+        return tx.runAgain(*it->second.query, bound);
     }
-    if (ok && p.tx.sqlnrows > 0)
+    Prepared& made = prepared.emplace(shape, Prepared()).first->second;
+    QStringList names;
+    made.sql = sql = statementText(grid.def_, shape, names);
+    db::Params params;
+    for (int i = 0; i < names.size(); ++i)
+        params.insert(names[i], values[i]);
+    made.query = std::make_unique<QSqlQuery>(tx.database());
+    const bool ok = tx.run(*made.query, made.sql, params, &made.translated);
+    for (const QString& input : made.translated->inputs)
+        made.inputs.push_back(int(names.indexOf(input)));
+    return ok;
+}
+
+// The row at hand, which its statement did not find as retrieved, read by its key as a
+// retrieval reads it: whether every row of that key still holds the retrieved values of the
+// columns the WHERE compares. The WHERE compares as the database does, and a value can read as
+// the retrieved one while the database holds it in another form (a time with microseconds, a
+// date written in another form by another program, a decimal stored rounded). PostgreSQL keeps
+// the row locked for the write that follows; on SQLite this transaction holds the database since
+// the statement.
+DataStore::Pending::Now DataStore::Pending::reread(std::uint32_t slot) {
+    const Definition& def = grid.def_;
+    QString columns, where;
+    QList<ColumnType> types;
+    std::vector<int> compared;
+    db::Params params;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const Column& col = def.columns[c];
+        if (col.key) {
+            where += (where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + col.dbName;
+            const QVariant v = grid.originalOf(slot, c);
+            if (v.isNull()) {
+                where += QStringLiteral(" is null");
+            } else {
+                const QString name = QStringLiteral("k%1").arg(params.size() + 1);
+                params.insert(name, v);
+                where += QStringLiteral(" = :") + name;
+            }
+        } else if (inWhere(col, shape, c)) {
+            columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + col.dbName;
+            types << col.type;
+            compared.push_back(c);
+        }
+    }
+    if (compared.empty())
+        return Now::Changed;  // found by its key alone: it is gone
+    QString text = QStringLiteral("select ") + columns + QStringLiteral(" from ") + def.table + where;
+    if (tx.backend() == db::Backend::PostgreSQL)
+        text += QStringLiteral(" for update");
+    struct Sink : db::RowSink {
+        RowStore store;
+        explicit Sink(const QList<ColumnType>& t) : store(t) {}
+        void row(const db::Field* fields, int count) override {
+            const std::uint32_t slot = store.addSlot();
+            for (int c = 0; c < count && c < store.columnCount(); ++c)
+                store.setFromEngine(slot, c, fields[c]);
+        }
+    } now(types);
+    if (!tx.readRows(text, params, now))
+        return Now::Failed;
+    if (now.store.slotCount() == 0)
+        return Now::Changed;
+    for (std::uint32_t s = 0; s < now.store.slotCount(); ++s)
+        for (std::size_t i = 0; i < compared.size(); ++i)
+            if (!sameAsHeld(types[qsizetype(i)], grid.originalOf(slot, compared[i]), now.store.value(s, int(i))))
+                return Now::Changed;
+    return Now::Same;
+}
+
+bool DataStore::writeRow(Pending& p, std::uint32_t slot, Buffer buffer, long long row) {
+    const Verb verb = buffer == Buffer::Deleted               ? Delete
+                      : statusOf(slot) == RowStatus::DataModified ? Update
+                                                                  : Insert;
+    if (!p.shapeRow(slot, verb, false))
+        return true;
+    bool ok = p.run();
+    bool found = ok && p.tx.sqlnrows > 0;
+    if (ok && !found && verb != Insert) {
+        const Pending::Now now = p.reread(slot);
+        ok = now != Pending::Now::Failed;
+        if (now == Pending::Now::Same) {
+            p.shapeRow(slot, verb, true);
+            ok = p.run();
+            found = ok && p.tx.sqlnrows > 0;
+        }
+    }
+    if (found)
         return true;
     DbError& e = p.error;
     e.buffer = buffer;
     e.row = row;
-    e.sql = it->second.sql;
+    e.sql = p.sql;
     if (ok) {
         // Nobody has this row as it was retrieved any more: another station changed or removed it.
         e.kind = DbError::Kind::RowChanged;
@@ -169,7 +367,7 @@ bool DataStore::writeRow(Pending& p, std::uint32_t slot, Buffer buffer, long lon
         e.code = p.tx.sqldbcode;
         e.sqlstate = p.tx.sqlstate;
         e.text = p.tx.sqlerrtext;
-        e.kind = kindOf(p.tx.failure());
+        e.kind = undoneByContention(p.tx) ? DbError::Kind::Contended : kindOf(p.tx.failure());
     }
     return false;
 }
@@ -185,6 +383,55 @@ void DataStore::clearStatuses() {
 }
 
 void DataStore::resetUpdate() { clearStatuses(); }
+
+// Every pending row written, or none: at the first refusal what was written is undone and
+// `error` says why.
+bool DataStore::writeAll(DbError& error) {
+    // Statements of the caller that are not committed yet stay as they are when this write fails.
+    db::Transaction::Savepoint part(*tx_, QStringLiteral("grid_update"));
+
+    // The prepared statements live until the transaction is rolled back: a PostgreSQL
+    // transaction that a statement aborted refuses even to free them.
+    Pending p(*this, *tx_);
+    bool ok = true;
+    for (const Pending::Write& w : p.order()) {
+        ok = writeRow(p, w.slot, w.buffer, w.row);
+        if (!ok)
+            break;
+    }
+    if (ok) {
+        p.prepared.clear();
+        part.release();
+        return true;
+    }
+    // The transaction's state tells the caller why, not that the rollback went well.
+    if (p.error.kind == DbError::Kind::RowChanged)
+        tx_->recordFailure(p.error.text, 0);
+    if (part.active())
+        part.rollback();
+    else
+        tx_->rollbackKeepingReason();
+    p.prepared.clear();
+    error = p.error;
+    return false;
+}
+
+// Two stations saving the same rows at the same moment may each wait for a row the other has
+// written; the database then undoes one of the writes whole. That write runs once more before
+// anyone is told, after a moment in which the other station's save takes the rows it waited for:
+// at once, it could take them back first and meet the other station again.
+bool DataStore::writeAllRetried(DbError& error) {
+    if (writeAll(error))
+        return true;
+    if (error.kind != DbError::Kind::Contended)
+        return false;
+    QThread::msleep(100 + QRandomGenerator::global()->bounded(200u));
+    if (writeAll(error))
+        return true;
+    if (error.kind == DbError::Kind::Contended)
+        error.text = QStringLiteral("另一个工作站正在同时存同样的行，这次没有存盘，改动都还在；再存一次盘就可以了。");
+    return false;
+}
 
 int DataStore::update(bool accept, bool resetFlags) {
     if (accept && acceptText() != 1)
@@ -206,32 +453,11 @@ int DataStore::update(bool accept, bool resetFlags) {
         raiseDbError(e);
         return -1;
     }
-
-    // Statements of the caller that are not committed yet stay as they are when this update fails.
-    db::Transaction::Savepoint part(*tx_, QStringLiteral("grid_update"));
-
-    // The prepared statements live until the transaction is rolled back: a PostgreSQL
-    // transaction that a statement aborted refuses even to free them.
-    Pending p(*tx_);
-    bool ok = true;
-    for (std::size_t i = 0; i < deleted_.size() && ok; ++i)
-        ok = writeRow(p, deleted_[i], Buffer::Deleted, static_cast<long long>(i) + 1);
-    for (std::size_t i = 0; i < order_.size() && ok; ++i)
-        ok = writeRow(p, order_[i], Buffer::Primary, static_cast<long long>(i) + 1);
-    if (!ok) {
-        // The transaction's state tells the caller why, not that the rollback went well.
-        if (p.error.kind == DbError::Kind::RowChanged)
-            tx_->recordFailure(p.error.text, 0);
-        if (part.active())
-            part.rollback();
-        else
-            tx_->rollbackKeepingReason();
-        p.prepared.clear();
-        raiseDbError(p.error);
+    DbError error;
+    if (!writeAllRetried(error)) {
+        raiseDbError(error);
         return -1;
     }
-    p.prepared.clear();
-    part.release();
     if (resetFlags)
         clearStatuses();
     return 1;

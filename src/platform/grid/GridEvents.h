@@ -26,6 +26,7 @@ struct DbError {
         DuplicateKey,  // a unique or primary key repeated
         RowChanged,    // the row was not found as it was retrieved (0 rows affected)
         ConnectionLost,  // the server ended the session, or could not be reached again
+        Contended,     // another station was writing the same rows at the same moment: nothing was written
         Other
     };
     Kind kind = Kind::Other;
