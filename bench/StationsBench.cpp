@@ -181,8 +181,10 @@ bool runStations(const QString& target, int stations, Figures& f, QString& why) 
     }
     QElapsedTimer timer;
     timer.start();
-    for (auto& p : processes)
+    for (auto& p : processes) {
         p->write("go\n");
+        p->waitForBytesWritten();  // now, not when this process next waits for that station
+    }
     for (auto& p : processes) {
         p->waitForFinished(-1);
         const QStringList words = QString::fromLatin1(p->readAllStandardOutput()).trimmed().split(QLatin1Char(' '));

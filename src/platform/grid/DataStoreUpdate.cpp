@@ -310,8 +310,10 @@ DataStore::Pending::Now DataStore::Pending::reread(std::uint32_t slot) {
             compared.push_back(c);
         }
     }
-    if (compared.empty())
-        return Now::Changed;  // found by its key alone: it is gone
+    // Found by its key alone, it is gone; without a key, a write by the key alone would reach
+    // every row.
+    if (compared.empty() || where.isEmpty())
+        return Now::Changed;
     QString text = QStringLiteral("select ") + columns + QStringLiteral(" from ") + def.table + where;
     if (tx.backend() == db::Backend::PostgreSQL)
         text += QStringLiteral(" for update");
