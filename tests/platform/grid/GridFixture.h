@@ -46,6 +46,17 @@ inline void addDepartments(db::Transaction& t) {
     exec(t, QStringLiteral("insert into jmgtab (gz, ms, tc, xz) values (201, '家电', 7, 3)"));
 }
 
+// The departments as stored, "code:name:counter" in the order of their codes, committed.
+inline QString departments(db::Transaction& t) {
+    QList<db::Row> rows;
+    t.selectRows(QStringLiteral("select gz, ms, tc from jmgtab order by gz"), {}, rows);
+    t.commit();
+    QStringList out;
+    for (const db::Row& r : rows)
+        out << QStringLiteral("%1:%2:%3").arg(r[0].toString(), r[1].toString(), r[2].isNull() ? QString() : r[2].toString());
+    return out.join(QLatin1Char(','));
+}
+
 inline QVariant value(db::Transaction& t, const QString& sql) {
     QVariant v;
     t.selectValue(sql, {}, v);

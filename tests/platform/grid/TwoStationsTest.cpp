@@ -38,15 +38,7 @@ protected:
         const bool written = here.update() == 1;
         return t.commit() == 0 && written;
     }
-    QString rows() {
-        QList<db::Row> rows;
-        t.selectRows(QStringLiteral("select gz, ms, tc from jmgtab order by gz"), {}, rows);
-        t.commit();
-        QStringList out;
-        for (const db::Row& r : rows)
-            out << QStringLiteral("%1:%2:%3").arg(r[0].toString(), r[1].toString(), r[2].isNull() ? QString() : r[2].toString());
-        return out.join(QLatin1Char(','));
-    }
+    QString rows() { return gridtest::departments(t); }
     // A statement of the other station, in the database's own language.
     void native(const QString& sql) {
         QSqlQuery q(other.database());

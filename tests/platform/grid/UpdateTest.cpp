@@ -17,15 +17,7 @@ protected:
         g.setEvents(&events);
         ASSERT_EQ(g.retrieve(), 3);
     }
-    QString codes() {
-        QList<db::Row> rows;
-        t.selectRows(QStringLiteral("select gz, ms, tc from jmgtab order by gz"), {}, rows);
-        t.commit();
-        QStringList out;
-        for (const db::Row& r : rows)
-            out << QStringLiteral("%1:%2:%3").arg(r[0].toString(), r[1].toString(), r[2].isNull() ? QString() : r[2].toString());
-        return out.join(QLatin1Char(','));
-    }
+    QString codes() { return gridtest::departments(t); }
     // Another station working on the same database.
     void elsewhere(const QString& sql) {
         db::Transaction other(QStringLiteral("other"));
