@@ -190,6 +190,9 @@ protected:
     void promotionAlarm();
     // False when the database refused the layout; its reason is in sqlca's state.
     bool storeColumnGeometry();
+    // Applies the change that hides the column i_atpp, and then its tab order 0; false, with
+    // nothing changed, when a text typed into that column was refused.
+    bool hideColumn(const QString& change);
     // Triggers ue_save, the descendant's if there is one, and answers what it did.
     SaveOutcome save();
     // The save the user asked for with "Yes": a locked document is not written without a word;

@@ -68,6 +68,9 @@ void w_1_hs::ue_insert_1() {
         i_xb = false;
     }
     ue_insert_0();
+    // A typed text that the grid refused keeps the cursor in its cell, in sight.
+    if (dw_1->textPending() && dw_1->textRow() == dw_1->currentRow() && dw_1->textColumn() == dw_1->currentColumn())
+        return;
     for (int column = 1; column <= 60; ++column)
         if (dw_1->setColumn(column))
             break;
@@ -187,8 +190,10 @@ void w_1_hs::ue_delete() {
         ue_delete_0();
         if (i_row == long(i)) {
             ue_delete_b();
-            // The row the hooks agreed on goes, whatever ue_delete_b left in i_row.
-            dw_1->deleteRow(i);
+            // The row the hooks agreed on goes, whatever ue_delete_b left in i_row. A text typed
+            // into another row that the grid refuses stays there, and so do the rows.
+            if (!dw_1->deleteRow(i))
+                return;
         } else {
             dw_1->selectRow(i, false);
         }

@@ -55,8 +55,10 @@ bool w_1_hs::storeColumnGeometry() {
 void w_1_hs::ue_qxgl() {
     if (!layoutRight() || !sheet::isObjectName(i_atpp))
         return;
-    dw_1->modify(sheet::hideChange(i_atpp));
-    dw_1->modify(i_atpp + QStringLiteral(".TabSequence=0"));
+    // A text typed into the column that the grid refused keeps the column in sight, and out of
+    // the stored layout.
+    if (!hideColumn(sheet::hideChange(i_atpp)))
+        return;
     if (!store().appendHidden(layoutKey(*this), i_atpp))
         showRefusal(db::sqlca());
 }
@@ -88,8 +90,15 @@ void w_1_hs::ue_hfwz() {
 void w_1_hs::ue_lkds0() {
     if (!sheet::isObjectName(i_atpp))
         return;
-    dw_1->modify(sheet::zeroWidthChange(i_atpp));
+    hideColumn(sheet::zeroWidthChange(i_atpp));
+}
+
+bool w_1_hs::hideColumn(const QString& change) {
+    dw_1->modify(change);
+    if (dw_1->textPending() && dw_1->textColumn() == dw_1->column(i_atpp))
+        return false;
     dw_1->modify(i_atpp + QStringLiteral(".TabSequence=0"));
+    return true;
 }
 
 void w_1_hs::dw_1_rbuttondown(int, int, long row, const QString&) {
@@ -112,9 +121,15 @@ namespace {
 
 void addToSort(w_1_hs& s, const char* direction) {
     const QString entry = s.i_atpp + QLatin1Char(' ') + QLatin1String(direction);
-    s.i_ad = s.i_ad.isEmpty() ? entry : s.i_ad + QLatin1Char(',') + entry;
-    s.dw_1->setSort(s.i_ad);
-    s.dw_1->sort();
+    const QString spec = s.i_ad.isEmpty() ? entry : s.i_ad + QLatin1Char(',') + entry;
+    const QString before = s.dw_1->sortOrder();
+    s.dw_1->setSort(spec);
+    // The grid sorts only once the typed text is in its row; a refused text leaves the order.
+    if (!s.dw_1->sort()) {
+        s.dw_1->setSort(before);
+        return;
+    }
+    s.i_ad = spec;
 }
 
 }  // namespace

@@ -255,6 +255,35 @@ TEST_P(SupplierFeeSheetTest, SettledFeesStayWhenASelectionIsDeleted) {
     EXPECT_EQ(value("select count(*) from c_hsfyb where chs = 25").toInt(), 1);
 }
 
+// A count typed into fee 1 before the fees are sorted by 序 from the column menu is fee 1's, and so
+// is the packed column that the count's check rewrites, by F1 or by Enter and F1.
+TEST_P(SupplierFeeSheetTest, ACountTypedBeforeAGroupSortStaysWithItsFee) {
+    frame->resize(1600, 600);
+    frame->show();
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter, F1" : "F1");
+        exec(QStringLiteral("delete from c_hsfyb"));
+        fee(25, 1, 0, 100);
+        fee(25, 2, 0, 0);
+        fee(25, 3, 0, 101);
+        ui->clear();
+        auto sheet = open<w_hskken>(supplier(25));
+        gridinput::show(*sheet);
+        gridinput::windowClick(*sheet, QStringLiteral("c_5"), rowOf(*sheet, 1));
+        gridinput::windowType(sheet.get(), "7");
+        gridinput::fromColumnMenu(*sheet, QStringLiteral("cx_"), 1, "m_fxx");
+        ASSERT_EQ(rowOf(*sheet, 1), 3);
+        EXPECT_EQ(sheet->dw_1->item(3, "cbl").toInt(), 107);
+        if (enter)
+            gridinput::windowKey(sheet.get(), Qt::Key_Return);
+        gridinput::windowKey(sheet.get(), Qt::Key_F1);
+        for (const auto& [seq, cbl] : {std::pair{1, 107}, std::pair{2, 0}, std::pair{3, 101}})
+            EXPECT_EQ(value(QStringLiteral("select cbl from c_hsfyb where chs = 25 and cx# = %1").arg(seq)).toInt(), cbl)
+                << "fee " << seq;
+        EXPECT_TRUE(boxes().isEmpty());
+    }
+}
+
 }  // namespace
 
 BACKOFFICE_BOTH_BACKENDS(SupplierFeeSheetTest);

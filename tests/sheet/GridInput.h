@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // Mouse and keys sent to a sheet's grid as the platform would, for the sheet's own handlers.
@@ -62,6 +64,43 @@ inline QWidget* doubleClick(w_1_hs& sheet, const QString& object, long long row)
 }
 inline QWidget* rightClick(w_1_hs& sheet, const QString& object, long long row) {
     return pointer::rightClick(sheet.dw_1_view, pointer::at(*sheet.dw_1_view, object, row));
+}
+
+// A click through the window system on an object of the sheet's grid (with row 0 a header text).
+inline void windowClick(const w_1_hs& sheet, const QString& object, long long row,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    pointer::windowClick(sheet.dw_1_view, pointer::at(*sheet.dw_1_view, object, row), Qt::LeftButton, modifiers);
+}
+
+// A right click through the window system on a cell, and then a click on the named command
+// (m_fxx...) of the column menu that it pops up, in the menu itself.
+inline void fromColumnMenu(const w_1_hs& sheet, const QString& object, long long row, const char* item) {
+    QTimer::singleShot(0, [item] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu) << "no column menu";
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String(item))
+                return pointer::windowClick(menu, menu->mapToGlobal(menu->actionGeometry(a).center()));
+        menu->close();
+        FAIL() << item << " is not in the column menu";
+    });
+    pointer::windowClick(sheet.dw_1_view, pointer::at(*sheet.dw_1_view, object, row), Qt::RightButton);
+    // A window manager gives the activation back to the window the menu came from; the offscreen
+    // platform leaves no window active.
+    if (!QApplication::activeWindow()) {
+        sheet.window()->windowHandle()->requestActivate();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A key as the window system gives it to the window that holds the widget (the frame: its menu's
+// keys, and typing into the cell's editor); typing one key a character.
+inline void windowKey(QWidget* inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(inWindow->window()->windowHandle(), key, modifiers);
+}
+inline void windowType(QWidget* inWindow, const char* text) {
+    for (const char* c = text; *c; ++c)
+        QTest::keyClick(inWindow->window()->windowHandle(), *c);
 }
 
 // A sheet that notes each double click its grid raises, as "row column", before its own handler

@@ -3,6 +3,7 @@
 
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
+#include "sheet/GridInput.h"
 #include "staffdata/w_8_bmgz.h"
 
 #include <QTemporaryDir>
@@ -200,6 +201,31 @@ TEST_P(DepartmentSheetTest, ActivateOffersThreeQueryFields) {
     EXPECT_EQ(sheet->i_j.c, (QStringList{"xz", "bm", "ms"}));
     EXPECT_EQ(sheet->i_j.g, (QList<int>{11, 1, 2}));
     EXPECT_EQ(g().g_ori, sheet->orii);
+}
+
+// A counter's name typed before the rows are sorted from the column menu is that counter's, by F1
+// or by Enter and F1.
+TEST_P(DepartmentSheetTest, ANameTypedBeforeAGroupSortStaysWithItsCounter) {
+    frame->resize(1600, 600);
+    frame->show();
+    for (const bool enter : {false, true}) {
+        SCOPED_TRACE(enter ? "Enter, F1" : "F1");
+        exec(QStringLiteral("update jmgtab set ms = '熟食柜' where gz = 305"));
+        ui->clear();
+        auto sheet = openSheet();
+        gridinput::show(*sheet);
+        gridinput::windowClick(*sheet, QStringLiteral("ms"), rowOf(*sheet, 305));
+        gridinput::windowType(sheet.get(), "DPX");
+        gridinput::fromColumnMenu(*sheet, QStringLiteral("gz"), 1, "m_fxx");
+        ASSERT_EQ(rowOf(*sheet, 520), 1);
+        EXPECT_EQ(sheet->dw_1->item(rowOf(*sheet, 305), "ms").toString(), QStringLiteral("DPX"));
+        if (enter)
+            gridinput::windowKey(sheet.get(), Qt::Key_Return);
+        gridinput::windowKey(sheet.get(), Qt::Key_F1);
+        EXPECT_EQ(column(QStringLiteral("select ms from jmgtab where gz >= 100 order by gz")),
+                  (QStringList{"DPX", "面包柜", "家电柜", "服装柜"}));
+        EXPECT_TRUE(boxes().isEmpty());
+    }
 }
 
 BACKOFFICE_BOTH_BACKENDS(DepartmentSheetTest);

@@ -4,6 +4,7 @@
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
 #include "platform/ui/Service.h"
+#include "sheet/GridInput.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -423,6 +424,28 @@ TEST_P(StaffSheetTest, ShowsStoresPostsAndDepartmentsByName) {
     for (const grid::EditStyle::Entry& e : model.choices(sheet->dw_1->column(QStringLiteral("gw_"))))
         posts << e.data.toString() + QLatin1Char('=') + e.display;
     EXPECT_EQ(posts, QStringList{"3=采购"});
+}
+
+// A remark typed into an employee's row goes with him when a header click reorders the rows.
+TEST_P(StaffSheetTest, ARemarkTypedBeforeAHeaderSortStaysWithItsEmployee) {
+    logOn(Who::Supervisor);
+    g().g_gnbzw = QStringLiteral("1");
+    frame->resize(1600, 600);
+    frame->show();
+    auto sheet = openSheet();
+    gridinput::show(*sheet);
+    ASSERT_EQ(rowOf(*sheet, 2), 1);
+    gridinput::windowClick(*sheet, QStringLiteral("ybz"), 1);
+    gridinput::windowType(sheet.get(), "RR");
+    gridinput::windowClick(*sheet, QStringLiteral("yx__t"), 0);
+    gridinput::windowClick(*sheet, QStringLiteral("yx__t"), 0);
+    ASSERT_EQ(rowOf(*sheet, 2), 2);
+    EXPECT_EQ(sheet->dw_1_view->editText(), QStringLiteral("RR"));
+
+    gridinput::windowKey(sheet.get(), Qt::Key_F1);
+    EXPECT_EQ(value(QStringLiteral("select ybz from jygtab where yx# = 2")).toString(), QStringLiteral("RR"));
+    EXPECT_EQ(value(QStringLiteral("select ybz from jygtab where yx# = 4")).toString().trimmed(), QString());
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 BACKOFFICE_BOTH_BACKENDS(StaffSheetTest);

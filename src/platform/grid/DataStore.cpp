@@ -139,7 +139,29 @@ QString DataStore::describe(const QString& attributes) const {
     return def_.describe(attributes);
 }
 
+bool DataStore::takeTextFirst() {
+    if (!editPending_ || inEvent_ || acceptText() != -1)
+        return true;
+    // The item event's own message, if any, has been shown; this one is for the caller.
+    lastError_ = QStringLiteral("第 %1 行第 %2 列输入的内容没有被接受").arg(editRow_).arg(editColumn_);
+    return false;
+}
+
+bool DataStore::keepsTextColumn(const QString& changes) const {
+    if (!editPending_ || editColumn_ < 1 || editColumn_ > columnCount())
+        return true;
+    Definition changed = def_;
+    changed.modify(changes);
+    const int i = changed.columnIndex(def_.columns[editColumn_ - 1].name);
+    if (i < 0)
+        return false;
+    const Column& c = changed.columns[i];
+    return c.tabOrder > 0 && c.visible && c.width > 0;
+}
+
 QString DataStore::modify(const QString& changes) {
+    if (!keepsTextColumn(changes) && !takeTextFirst())
+        return lastError_;
     const QString result = def_.modify(changes);
     emit definitionChanged();
     return result;
@@ -275,7 +297,7 @@ long long DataStore::modifiedCount() const {
 }
 
 long long DataStore::insertRow(long long before) {
-    if (before < 0 || before > rowCount() || def_.columns.isEmpty())
+    if (before < 0 || before > rowCount() || def_.columns.isEmpty() || !takeTextFirst())
         return -1;
     const std::uint32_t slot = store_.addSlot();
     flags_.push_back(std::uint8_t(RowStatus::New));
@@ -305,15 +327,17 @@ bool DataStore::deleteRow(long long row) {
     std::uint32_t slot = 0;
     if (!slotOf(row, Buffer::Primary, slot))
         return false;
+    if (editPending_ && editRow_ == row)
+        editPending_ = false;  // the row goes with what was typed into it
+    else if (!takeTextFirst() || !slotOf(row, Buffer::Primary, slot))
+        return false;
     order_.erase(order_.begin() + (row - 1));
     const RowStatus s = statusOf(slot);
     if (s == RowStatus::New || s == RowStatus::NewModified)
         changes_.remove(slot);  // never written: nothing to delete in the database
     else
         deleted_.push_back(slot);
-    if (editPending_ && editRow_ == row)
-        editPending_ = false;
-    else if (editPending_ && editRow_ > row)
+    if (editPending_ && editRow_ > row)
         --editRow_;
     emit rowsRemoved(row, 1);
     if (currentRow_ > row || currentRow_ > rowCount()) {
@@ -326,12 +350,14 @@ bool DataStore::deleteRow(long long row) {
 bool DataStore::discardRows(long long first, long long last) {
     if (first < 1 || last < first || last > rowCount())
         return false;
+    if (editPending_ && editRow_ >= first && editRow_ <= last)
+        editPending_ = false;
+    else if (!takeTextFirst() || last > rowCount())
+        return false;
     for (long long r = first; r <= last; ++r)
         changes_.remove(order_[r - 1]);
     order_.erase(order_.begin() + (first - 1), order_.begin() + last);
-    if (editPending_ && editRow_ >= first && editRow_ <= last)
-        editPending_ = false;
-    else if (editPending_ && editRow_ > last)
+    if (editPending_ && editRow_ > last)
         editRow_ -= last - first + 1;
     emit rowsRemoved(first, last - first + 1);
     if (currentRow_ >= first) {
@@ -528,6 +554,8 @@ long long DataStore::selectedCount() const {
 }
 
 bool DataStore::sort() {
+    if (!takeTextFirst())
+        return false;
     std::vector<RowStore::SortKey> keys;
     std::list<std::vector<QVariant>> computed;  // values of the computed fields sorted by, by slot
     for (const QString& entry : sortOrder_.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -550,10 +578,16 @@ bool DataStore::sort() {
     }
     if (keys.empty())
         return true;
-    const std::uint32_t current = currentRow_ > 0 ? order_[currentRow_ - 1] : 0;
+    // The current row and a text typed during an item event go with their rows.
+    auto slotAt = [this](long long row) { return row > 0 && row <= rowCount() ? order_[row - 1] : 0; };
+    auto rowOf = [this](std::uint32_t slot) { return (std::find(order_.begin(), order_.end(), slot) - order_.begin()) + 1; };
+    const std::uint32_t current = slotAt(currentRow_);
+    const std::uint32_t edited = editPending_ ? slotAt(editRow_) : 0;
     store_.sort(order_, keys);
     if (currentRow_ > 0)
-        currentRow_ = (std::find(order_.begin(), order_.end(), current) - order_.begin()) + 1;
+        currentRow_ = rowOf(current);
+    if (editPending_ && editRow_ > 0 && editRow_ <= rowCount())
+        editRow_ = rowOf(edited);
     emit rowsReordered();
     emit currentChanged(currentRow_, currentColumn_);
     return true;

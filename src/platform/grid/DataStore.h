@@ -44,6 +44,9 @@ public:
     QString select() const { return def_.select; }
     void setSelect(const QString& sql);
     QString describe(const QString& attributes) const;
+    // Applies the changes; the reasons of those not applied, empty when all were. A change that
+    // takes the column of the typed text out of the cursor's reach is not applied when the text
+    // is refused.
     QString modify(const QString& changes);
     QString lastError() const { return lastError_; }
 
@@ -65,9 +68,11 @@ public:
     int column(const QString& name) const { return def_.columnIndex(name) + 1; }  // 0 when none
     QString columnName(int column) const;
 
-    // A new row with the initial values before `before` (0 appends); its number, or -1.
+    // A new row with the initial values before `before` (0 appends); its number, or -1 (also
+    // when the typed text was refused).
     long long insertRow(long long before = 0);
     // Moves a row to the deleted buffer; a row never written is just dropped. 0: the current row.
+    // False for a missing row and when the typed text of another row was refused.
     bool deleteRow(long long row = 0);
     // Drops rows first..last from the primary buffer without deleting them in the database.
     bool discardRows(long long first, long long last);
@@ -109,7 +114,7 @@ public:
     long long selectedCount() const;
 
     // "col A,col2 D": an unknown name sorts as empty; of two entries for one column the first
-    // decides. Sorting reorders the primary buffer only.
+    // decides. Sorting reorders the primary buffer only; false when the typed text was refused.
     void setSort(const QString& order) { sortOrder_ = order; }
     QString sortOrder() const { return sortOrder_; }
     bool sort();
@@ -122,9 +127,19 @@ public:
     // Typed text. setText holds what the user is typing into the current cell; acceptText()
     // takes it through the item events. Returns 1 taken (or nothing to take), -1 refused with
     // the focus kept in the cell, -2 refused with the focus free to move.
+    //
+    // The typed text is a change to its row, not to a place on the screen. Whatever moves, adds
+    // or removes rows (sort, insertRow, deleteRow, discardRows), or takes its column out of sight
+    // (modify), first takes it into its row through the item events, as leaving the cell would;
+    // when they refuse it with the focus kept, the change does not happen and fails. A row that
+    // goes away takes its typed text with it, and a new retrieval (retrieve, reset, a new
+    // definition) drops it.
     void setText(const QString& text);
     QString text() const { return editText_; }
     bool textPending() const { return editPending_; }
+    // The cell the typed text belongs to; 0 when nothing is typed.
+    long long textRow() const { return editPending_ ? editRow_ : 0; }
+    int textColumn() const { return editPending_ ? editColumn_ : 0; }
     int acceptText();
     int acceptText(long long row, int column, const QString& text);
     // While the view handles one key press, a typed text goes through the item events once: a
@@ -228,6 +243,11 @@ private:
     // Every row of both buffers dropped; with keepMemory their room is kept for the next ones.
     void dropRows(bool keepMemory);
     void firstColumn();
+    // The typed text taken into its row before the rows or its column change; false, with
+    // lastError(), when the item events refused it and kept the focus in its cell.
+    bool takeTextFirst();
+    // Whether the definition change leaves the typed text's column where the cursor can be.
+    bool keepsTextColumn(const QString& changes) const;
     void raiseDbError(const DbError& e);
     // The transaction's last failure as the grid's database error.
     void raiseTransactionError();

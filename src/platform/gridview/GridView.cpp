@@ -165,8 +165,8 @@ void GridView::setDataStore(DataStore* store, bool owned) {
     store_ = store;
     owned_ = owned;
     model_->setDataStore(store);
-    pendingRow_ = lastRow_ = 0;
-    pendingColumn_ = lastColumn_ = 0;
+    lastRow_ = 0;
+    lastColumn_ = 0;
     if (store_) {
         connect(store_, &DataStore::currentChanged, this, &GridView::syncCurrent);
         connect(store_, &DataStore::definitionChanged, this, &GridView::applyLayout);

@@ -40,7 +40,7 @@ class NUpModel;
 // Clicks are the grid's wherever they land, on a cell or in its editor: a double click raises the
 // window's event once with the cell under the pointer, a right click raises rbuttonDown instead of
 // the editor's own menu. A press and release on a header is a click only when it neither moved
-// nor resized a column.
+// nor resized a column; like a click on another row it first takes the typed text into its row.
 //
 // Every key goes to the window's key event first; unless it answers 1 (or moves the cursor
 // itself) the grid then does its own part: Enter accepts the typed text, Esc puts the cell's value
@@ -186,6 +186,8 @@ private:
     bool editorMouse(QWidget* editor, QMouseEvent* event);
     bool headerMouse(QHeaderView* header, QMouseEvent* event);
     void onHeaderClicked();
+    // Takes the typed text before a header click is raised; false when it was refused.
+    bool headerClickLeavesCell();
     bool bandMouse(GridBand* band, QMouseEvent* event);
     PointerEvent pointerIn(QTableView* table, const QPoint& pos) const;
     PointerEvent pointerInHeader(QHeaderView* header, const QPoint& pos) const;
@@ -209,8 +211,6 @@ private:
 
     QPointer<QWidget> editor_;
     QPersistentModelIndex editorIndex_;
-    long long pendingRow_ = 0;  // the cell whose typed text the data side holds, as the view typed it
-    int pendingColumn_ = 0;
     long long lastRow_ = 0;     // the current cell the window was last told of
     int lastColumn_ = 0;
     PointerEvent pointer_;

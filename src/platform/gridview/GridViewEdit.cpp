@@ -138,8 +138,6 @@ void GridView::onEditorCreated(QWidget* editor, const QModelIndex& index) {
             if (!store_)
                 return;
             store_->setText(text);
-            pendingRow_ = store_->currentRow();
-            pendingColumn_ = store_->currentColumn();
         });
     } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
         // A choice from the list is taken at once, as a click on a check box is.
@@ -147,8 +145,6 @@ void GridView::onEditorCreated(QWidget* editor, const QModelIndex& index) {
             if (!store_ || i < 0)
                 return;
             store_->setText(box->itemData(i).toString());
-            pendingRow_ = store_->currentRow();
-            pendingColumn_ = store_->currentColumn();
             store_->acceptText();
         });
     }
@@ -161,8 +157,8 @@ QString GridView::textFor(const QModelIndex& index) const {
     const int column = model_->storeColumn(columnOf(index.column()));
     if (column < 1)
         return {};
-    if (store_->textPending() && row == pendingRow_ && column == pendingColumn_ && row == store_->currentRow() &&
-        column == store_->currentColumn())
+    // The typed text shows in the cell it was typed into, wherever that row has gone.
+    if (row == store_->textRow() && column == store_->textColumn())
         return store_->text();
     const Column& c = store_->definition().columns[column - 1];
     if (c.edit.kind == EditStyle::Mask) {
@@ -336,8 +332,6 @@ void GridView::setEditText(const QString& text) {
     if (!store_ || store_->currentRow() < 1 || store_->currentColumn() < 1)
         return;
     store_->setText(text);
-    pendingRow_ = store_->currentRow();
-    pendingColumn_ = store_->currentColumn();
     onTextChanged();
 }
 

@@ -317,7 +317,7 @@ bool GridView::headerMouse(QHeaderView* header, QMouseEvent* event) {
         const bool click = event->button() == Qt::LeftButton && std::exchange(headerPressed_, false) && !headerChanged_;
         // Pressed and released beside the columns: nothing there can be dragged.
         if (headerPressedOff_ && header->logicalIndexAt(event->position().toPoint()) < 0) {
-            if (click)
+            if (click && headerClickLeavesCell())
                 raise([&](ViewEvents& e) { e.clicked(*this, p); });
             return false;
         }
@@ -338,10 +338,20 @@ bool GridView::headerMouse(QHeaderView* header, QMouseEvent* event) {
 
 void GridView::onHeaderClicked() {
     // Only a release the view saw end a plain press: not the one after a double click.
-    if (!std::exchange(headerReleased_, false) || headerChanged_)
+    if (!std::exchange(headerReleased_, false) || headerChanged_ || !headerClickLeavesCell())
         return;
     const PointerEvent p = headerRelease_;
     raise([&](ViewEvents& e) { e.clicked(*this, p); });
+}
+
+bool GridView::headerClickLeavesCell() {
+    // As a click on a row does: what a header click starts (a sort) would carry the rows away
+    // from the typed text, which therefore goes into its row first.
+    if (leaveCell())
+        return true;
+    if (focusInside_)
+        openEditor();  // the refused text stays in its cell's editor
+    return false;
 }
 
 bool GridView::editorMouse(QWidget* editor, QMouseEvent* event) {

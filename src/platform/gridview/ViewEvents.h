@@ -21,8 +21,8 @@ struct PointerEvent {
 // The view's events to the window that holds the grid, through its grid control (GridControl) to
 // handlers such as dw_1_clicked and dw_1_ue_key. Raised synchronously on the user-interface thread. A left click on a
 // row first accepts the typed text of the cell it leaves and makes the clicked cell current, so
-// the handler sees the clicked row as the current one; when that text is refused the click ends
-// there, without the event. A handler may destroy the view. The value events itemchanged,
+// the handler sees the clicked row as the current one; a click on a header accepts it too. When
+// that text is refused the click ends there, without the event. A handler may destroy the view. The value events itemchanged,
 // itemerror and dberror are the data side's: see GridEvents.
 class ViewEvents {
 public:

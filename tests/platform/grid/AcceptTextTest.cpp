@@ -2,6 +2,8 @@
 #include "platform/gridview/GridView.h"
 #include "support/ScriptedUi.h"
 
+#include <functional>
+
 using namespace grid;
 using gridtest::define;
 
@@ -230,6 +232,77 @@ TEST_F(AcceptTextTest, UpdateAcceptsThePendingTextFirst) {
     EXPECT_EQ(g.update(), 1);
     t.commit();
     EXPECT_EQ(gridtest::value(t, QStringLiteral("select tc from jmgtab where gz = 101")).toInt(), 8);
+}
+
+// The text typed into 日化's name belongs to 日化: whatever moves, adds or removes rows or takes
+// the column out of reach takes it into that row first, through itemchanged on that row; a row
+// that goes takes its text with it, and a new retrieval drops it. A refusal stops the change.
+TEST_F(AcceptTextTest, ChangesOfTheRowsTakeTheTypedTextIntoItsRowFirst) {
+    using Change = std::function<bool(DataStore&)>;
+    const struct {
+        const char* name;
+        Change change;
+        bool taken;    // itemchanged raised for 日化 and the name stored there
+        bool pending;  // the text still waits afterwards
+    } cases[] = {
+        {"sort", [](DataStore& d) { d.setSort(QStringLiteral("gz D")); return d.sort(); }, true, false},
+        {"insert above", [](DataStore& d) { return d.insertRow(1) == 1; }, true, false},
+        {"insert at its row", [](DataStore& d) { return d.insertRow(2) == 2; }, true, false},
+        {"append", [](DataStore& d) { return d.insertRow(0) == 4; }, true, false},
+        {"delete above", [](DataStore& d) { return d.deleteRow(1); }, true, false},
+        {"discard below", [](DataStore& d) { return d.discardRows(3, 3); }, true, false},
+        {"hide its column", [](DataStore& d) { return d.modify(QStringLiteral("ms.visible=0")).isEmpty(); }, true, false},
+        {"its column's width 0", [](DataStore& d) { return d.modify(QStringLiteral("ms.width=0")).isEmpty(); }, true, false},
+        {"hide another column", [](DataStore& d) { return d.modify(QStringLiteral("tc.visible=0")).isEmpty(); }, false, true},
+        {"delete its row", [](DataStore& d) { return d.deleteRow(2); }, false, false},
+        {"discard its row", [](DataStore& d) { return d.discardRows(1, 2); }, false, false},
+        {"retrieve", [](DataStore& d) { return d.retrieve() == 3; }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.setDefinition(define(gridtest::kDepartments));
+        ASSERT_EQ(g.retrieve(), 3);
+        events.changes.clear();
+        events.changeAnswer = 0;
+        ASSERT_TRUE(g.setRow(2) && g.setColumn(QStringLiteral("ms")));
+        g.setText(QStringLiteral("洗化"));
+        EXPECT_TRUE(c.change(g));
+        ASSERT_EQ(events.changes.size(), c.taken ? 1 : 0);
+        if (c.taken) {
+            EXPECT_EQ(events.changes[0].row, 2);
+        }
+        const long long row = g.find(QStringLiteral("gz = 102"));
+        if (row > 0) {
+            EXPECT_EQ(g.item(row, "ms").toString(), c.taken ? QStringLiteral("洗化") : QStringLiteral("日化"));
+        }
+        EXPECT_EQ(g.textPending(), c.pending);
+        if (c.pending) {
+            EXPECT_EQ(g.textRow(), row);
+        }
+    }
+
+    // Refused with the focus kept: nothing moves and the text waits in its cell.
+    const Change refused[] = {
+        [](DataStore& d) { d.setSort(QStringLiteral("gz D")); return d.sort(); },
+        [](DataStore& d) { return d.insertRow(1) > 0; },
+        [](DataStore& d) { return d.deleteRow(1); },
+        [](DataStore& d) { return d.discardRows(3, 3); },
+        [](DataStore& d) { return d.modify(QStringLiteral("ms.visible=0")).isEmpty(); },
+    };
+    for (const Change& change : refused) {
+        g.setDefinition(define(gridtest::kDepartments));
+        ASSERT_EQ(g.retrieve(), 3);
+        events.changeAnswer = 1;
+        ASSERT_TRUE(g.setRow(2) && g.setColumn(QStringLiteral("ms")));
+        g.setText(QStringLiteral("洗化"));
+        EXPECT_FALSE(change(g));
+        EXPECT_FALSE(g.lastError().isEmpty());
+        EXPECT_EQ(g.rowCount(), 3);
+        EXPECT_EQ(g.find(QStringLiteral("gz = 102")), 2);
+        EXPECT_EQ(g.describe(QStringLiteral("ms.visible")), QStringLiteral("1"));
+        EXPECT_EQ(g.textRow(), 2);
+        EXPECT_EQ(g.text(), QStringLiteral("洗化"));
+    }
 }
 
 }  // namespace
