@@ -270,13 +270,13 @@ TEST_P(SupplierFeeSheetTest, ACountTypedBeforeAGroupSortStaysWithItsFee) {
         auto sheet = open<w_hskken>(supplier(25));
         gridinput::show(*sheet);
         gridinput::windowClick(*sheet, QStringLiteral("c_5"), rowOf(*sheet, 1));
-        gridinput::windowType(sheet.get(), "7");
+        real::type(sheet.get(), QStringLiteral("7"));
         gridinput::fromColumnMenu(*sheet, QStringLiteral("cx_"), 1, "m_fxx");
         ASSERT_EQ(rowOf(*sheet, 1), 3);
         EXPECT_EQ(sheet->dw_1->item(3, "cbl").toInt(), 107);
         if (enter)
-            gridinput::windowKey(sheet.get(), Qt::Key_Return);
-        gridinput::windowKey(sheet.get(), Qt::Key_F1);
+            real::key(sheet.get(), Qt::Key_Return);
+        real::key(sheet.get(), Qt::Key_F1);
         for (const auto& [seq, cbl] : {std::pair{1, 107}, std::pair{2, 0}, std::pair{3, 101}})
             EXPECT_EQ(value(QStringLiteral("select cbl from c_hsfyb where chs = 25 and cx# = %1").arg(seq)).toInt(), cbl)
                 << "fee " << seq;

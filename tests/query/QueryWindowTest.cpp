@@ -557,6 +557,36 @@ TEST_F(QueryWindowTest, ARightClickInThePickerKeepsTheFocusThere) {
     EXPECT_EQ(ui->count(ui::ScriptedService::Kind::MessageBox), 0);
 }
 
+// A code typed into a row is that row's: a right click that deletes a row above it leaves it in
+// sight in its row, and the query holds exactly the codes the picker shows.
+TEST_F(QueryWindowTest, ARightClickAboveTheTypedCodeKeepsItInItsRow) {
+    Window win(record({{"分店", "fs", 27}}));
+    w_tj& w = *win.w;
+    grid::GridView* picker = w.dw_2_view;
+    real::click(w.dw_1_view, real::cell(w.dw_1_view, 1));
+    for (const char* code : {"1", "2", "3"}) {
+        if (*code != '1')
+            real::click(picker, real::belowRows(picker));
+        real::type(&w, QString::fromLatin1(code));
+    }
+    ASSERT_EQ(w.dw_2->rowCount(), 3);
+    ASSERT_EQ(w.dw_2->text(), QStringLiteral("3"));
+
+    real::click(picker, real::cell(picker, 1), Qt::RightButton);
+    ASSERT_EQ(w.dw_2->rowCount(), 2);
+    EXPECT_EQ(w.dw_2->itemText(1, 1), QStringLiteral("2"));
+    EXPECT_EQ(w.dw_2->itemText(2, 1), QStringLiteral("3"));
+    EXPECT_FALSE(w.dw_2->textPending());
+    EXPECT_EQ(w.dw_2->currentRow(), 2);
+    EXPECT_EQ(picker->editText(), QStringLiteral("3"));
+
+    real::click(w.cb_1);
+    ASSERT_TRUE(win.closed());
+    EXPECT_EQ(win.answer().r, QStringLiteral(" and fs in (2,3)"));
+    EXPECT_EQ(win.answer().s, QStringLiteral("分店=2,3,"));
+    EXPECT_EQ(ui->count(ui::ScriptedService::Kind::MessageBox), 0);
+}
+
 TEST_F(QueryWindowTest, OpensByNameAndAnswersThroughTheMessage) {
     query::registerWindows();
     ui->driveWindows([](QWidget* window, ui::Message&) {

@@ -2,6 +2,7 @@
 #include "platform/gridview/GridView.h"
 #include "sheet/w_1_hs.h"
 #include "support/Pointer.h"
+#include "support/WindowInput.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -69,38 +70,32 @@ inline QWidget* rightClick(w_1_hs& sheet, const QString& object, long long row) 
 // A click through the window system on an object of the sheet's grid (with row 0 a header text).
 inline void windowClick(const w_1_hs& sheet, const QString& object, long long row,
                         Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    pointer::windowClick(sheet.dw_1_view, pointer::at(*sheet.dw_1_view, object, row), Qt::LeftButton, modifiers);
+    const QRect r = sheet.dw_1_view->objectRect(object, row);
+    ASSERT_FALSE(r.isEmpty()) << object.toStdString() << " " << row << " is not on the screen";
+    real::click(sheet.dw_1_view, r.center(), Qt::LeftButton, modifiers);
 }
 
 // A right click through the window system on a cell, and then a click on the named command
 // (m_fxx...) of the column menu that it pops up, in the menu itself.
 inline void fromColumnMenu(const w_1_hs& sheet, const QString& object, long long row, const char* item) {
+    const QRect r = sheet.dw_1_view->objectRect(object, row);
+    ASSERT_FALSE(r.isEmpty()) << object.toStdString() << " " << row << " is not on the screen";
     QTimer::singleShot(0, [item] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_TRUE(menu) << "no column menu";
         for (QAction* a : menu->actions())
             if (a->objectName() == QLatin1String(item))
-                return pointer::windowClick(menu, menu->mapToGlobal(menu->actionGeometry(a).center()));
+                return real::click(menu, menu->actionGeometry(a).center());
         menu->close();
         FAIL() << item << " is not in the column menu";
     });
-    pointer::windowClick(sheet.dw_1_view, pointer::at(*sheet.dw_1_view, object, row), Qt::RightButton);
+    real::click(sheet.dw_1_view, r.center(), Qt::RightButton);
     // A window manager gives the activation back to the window the menu came from; the offscreen
     // platform leaves no window active.
     if (!QApplication::activeWindow()) {
         sheet.window()->windowHandle()->requestActivate();
         QCoreApplication::processEvents();
     }
-}
-
-// A key as the window system gives it to the window that holds the widget (the frame: its menu's
-// keys, and typing into the cell's editor); typing one key a character.
-inline void windowKey(QWidget* inWindow, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(inWindow->window()->windowHandle(), key, modifiers);
-}
-inline void windowType(QWidget* inWindow, const char* text) {
-    for (const char* c = text; *c; ++c)
-        QTest::keyClick(inWindow->window()->windowHandle(), *c);
 }
 
 // A sheet that notes each double click its grid raises, as "row column", before its own handler

@@ -55,8 +55,8 @@ protected:
     void fromColumnMenu(const w_1_hs& sheet, const char* object, long long row, const char* item) {
         gridinput::fromColumnMenu(sheet, QString::fromLatin1(object), row, item);
     }
-    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) { gridinput::windowKey(&*frame, k, modifiers); }
-    void type(const char* text) { gridinput::windowType(&*frame, text); }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) { real::key(&*frame, k, modifiers); }
+    void type(const char* text) { real::type(&*frame, QString::fromLatin1(text)); }
 
     // The employees as the grid shows them, in its order.
     static QStringList shown(const w_1_hs& sheet) {

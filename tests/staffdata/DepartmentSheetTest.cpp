@@ -215,13 +215,13 @@ TEST_P(DepartmentSheetTest, ANameTypedBeforeAGroupSortStaysWithItsCounter) {
         auto sheet = openSheet();
         gridinput::show(*sheet);
         gridinput::windowClick(*sheet, QStringLiteral("ms"), rowOf(*sheet, 305));
-        gridinput::windowType(sheet.get(), "DPX");
+        real::type(sheet.get(), QStringLiteral("DPX"));
         gridinput::fromColumnMenu(*sheet, QStringLiteral("gz"), 1, "m_fxx");
         ASSERT_EQ(rowOf(*sheet, 520), 1);
         EXPECT_EQ(sheet->dw_1->item(rowOf(*sheet, 305), "ms").toString(), QStringLiteral("DPX"));
         if (enter)
-            gridinput::windowKey(sheet.get(), Qt::Key_Return);
-        gridinput::windowKey(sheet.get(), Qt::Key_F1);
+            real::key(sheet.get(), Qt::Key_Return);
+        real::key(sheet.get(), Qt::Key_F1);
         EXPECT_EQ(column(QStringLiteral("select ms from jmgtab where gz >= 100 order by gz")),
                   (QStringList{"DPX", "面包柜", "家电柜", "服装柜"}));
         EXPECT_TRUE(boxes().isEmpty());

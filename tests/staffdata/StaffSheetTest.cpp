@@ -436,13 +436,13 @@ TEST_P(StaffSheetTest, ARemarkTypedBeforeAHeaderSortStaysWithItsEmployee) {
     gridinput::show(*sheet);
     ASSERT_EQ(rowOf(*sheet, 2), 1);
     gridinput::windowClick(*sheet, QStringLiteral("ybz"), 1);
-    gridinput::windowType(sheet.get(), "RR");
+    real::type(sheet.get(), QStringLiteral("RR"));
     gridinput::windowClick(*sheet, QStringLiteral("yx__t"), 0);
     gridinput::windowClick(*sheet, QStringLiteral("yx__t"), 0);
     ASSERT_EQ(rowOf(*sheet, 2), 2);
     EXPECT_EQ(sheet->dw_1_view->editText(), QStringLiteral("RR"));
 
-    gridinput::windowKey(sheet.get(), Qt::Key_F1);
+    real::key(sheet.get(), Qt::Key_F1);
     EXPECT_EQ(value(QStringLiteral("select ybz from jygtab where yx# = 2")).toString(), QStringLiteral("RR"));
     EXPECT_EQ(value(QStringLiteral("select ybz from jygtab where yx# = 4")).toString().trimmed(), QString());
     EXPECT_TRUE(boxes().isEmpty());

@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QPointer>
 #include <QTest>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 // Mouse gestures as the window system delivers them: each press goes to the widget under the
@@ -63,16 +62,6 @@ inline QWidget* rightClick(QWidget* inWindow, const QPoint& global, Qt::Keyboard
     if (target)
         QTest::mouseRelease(target, Qt::RightButton, modifiers, target->mapFromGlobal(global));
     return took;
-}
-
-// Through the window system itself: the event goes to the top-level window that holds
-// `inWindow`, and Qt delivers it as for a person, to the widget under the pointer, an open list or
-// menu, or the widget that holds the mouse.
-inline void windowClick(QWidget* inWindow, const QPoint& global, Qt::MouseButton button = Qt::LeftButton,
-                        Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWindow* window = inWindow->window()->windowHandle();
-    ASSERT_TRUE(window) << "the window is not shown";
-    QTest::mouseClick(window, button, modifiers, window->mapFromGlobal(global));
 }
 
 // The middle of a grid object on the screen: a cell of a data row, or with row 0 a header text.

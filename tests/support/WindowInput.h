@@ -22,8 +22,9 @@ inline void press(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::Left
 inline void release(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseRelease(w->window()->windowHandle(), button, Qt::NoModifier, inWindow(w, at));
 }
-inline void click(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(w->window()->windowHandle(), button, Qt::NoModifier, inWindow(w, at));
+inline void click(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(w->window()->windowHandle(), button, modifiers, inWindow(w, at));
 }
 inline void click(const QWidget* w) { click(w, middle(w)); }
 inline void doubleClick(const QWidget* w, QPoint at) {
@@ -49,6 +50,8 @@ inline void type(const QWidget* window, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, window->window()->windowHandle(), key, QString(c), Qt::NoModifier);
     }
 }
-inline void key(const QWidget* window, Qt::Key key) { QTest::keyClick(window->window()->windowHandle(), key); }
+inline void key(const QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window->window()->windowHandle(), key, modifiers);
+}
 
 }  // namespace real
