@@ -83,61 +83,69 @@ void Relay::accept() {
 
 // Reads what `from` sends and writes it to `to` once it has been held for the delay. Neither
 // side waits for the other: while `to` takes its data slowly, what `from` sends is read on, as a
-// link holds what is on its way, up to the bound.
+// link holds what is on its way, up to the bound. The data stays where it was read, in a ring,
+// and each side is served for as long as it takes or gives without waiting: the relay sleeps only
+// when neither can go on, so that at no delay it passes the data on as fast as it comes.
 void Relay::pump(int from, int to, std::shared_ptr<std::atomic<int>> left) {
-    struct Piece {
+    // The ends of what was read, in the ring's running count of bytes, and when each falls due.
+    struct Mark {
         Clock::time_point due;
-        std::vector<char> bytes;
+        std::uint64_t end;
     };
-    std::deque<Piece> held;
-    std::size_t heldBytes = 0, written = 0;  // written: of the first piece
-    std::vector<char> buffer(kPiece);
+    std::deque<Mark> marks;
+    // Taken as it is filled: a connection that carries little never touches most of it.
+    const std::unique_ptr<char[]> ring(new char[kHeld]);
+    std::uint64_t read = 0, due = 0, written = 0;
     bool ended = false, failed = false;
-    while (!stop_ && !failed && !(ended && held.empty())) {
-        const auto now = Clock::now();
-        const bool due = !held.empty() && held.front().due <= now;
-        auto wait = std::chrono::microseconds(100000);
-        if (!held.empty() && !due)
-            wait = std::chrono::duration_cast<std::chrono::microseconds>(held.front().due - now);
-        const bool reading = !ended && heldBytes < kHeld;
-        pollfd p[2] = {{reading ? from : -1, POLLIN, 0}, {due ? to : -1, POLLOUT, 0}};
-        const timespec ts{time_t(wait.count() / 1000000), long(wait.count() % 1000000) * 1000};
-        if (::ppoll(p, 2, &ts, nullptr) <= 0)
-            continue;
-        // What is there is taken at once, and written while the other side takes it, so that
-        // the relay costs few wake-ups.
-        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            while (heldBytes < kHeld) {
-                const ssize_t n = ::recv(from, buffer.data(), buffer.size(), MSG_DONTWAIT);
-                if (n > 0) {
-                    held.push_back({Clock::now() + delay_, std::vector<char>(buffer.data(), buffer.data() + n)});
-                    heldBytes += std::size_t(n);
-                    continue;
-                }
-                if (n == 0 || (errno != EINTR && errno != EAGAIN))
-                    ended = true;
-                if (n == 0 || errno != EINTR)
-                    break;
+    while (!stop_ && !failed && !(ended && written == read)) {
+        bool moved = false;
+        if (!ended && read - written < kHeld) {
+            const std::size_t at = std::size_t(read % kHeld);
+            const std::size_t room = std::min(kHeld - at, kHeld - std::size_t(read - written));
+            const ssize_t n = ::recv(from, ring.get() + at, std::min(room, kPiece), MSG_DONTWAIT);
+            if (n > 0) {
+                read += std::uint64_t(n);
+                marks.push_back({Clock::now() + delay_, read});
+                moved = true;
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                ended = true;
+                moved = true;
             }
         }
+        const auto now = Clock::now();
+        while (!marks.empty() && marks.front().due <= now) {
+            due = marks.front().end;
+            marks.pop_front();
+        }
+        bool blocked = false;
+        if (due > written) {
+            const std::size_t at = std::size_t(written % kHeld);
+            const std::size_t size = std::min(std::size_t(due - written), kHeld - at);
+            const ssize_t n = ::send(to, ring.get() + at, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                written += std::uint64_t(n);
+                moved = true;
+            } else if (errno == EAGAIN) {
+                blocked = true;
+            } else {
+                failed = errno != EINTR;
+                moved = true;
+            }
+        }
+        if (moved)
+            continue;
+        // Neither side can go on: wait for data to read, for room to write what is due, or
+        // for the next piece to fall due.
+        auto wait = std::chrono::microseconds(100000);
+        if (due == written && !marks.empty())
+            wait = std::min(wait, std::chrono::duration_cast<std::chrono::microseconds>(marks.front().due - now) +
+                                      std::chrono::microseconds(1));
+        const bool reading = !ended && read - written < kHeld;
+        pollfd p[2] = {{reading ? from : -1, POLLIN, 0}, {blocked ? to : -1, POLLOUT, 0}};
+        const timespec ts{time_t(wait.count() / 1000000), long(wait.count() % 1000000) * 1000};
+        ::ppoll(p, 2, &ts, nullptr);
         if (p[1].revents & (POLLHUP | POLLERR))
             failed = true;
-        else if (p[1].revents & POLLOUT)
-            while (!held.empty() && held.front().due <= Clock::now()) {
-                const std::vector<char>& bytes = held.front().bytes;
-                const ssize_t n = ::send(to, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (n < 0) {
-                    failed = errno != EINTR && errno != EAGAIN;
-                    if (errno != EINTR)
-                        break;
-                    continue;
-                }
-                if ((written += std::size_t(n)) == bytes.size()) {
-                    heldBytes -= bytes.size();
-                    held.pop_front();
-                    written = 0;
-                }
-            }
     }
     ::shutdown(to, SHUT_WR);
     ::shutdown(from, SHUT_RD);

@@ -1,13 +1,14 @@
 // The grid's data side on a generated store of 100 000 goods rows of 25 columns: retrieval against
 // bare Qt SQL code and against the engine's own interface doing the same work, update against bare
 // Qt SQL code, on SQLite and on a PostgreSQL server when one is named, there also over a link
-// with 10 ms round trips; sorting 100 000 and 400 000 rows, memory against the raw data, and
-// opening a view on the rows (SQLite). `--benchmark_filter=Retrieve` runs the retrievals alone, in
-// a process that has held no grid before, as when a user first opens a sheet.
+// with 10 ms round trips (LinkBench.cpp); sorting 100 000 and 400 000 rows, memory against the raw
+// data, and opening a view on the rows (SQLite). `--benchmark_filter=Retrieve` runs the retrievals
+// alone, in a process that has held no grid before, as when a user first opens a sheet.
 // Build with -DBACKOFFICE_BENCH=ON and run bench/grid_bench [postgresql://...]; the last lines
-// sum the figures up. The export and import figures come from TransferBench.cpp.
+// sum the figures up, after the processor they ran on. The export and import figures come from
+// TransferBench.cpp.
+#include "LinkBench.h"
 #include "RawPostgres.h"
-#include "Relay.h"
 #include "Rounds.h"
 #include "StationsBench.h"
 #include "TransferBench.h"
@@ -43,9 +44,13 @@
 
 namespace {
 
+using rounds::gridContender;
 using rounds::inTurn;
 using rounds::median;
 using rounds::medianRatio;
+using rounds::readInRounds;
+using rounds::seconds;
+using rounds::timed;
 
 constexpr int kRows = 100000;
 constexpr int kSortRows = 400000;  // the larger store the sort is timed on besides
@@ -53,8 +58,6 @@ constexpr int kChanged = 10000;
 // Rounds of each comparison: the bare code and the grid run one after the other in each round,
 // so that both see the same load on the machine, and the medians are compared.
 constexpr int kRounds = 10;
-// Half the round trip of the distant server's link.
-constexpr auto kLinkDelay = std::chrono::microseconds(5000);
 
 const char* kGoods = R"j({
   "select": "SELECT sx#,tm,dl,z0,na,gg,cd,dw,hz,jj,dj,lsj,bp,xg,zjt,xgt,hw,thh,up,sx,xx,tr,ry,pp,bzt FROM jsptab",
@@ -108,12 +111,9 @@ Fixture* sqliteFixture = nullptr;
 Fixture* sortFixture = nullptr;
 Fixture* postgresFixture = nullptr;
 QString postgresAddress;  // the address of postgresFixture's schema
-std::unique_ptr<Relay> relay;
-Fixture* linkFixture = nullptr;  // postgresFixture's rows through the relay
 
 void dropSchema() {
-    if (linkFixture)
-        linkFixture->tx.disconnect();
+    linkbench::finish();
     if (!postgresFixture || postgresFixture->schema.isEmpty() || !postgresFixture->tx.connected())
         return;
     postgresFixture->tx.rollback();
@@ -223,36 +223,6 @@ void makePostgresFixture(const QString& server) {
     fill(*postgresFixture, postgresAddress);
 }
 
-// The PostgreSQL store over a link with 10 ms round trips, made on first use: a relay in this
-// process before the server's socket. Null when the server is not reached through a socket file.
-Fixture* distantFixture() {
-    if (linkFixture || !postgresFixture)
-        return linkFixture;
-    const QString socket = serverSocket(postgresAddress);
-    if (socket.isEmpty())
-        return nullptr;
-    relay = std::make_unique<Relay>(socket, kLinkDelay);
-    if (!relay->listening())
-        fail("relay", socket);
-    QUrl url(postgresAddress);
-    QUrlQuery query(url);
-    query.removeAllQueryItems(QStringLiteral("host"));
-    query.addQueryItem(QStringLiteral("host"), relay->folder());
-    url.setQuery(query);
-    url.setHost(QString());
-    linkFixture = new Fixture("PostgreSQL over the link");
-    if (!linkFixture->tx.connect(url.toString()))
-        fail("connect through the relay", linkFixture->tx.sqlerrtext);
-    linkFixture->def = postgresFixture->def;
-    return linkFixture;
-}
-
-double seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-
-
 // One comparison: the bare code's, the engine's own interface's (retrieval) and the grid's times
 // of each round, in milliseconds.
 struct Comparison {
@@ -322,49 +292,9 @@ long long rawSqlite(const QByteArray& sql, sqlite3* h) {
     return rows;
 }
 
-PGconn* postgresHandle(Fixture& f) {
-    const QVariant h = f.tx.database().driver()->handle();
-    if (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
-        return *static_cast<PGconn* const*>(h.constData());
-    return nullptr;
-}
-
 sqlite3* sqliteHandle(Fixture& f) {
     const QVariant h = f.tx.database().driver()->handle();
     return qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
-}
-
-// A contender of a round: it times itself into `into` and counts a wrong number of rows.
-std::function<void()> timed(std::vector<double>& into, bool& wrong, std::function<long long()> read) {
-    return [&into, &wrong, read = std::move(read)] {
-        const auto t0 = std::chrono::steady_clock::now();
-        wrong |= read() != kRows;
-        into.push_back(seconds(t0) * 1e3);
-    };
-}
-
-// The grid's retrieval, timed without making and dropping the grid.
-std::function<void()> gridContender(Fixture& f, std::vector<double>& into, bool& wrong) {
-    return [&f, &into, &wrong] {
-        grid::DataStore g;
-        g.setTransaction(&f.tx);
-        g.setDefinition(f.def);
-        const auto t0 = std::chrono::steady_clock::now();
-        wrong |= g.retrieve() != kRows;
-        into.push_back(seconds(t0) * 1e3);
-    };
-}
-
-// One round an iteration, the contenders taking turns at going first.
-void readInRounds(benchmark::State& state, const std::vector<std::function<void()>>& contenders, const bool& wrong) {
-    int round = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        inTurn(round++, contenders);
-        state.SetIterationTime(seconds(t0));
-        if (wrong)
-            state.SkipWithError("wrong row count");
-    }
 }
 
 // The bare Qt loop, the engine's own interface (on PostgreSQL each way libpq reads) and the grid,
@@ -374,17 +304,17 @@ void BM_Retrieve(benchmark::State& state, Fixture* f) {
     const QByteArray sql = f->tx.prepareText(f->def.select).sql.toUtf8();
     if (sqliteHandle(*f))
         c.raws.push_back({"sqlite3_step", {}});
-    if (postgresHandle(*f))
+    if (rawpg::handle(f->tx.database()))
         for (const rawpg::Way& way : rawpg::kWays)
             c.raws.push_back({way.name, {}});
     bool wrong = false;
-    std::vector<std::function<void()>> contenders{timed(c.bare, wrong, [f] { return bareRetrieve(*f); }),
-                                                  gridContender(*f, c.grid, wrong)};
+    std::vector<std::function<void()>> contenders{timed(c.bare, wrong, kRows, [f] { return bareRetrieve(*f); }),
+                                                  gridContender(f->tx, f->def, kRows, c.grid, wrong)};
     for (std::size_t i = 0; i < c.raws.size(); ++i) {
-        contenders.push_back(timed(c.raws[i].second, wrong, [f, sql, i] {
+        contenders.push_back(timed(c.raws[i].second, wrong, kRows, [f, sql, i] {
             if (sqlite3* h = sqliteHandle(*f))
                 return rawSqlite(sql, h);
-            return rawpg::kWays[i].read(postgresHandle(*f), sql);
+            return rawpg::kWays[i].read(rawpg::handle(f->tx.database()), sql);
         }));
     }
     readInRounds(state, contenders, wrong);
@@ -393,38 +323,6 @@ void BM_Retrieve(benchmark::State& state, Fixture* f) {
     state.counters["grid_ms"] = c.gridMs();
     state.counters["ratio"] = c.rawRatio();
     comparisons[std::string("retrieve/") + f->backend] = c;
-}
-
-double linkRoundTripMs = 0;
-
-// The same rows from the distant server: libpq streaming them in single-row mode, the fastest
-// way over a link with latency, against the grid.
-void BM_RetrieveOverSlowLink(benchmark::State& state) {
-    Fixture* f = distantFixture();
-    if (!f) {
-        state.SkipWithError("the server is not reached through a socket file");
-        return;
-    }
-    const QByteArray sql = f->tx.prepareText(f->def.select).sql.toUtf8();
-    // The link as the program meets it: the round trip of a statement that returns at once.
-    std::vector<double> trips;
-    for (int i = 0; i < 5; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        PQclear(PQexec(postgresHandle(*f), "select 1"));
-        trips.push_back(seconds(t0) * 1e3);
-    }
-    linkRoundTripMs = median(trips);
-    Comparison c;
-    c.raws.push_back({"single-row mode", {}});
-    bool wrong = false;
-    const std::vector<std::function<void()>> contenders{
-        timed(c.raws[0].second, wrong, [f, sql] { return rawpg::singleRows(postgresHandle(*f), sql); }),
-        gridContender(*f, c.grid, wrong)};
-    readInRounds(state, contenders, wrong);
-    state.counters["stream_ms"] = c.rawMs();
-    state.counters["grid_ms"] = c.gridMs();
-    state.counters["ratio"] = c.rawRatio();
-    comparisons["retrieve over the link/PostgreSQL"] = c;
 }
 
 // Both sides change the same two columns of the same 10 000 rows, with new values each round.
@@ -612,16 +510,20 @@ void printComparisons(const char* backend, double engineGoal) {
         }
         std::printf("\n");
     }
-    const auto l = comparisons.find(std::string("retrieve over the link/") + backend);
-    if (l != comparisons.end())
-        std::printf("%s retrieve over a link with %lld ms round trips: stream %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.2); "
-                    "a round trip measured %.1f ms\n",
-                    backend, static_cast<long long>(2 * kLinkDelay.count() / 1000), l->second.rawMs(), l->second.gridMs(),
-                    l->second.rawRatio(), linkRoundTripMs);
     const auto u = comparisons.find(std::string("update/") + backend);
     if (u != comparisons.end())
         std::printf("%s update of %d changed rows: bare prepared statements %.1f ms, grid %.1f ms, ratio %.2f (goal <= 1.5)\n",
                     backend, kChanged, u->second.bareMs(), u->second.gridMs(), u->second.ratio());
+}
+
+// The processor's model as the kernel names it.
+std::string processor() {
+    QFile f(QStringLiteral("/proc/cpuinfo"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("model name"))
+                return line.mid(line.indexOf(':') + 1).trimmed().toStdString();
+    return "unknown";
 }
 
 }  // namespace
@@ -651,8 +553,7 @@ int main(int argc, char** argv) {
     registerComparisons(&f);
     if (postgresFixture) {
         registerComparisons(postgresFixture);
-        benchmark::RegisterBenchmark("BM_RetrieveOverSlowLink/PostgreSQL", BM_RetrieveOverSlowLink)
-            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+        linkbench::registerBenchmarks(postgresAddress, postgresFixture->def, kRows, kRounds);
     }
     transferbench::registerBenchmarks([](grid::DataStore& g) {
         g.setTransaction(&fixture().tx);
@@ -663,13 +564,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&summary);
     benchmark::Shutdown();
     dropSchema();
-    relay.reset();
 
     auto at = [&](const char* name) { return summary.ms.count(name) ? summary.ms[name] : 0.0; };
     const double mb = 1024.0 * 1024.0;
-    std::printf("\n%d goods rows x 25 columns, raw data %.1f MB; medians of %d rounds\n", kRows, f.rawBytes / mb, kRounds);
+    std::printf("\nprocessor: %s\n", processor().c_str());
+    std::printf("%d goods rows x 25 columns, raw data %.1f MB; medians of %d rounds\n", kRows, f.rawBytes / mb, kRounds);
     printComparisons("SQLite", 1.6);
     printComparisons("PostgreSQL", 1.5);
+    linkbench::printSummary();
     for (auto [order, key] : {std::pair{kTextOrder, "a Chinese text and a number"}, std::pair{kNumberOrder, "three numbers"}}) {
         if (!sorts.count(order))
             continue;

@@ -268,31 +268,87 @@ bool command(PGconn* c, const char* sql) {
     return ok;
 }
 
+constexpr const char* kSavepoint = "savepoint backoffice_read";
+constexpr const char* kRelease = "release savepoint backoffice_read";
+
 void discardResults(PGconn* c) {
     while (PGresult* r = PQgetResult(c))
         PQclear(r);
 }
 
-// Reads a text value of a row into a field; bytes are unescaped into `scratch`.
-void readValue(const PGresult* r, int row, int col, Field::Kind kind, Field& f, std::vector<unsigned char*>& scratch) {
-    if (PQgetisnull(r, row, col)) {
+unsigned digitOf(char c) {
+    return unsigned(static_cast<unsigned char>(c)) - unsigned('0');
+}
+
+// The digits from p on appended to n, and where they end: wrapped beyond 19 digits, which the
+// callers do not take.
+std::uint64_t readDigits(const char*& p, std::uint64_t n = 0) {
+    for (unsigned d; (d = digitOf(*p)) < 10; ++p)
+        n = n * 10 + d;
+    return n;
+}
+
+// A whole number's text, as std::from_chars reads it: the forms of up to 18 digits the server
+// writes are read here, any other by from_chars. `v` ends with a NUL, as libpq ends every value.
+bool readWhole(const char* v, std::int64_t& out) {
+    const bool negative = *v == '-';
+    const char* p = v + negative;
+    const std::uint64_t n = readDigits(p);
+    const std::ptrdiff_t count = p - v - negative;
+    if (*p == '\0' && count > 0 && count <= 18) {
+        out = negative ? -std::int64_t(n) : std::int64_t(n);
+        return true;
+    }
+    return std::from_chars(v, v + std::strlen(v), out).ec == std::errc();
+}
+
+// A number's text, as std::from_chars reads it. Up to 15 digits with at most 22 after the point
+// (the numeric and decimal columns of the schema) the value is the digits as a whole number
+// divided by a power of ten: both are exact doubles and the division rounds once, to the double
+// nearest the decimal value, which is what from_chars returns. Other forms go to from_chars.
+bool readReal(const char* v, double& out) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = *v == '-';
+    const char* p = v + negative;
+    std::uint64_t n = readDigits(p);
+    const std::ptrdiff_t whole = p - v - negative;
+    std::ptrdiff_t fraction = 0;
+    bool point = false;
+    if (*p == '.' && whole > 0) {
+        const char* const first = ++p;
+        n = readDigits(p, n);
+        fraction = p - first;
+        point = true;
+    }
+    if (*p == '\0' && whole > 0 && whole + fraction <= 15 && (!point || fraction > 0)) {
+        const double x = double(n) / kTens[fraction];
+        out = negative ? -x : x;
+        return true;
+    }
+    return std::from_chars(v, v + std::strlen(v), out).ec == std::errc();
+}
+
+// Reads a value of a row into a field; bytes are unescaped into `scratch`. The server writes no
+// empty text for a number or a time, so only an empty value is asked whether it is null; and a
+// number's text is read to its end without asking its length. `utf8`: the server's texts are
+// well-formed UTF-8.
+void readValue(const PGresult* r, int row, int col, Field::Kind kind, bool utf8, Field& f, std::vector<unsigned char*>& scratch) {
+    const char* v = PQgetvalue(r, row, col);
+    if (*v == '\0' && PQgetisnull(r, row, col)) {
         f.kind = Field::Null;
         return;
     }
-    const char* v = PQgetvalue(r, row, col);
-    const int size = PQgetlength(r, row, col);
     f.kind = kind;
     f.text = v;
-    f.size = std::uint32_t(size);
     switch (kind) {
     case Field::Whole:
-        if (std::from_chars(v, v + size, f.whole).ec != std::errc())
-            f.kind = Field::Text;
-        break;
+        if (!readWhole(v, f.whole))
+            break;
+        return;
     case Field::Real:
-        if (std::from_chars(v, v + size, f.real).ec != std::errc())
-            f.kind = Field::Text;
-        break;
+        if (!readReal(v, f.real))
+            break;
+        return;
     case Field::Bool: f.whole = v[0] == 't'; break;
     case Field::Bytes: {
         std::size_t length = 0;
@@ -300,10 +356,77 @@ void readValue(const PGresult* r, int row, int col, Field::Kind kind, Field& f, 
         scratch.push_back(bytes);
         f.text = reinterpret_cast<const char*>(bytes);
         f.size = std::uint32_t(length);
-        break;
+        return;
     }
     default: break;
     }
+    // A text, or a number the reading did not take, which goes on as its text.
+    if (kind == Field::Whole || kind == Field::Real)
+        f.kind = Field::Text;
+    f.wellFormed = utf8;
+    f.size = std::uint32_t(PQgetlength(r, row, col));
+}
+
+// Whether every text the server hands over is well-formed UTF-8: it checks each text it takes
+// into a database kept in UTF-8 (unlike one kept as SQL_ASCII, which takes any bytes), and sends
+// them unconverted to a client reading UTF-8.
+bool sendsUtf8(PGconn* c) {
+    const char* server = PQparameterStatus(c, "server_encoding");
+    return server && qstrcmp(server, "UTF8") == 0 && PQclientEncoding(c) == pg_char_to_encoding("UTF8");
+}
+
+}  // namespace
+
+namespace {
+
+// The host variables' values as libpq takes them: texts, and the types the server is told.
+struct PostgresParams {
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+    std::vector<Oid> types;
+
+    explicit PostgresParams(const QVariantList& values) {
+        texts.reserve(values.size());
+        for (const QVariant& v : values) {
+            texts.push_back(isNull(v) ? QByteArray() : paramText(v));
+            pointers.push_back(isNull(v) ? nullptr : texts.back().constData());
+            // The server takes the type of a value from where it stands, except that a number
+            // with a fraction is a numeric wherever it stands, as SQLite compares it.
+            const bool fraction = v.typeId() == QMetaType::Double && v.toDouble() != std::trunc(v.toDouble());
+            types.push_back(fraction ? 1700 : 0);
+        }
+    }
+};
+
+// Back to one statement at a time, as the driver sends them, with whatever the pipeline still
+// holds taken first.
+void leavePipeline(PGconn* c) {
+    if (PQexitPipelineMode(c))
+        return;
+    // Something was left unsent or unread: whatever was sent is ended, so that the server answers it.
+    PQpipelineSync(c);
+    int nulls = 0;
+    while (!PQexitPipelineMode(c) && PQstatus(c) == CONNECTION_OK && nulls < 2) {
+        PGresult* r = PQgetResult(c);
+        nulls = r ? 0 : nulls + 1;
+        PQclear(r);
+    }
+}
+
+bool sendCommand(PGconn* c, const char* sql) {
+    return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+// Sends the statement; inside a transaction of the program, within a savepoint of its own, the
+// savepoint, the statement and its release sent together in one pipeline, so that the read
+// costs one round trip there as it does outside one.
+bool sendRead(PGconn* c, const QByteArray& sql, const PostgresParams& p, bool inside) {
+    const auto send = [&] {
+        return PQsendQueryParams(c, sql.constData(), int(p.pointers.size()), p.types.data(), p.pointers.data(), nullptr, nullptr, 0);
+    };
+    if (!inside)
+        return send();
+    return PQenterPipelineMode(c) && sendCommand(c, kSavepoint) && send() && sendCommand(c, kRelease) && PQpipelineSync(c);
 }
 
 }  // namespace
@@ -321,40 +444,40 @@ bool Transaction::readPostgres(const Statement& st, const Params& params, RowSin
     // refuse every later statement of the transaction, and its writes would be lost. Outside one
     // the statement is a transaction of its own, as the driver runs it.
     const bool inside = PQtransactionStatus(c) == PQTRANS_INTRANS;
-    const bool saved = inside && command(c, "savepoint backoffice_read");
-    bool ok = !inside || saved;
-    if (ok) {
-        const QVariantList values = boundValues(st, params);
-        std::vector<QByteArray> texts;
-        std::vector<const char*> pointers;
-        std::vector<Oid> types;
-        texts.reserve(values.size());
-        for (const QVariant& v : values) {
-            texts.push_back(isNull(v) ? QByteArray() : paramText(v));
-            pointers.push_back(isNull(v) ? nullptr : texts.back().constData());
-            // The server takes the type of a value from where it stands, except that a number
-            // with a fraction is a numeric wherever it stands, as SQLite compares it.
-            const bool fraction = v.typeId() == QMetaType::Double && v.toDouble() != std::trunc(v.toDouble());
-            types.push_back(fraction ? 1700 : 0);
-        }
-        const QByteArray text = numbered(st.sql);
-        // The rows come one at a time as the server sends them, in one round trip: libpq holds
-        // one row, never the whole result, and the socket holds back the server meanwhile.
-        ok = PQsendQueryParams(c, text.constData(), int(pointers.size()), types.data(), pointers.data(), nullptr, nullptr, 0);
-        if (ok)
-            PQsetSingleRowMode(c);
-    }
-    // Every result is taken, up to the end of the statement, so that nothing is left unread;
-    // the first failure is kept.
+    // The rows come one at a time as the server sends them, in one round trip: libpq holds
+    // one row, never the whole result, and the socket holds back the server meanwhile.
+    bool ok = sendRead(c, numbered(st.sql), PostgresParams(boundValues(st, params)), inside);
+    // Every result is taken, up to the end of the statement (of the pipeline inside a
+    // transaction), so that nothing is left unread; the first failure is kept.
     PGresult* failed = nullptr;
+    bool saved = false, released = false, streaming = false;
+    const bool utf8 = sendsUtf8(c);
     std::vector<Field::Kind> kinds;
     std::vector<Field> fields;
     std::vector<unsigned char*> scratch;
+    // Inside a transaction the results are the savepoint's, the statement's and the release's,
+    // each ended by a null, and the pipeline's end.
+    int step = inside ? 0 : 1, nulls = 0;
     while (ok) {
+        // The statement's rows come one at a time, from the first of its results on.
+        if (step == 1 && !streaming) {
+            PQsetSingleRowMode(c);
+            streaming = true;
+        }
         PGresult* r = PQgetResult(c);
-        if (!r)
-            break;
+        if (!r) {
+            // Outside the pipeline a null ends the statement; in it two in a row end all.
+            if (!inside || ++nulls > 1 || PQstatus(c) == CONNECTION_BAD)
+                break;
+            ++step;
+            continue;
+        }
+        nulls = 0;
         const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
         if ((status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) && !failed) {
             const int n = PQntuples(r), columns = PQnfields(r);
             if (kinds.empty()) {
@@ -364,23 +487,26 @@ bool Transaction::readPostgres(const Statement& st, const Params& params, RowSin
             }
             for (int row = 0; row < n; ++row) {
                 for (int i = 0; i < columns; ++i)
-                    readValue(r, row, i, kinds[i], fields[i], scratch);
+                    readValue(r, row, i, kinds[i], utf8, fields[i], scratch);
                 sink.row(fields.data(), columns);
                 for (unsigned char* b : scratch)
                     PQfreemem(b);
                 scratch.clear();
             }
             rows += n;
-        } else if (status != PGRES_COMMAND_OK && !failed) {
+        } else if (status == PGRES_COMMAND_OK) {
+            saved |= step == 0;
+            released |= step == 2;
+        } else if (status != PGRES_PIPELINE_ABORTED && !failed) {
             failed = r;
             continue;
         }
         PQclear(r);
     }
-    if (ok && !failed) {
-        if (!inside || command(c, "release savepoint backoffice_read"))
-            return true;
-    }
+    if (inside)
+        leavePipeline(c);
+    if (ok && !failed)
+        return true;
     // The driver's form of the server's message, with the SQLSTATE after it.
     const QString state = failed ? QString::fromLatin1(PQresultErrorField(failed, PG_DIAG_SQLSTATE)) : QString();
     QString text = QString::fromUtf8(failed ? PQresultErrorMessage(failed) : PQerrorMessage(c));
@@ -396,9 +522,10 @@ bool Transaction::readPostgres(const Statement& st, const Params& params, RowSin
         failLost();
         return false;
     }
-    if (saved)
+    // The release did not run after a refused statement: the savepoint undoes the statement alone.
+    if (saved && !released)
         command(c, PQtransactionStatus(c) == PQTRANS_INERROR ? "rollback to savepoint backoffice_read; release savepoint backoffice_read"
-                                                              : "release savepoint backoffice_read");
+                                                              : kRelease);
     fail(QString(), state.toInt(), text, classify(backend_, state.toInt(), state, text));
     state_.sqlstate = state;
     return false;

@@ -271,8 +271,51 @@ int parseTime(std::string_view utf8) {
     return t.isValid() ? t.msecsSinceStartOfDay() : -1;
 }
 
+namespace {
+
+// The day of a date of the Gregorian calendar from the year 1 on, as QDate counts it.
+std::int64_t julianDay(int y, int m, int d) {
+    const int a = (14 - m) / 12;
+    const std::int64_t year = y + 4800 - a;
+    const int month = m + 12 * a - 3;
+    return d + (153 * month + 2) / 5 + 365 * year + year / 4 - year / 100 + year / 400 - 32045;
+}
+
+int daysInMonth(int y, int m) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+// The server's usual form of a date-time, "yyyy-MM-dd HH:mm:ss" with at most three digits of a
+// fraction, which needs no rounding: read as readDateTime reads it, without building the date
+// from its parts. False for any other form, which readDateTime reads.
+bool readPlainServerDateTime(std::string_view s, QDate& date, int& msecsOfDay) {
+    if (s.size() < 19 || s.size() == 20 || s.size() > 23 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' ||
+        s[16] != ':' || (s.size() > 19 && s[19] != '.'))
+        return false;
+    unsigned wrong = 0;
+    const auto digit = [&](std::size_t i) {
+        const unsigned d = unsigned(static_cast<unsigned char>(s[i])) - unsigned('0');
+        wrong |= unsigned(d > 9);
+        return int(d);
+    };
+    const auto two = [&](std::size_t i) { return digit(i) * 10 + digit(i + 1); };
+    const int y = two(0) * 100 + two(2), mo = two(5), d = two(8), h = two(11), mi = two(14), sec = two(17);
+    int ms = 0;
+    for (std::size_t i = 20, scale = 100; i < s.size(); ++i, scale /= 10)
+        ms += digit(i) * int(scale);
+    if (wrong || y < 1 || mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || sec > 59)
+        return false;
+    date = QDate::fromJulianDay(julianDay(y, mo, d));
+    msecsOfDay = ((h * 60 + mi) * 60 + sec) * 1000 + ms;
+    return true;
+}
+
+}  // namespace
+
 bool parseServerDateTime(std::string_view text, QDate& date, int& msecsOfDay) {
-    return readDateTime(text, date, msecsOfDay, Fraction::RoundCarry);
+    return readPlainServerDateTime(text, date, msecsOfDay) || readDateTime(text, date, msecsOfDay, Fraction::RoundCarry);
 }
 
 int parseServerTime(std::string_view text) {

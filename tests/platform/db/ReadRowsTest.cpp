@@ -53,37 +53,62 @@ const char* kMany = "select i, 'a longer text so that the rows fill the buffers 
 // program or outside one: the failure is told, the transaction is as it was (its writes kept and
 // committed), and the connection takes the next statements, Qt's own too.
 TEST_P(ReadRowsTest, AFailedReadLeavesTheTransactionAndTheConnectionAsTheyWere) {
-    // SQLite refuses an unknown column before the first row; PostgreSQL divides by zero at row 3.
-    const QString failing = pg() ? QStringLiteral("select tzy, 1 / (tzy - 3) from tzygb order by tzy")
-                                 : QStringLiteral("select tzy, no_such_column from tzygb");
+    // Both refuse an unknown column before the first row; PostgreSQL also divides by zero at row 3.
+    QStringList failing = {QStringLiteral("select tzy, no_such_column from tzygb")};
+    if (pg())
+        failing << QStringLiteral("select tzy, 1 / (tzy - 3) from tzygb order by tzy");
     for (int i = 1; i <= 4; ++i)
         write(i, QStringLiteral("m%1").arg(i));
     ASSERT_EQ(t.commit(), Transaction::Success);
-    for (const bool inside : {true, false}) {
-        SCOPED_TRACE(inside ? "inside a transaction" : "outside one");
-        if (inside)
-            write(10, QStringLiteral("written before the read"));
-        Counter sink;
-        EXPECT_FALSE(t.readRows(failing, {}, sink));
-        EXPECT_EQ(t.sqlcode, Transaction::Error);
-        EXPECT_FALSE(t.sqlerrtext.isEmpty());
-        EXPECT_NE(t.failure(), db::Failure::ConnectionLost);
-        EXPECT_EQ(t.inTransaction(), inside);
-        EXPECT_EQ(qtValue(QStringLiteral("select count(*) from tzygb")).toInt(), inside ? 5 : 6);
-        if (inside) {
-            write(11, QStringLiteral("written after the read"));
-            ASSERT_EQ(t.commit(), Transaction::Success) << t.sqlerrtext.toStdString();
+    int written = 4;
+    for (const QString& statement : failing) {
+        for (const bool inside : {true, false}) {
+            SCOPED_TRACE(statement.toStdString() + (inside ? ", inside a transaction" : ", outside one"));
+            if (inside)
+                write(++written + 100, QStringLiteral("written before the read"));
+            Counter sink;
+            EXPECT_FALSE(t.readRows(statement, {}, sink));
+            EXPECT_EQ(t.sqlcode, Transaction::Error);
+            EXPECT_FALSE(t.sqlerrtext.isEmpty());
+            EXPECT_NE(t.failure(), db::Failure::ConnectionLost);
+            EXPECT_EQ(t.inTransaction(), inside);
+            EXPECT_EQ(qtValue(QStringLiteral("select count(*) from tzygb")).toInt(), written);
+            if (inside) {
+                write(++written + 100, QStringLiteral("written after the read"));
+                ASSERT_EQ(t.commit(), Transaction::Success) << t.sqlerrtext.toStdString();
+            }
+            Counter again;
+            EXPECT_TRUE(t.readRows(QStringLiteral("select tzy from tzygb order by tzy"), {}, again)) << t.sqlerrtext.toStdString();
+            EXPECT_EQ(again.rows, written);
+            EXPECT_FALSE(t.inTransaction());
         }
-        Counter again;
-        EXPECT_TRUE(t.readRows(QStringLiteral("select tzy from tzygb order by tzy"), {}, again)) << t.sqlerrtext.toStdString();
-        EXPECT_EQ(again.rows, 6);
-        EXPECT_FALSE(t.inTransaction());
     }
     if (pg()) {
         // Nothing of the reading stays on the server: no transaction, no savepoint to release.
         EXPECT_EQ(qtValue(QStringLiteral("select xact_start = query_start from pg_stat_activity where pid = pg_backend_pid()")).toBool(),
                   true);
     }
+}
+
+// A read inside a transaction of the program sees the transaction's own writes, takes its host
+// variables, and leaves the transaction open with them, to be committed.
+TEST_P(ReadRowsTest, AReadInsideATransactionSeesItsWritesAndKeepsItOpen) {
+    for (int i = 1; i <= 5; ++i)
+        write(i, QStringLiteral("m%1").arg(i));
+    ASSERT_TRUE(t.inTransaction());
+    Counter sink;
+    EXPECT_TRUE(t.readRows(QStringLiteral("select tzy from tzygb where tzy > :low and tz <> :text order by tzy"),
+                           {{"low", 2}, {"text", QStringLiteral("m4")}}, sink))
+        << t.sqlerrtext.toStdString();
+    EXPECT_EQ(sink.rows, 2);
+    EXPECT_EQ(sink.last, 5);
+    EXPECT_TRUE(t.inTransaction());
+    ASSERT_EQ(t.commit(), Transaction::Success) << t.sqlerrtext.toStdString();
+    Transaction other{QStringLiteral("other")};
+    ASSERT_TRUE(other.connect(fresh.target())) << other.sqlerrtext.toStdString();
+    QVariant count;
+    ASSERT_EQ(other.selectValue(QStringLiteral("select count(*) from tzygb"), {}, count), Transaction::Success);
+    EXPECT_EQ(count.toInt(), 5);
 }
 
 // The session's settings are the program's: a reading changes none of them, inside a transaction
