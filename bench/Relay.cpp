@@ -93,11 +93,15 @@ void Relay::pump(int from, int to, std::shared_ptr<std::atomic<int>> left) {
         std::uint64_t end;
     };
     std::deque<Mark> marks;
-    // Taken as it is filled: a connection that carries little never touches most of it.
+    // Taken as it is filled: a link that holds little never touches most of it.
     const std::unique_ptr<char[]> ring(new char[kHeld]);
     std::uint64_t read = 0, due = 0, written = 0;
     bool ended = false, failed = false;
     while (!stop_ && !failed && !(ended && written == read)) {
+        // All that was read is written: the next data goes to the start of the ring again, to
+        // memory that is already in the cache.
+        if (written == read)
+            read = due = written = 0;
         bool moved = false;
         if (!ended && read - written < kHeld) {
             const std::size_t at = std::size_t(read % kHeld);

@@ -130,8 +130,13 @@ private:
         T& operator[](std::uint32_t i) { return blocks_[i >> kShift][i & (kSize - 1)]; }
         const T& operator[](std::uint32_t i) const { return blocks_[i >> kShift][i & (kSize - 1)]; }
         void addBlock(StoreMemory& memory, T fill) {
-            T* block = static_cast<T*>(memory.take(kSize * sizeof(T)));
-            std::uninitialized_fill_n(block, kSize, fill);
+            T* block;
+            if (fill == T(0)) {
+                block = static_cast<T*>(memory.takeZeroed(kSize * sizeof(T)));
+            } else {
+                block = static_cast<T*>(memory.take(kSize * sizeof(T)));
+                std::uninitialized_fill_n(block, kSize, fill);
+            }
             blocks_.push_back(block);
         }
         // The blocks are given back with the store's memory.

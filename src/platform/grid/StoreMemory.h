@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace grid {
@@ -34,6 +35,17 @@ public:
             }
         }
         return takeFromNext(n);
+    }
+
+    // take() of `n` bytes that hold zeros. A chunk mapped from the system comes zeroed: what was
+    // never handed out of it is not written again, so that a new grid's columns cost no pass of
+    // their own over memory that the kernel has just cleared.
+    void* takeZeroed(std::size_t n) {
+        char* const p = static_cast<char*>(take(n));
+        const Chunk& c = chunks_[inUse_ - 1];
+        if (!c.mapped || std::size_t(p - c.base) < c.touched)
+            std::memset(p, 0, n);
+        return p;
     }
 
     // How far the memory is taken, to give back everything taken after it.
