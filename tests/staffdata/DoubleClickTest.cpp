@@ -83,6 +83,43 @@ TEST_P(DoubleClickTest, TheSupervisorOpensTheResponsibilitiesOfTheColumnDoubleCl
     }
 }
 
+// A person often clicks a cell first and double clicks it later: the first press of the double
+// click then lands on the open editor, and on a list drops its list.
+TEST_P(DoubleClickTest, ACellClickedFirstOpensTheResponsibilitiesWithNoListLeftDropped) {
+    staff(2, QStringLiteral("李秀英"), 21, 107);
+    staff(3, QStringLiteral("王海涛"));
+    exec(QStringLiteral("update jygtab set ysn = 2 where yx# = 3"));
+    exec(QStringLiteral("insert into jqxtab (q#, qm, st) values (3, '营业员', 0), (7, '收银', 0)"));
+    static QList<int> kinds;
+    ui::registerWindow(QStringLiteral("w_hszsl"), [](const QString&, ui::Message&, QWidget* parent) {
+        kinds << g().g_au;
+        return new QWidget(parent);
+    });
+    g().g_szg = 1;
+    const struct {
+        const char* column;
+        int kind;
+    } cases[] = {{"xm", 1}, {"ysn", 2}, {"gw_", 4}, {"c_5", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        kinds.clear();
+        auto sheet = openHeard<w_6_yg>("t_heard_6_yg", 5);
+        ASSERT_TRUE(sheet);
+        const long long row = rowOf(*sheet, 2);
+        const QPoint cell = pointer::at(*sheet->dw_1_view, QString::fromLatin1(c.column), row);
+        pointer::through::click(sheet->dw_1_view, cell);
+        ASSERT_TRUE(sheet->dw_1_view->editor());
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        pointer::through::doubleClick(sheet->dw_1_view, cell);
+        EXPECT_EQ(heard(sheet), QStringList{at(row, c.column)});
+        EXPECT_EQ(kinds, QList<int>{c.kind});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(sheet->dw_1_view->editor(), nullptr);
+        EXPECT_FALSE(sheet->hasChanges());
+        EXPECT_TRUE(boxes().isEmpty());
+    }
+}
+
 TEST_P(DoubleClickTest, TheMonthlyRatioIsComputedWhereverTheRowIsDoubleClicked) {
     const QDateTime june(QDate(2024, 6, 1), QTime(0, 0));
     exec(QStringLiteral("insert into yblb (bly, sfl) values (:m, 0.8)"), {{"m", june}});
