@@ -1,6 +1,7 @@
 #include "platform/grid/ColumnType.h"
 
 #include "platform/text/Cp936.h"
+#include "platform/text/Format.h"
 #include "platform/text/Number.h"
 
 #include <QDateTime>
@@ -355,6 +356,7 @@ bool ColumnType::read(QStringView typed, int byteLimit, TextValue& out, QString*
     case Real:
         if (!text::readNumber(t, out.number))
             return refuse(QStringLiteral("不是数字"));
+        out.number = held(out.number);
         break;
     case Date:
         out.date = parseDate(t);
@@ -409,7 +411,7 @@ QVariant ColumnType::fromTextLenient(const QString& typed) const {
     case Int32: return int(text::toLong(typed));
     case Int64: return text::toLongLong(typed);
     case Decimal:
-    case Real: return text::toDouble(typed);
+    case Real: return held(text::toDouble(typed));
     default: return {};
     }
 }
@@ -457,7 +459,7 @@ bool ColumnType::fromValue(const QVariant& value, QVariant& out) const {
         const double d = value.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             return false;
-        out = d;
+        out = held(d);
         return true;
     }
     case Text:
@@ -483,6 +485,10 @@ bool ColumnType::fromValue(const QVariant& value, QVariant& out) const {
         return false;
     }
     return false;
+}
+
+double ColumnType::held(double value) const {
+    return kind_ == Decimal ? text::roundDecimals(value, scale_) : value;
 }
 
 QString ColumnType::toText(const QVariant& value) const {
