@@ -9,11 +9,10 @@
 #include "support/SheetFrame.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
+#include "support/WindowInput.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QTableView>
-#include <QTest>
 #include <gtest/gtest.h>
 
 class MessageListTest : public testdb::Fixture {
@@ -152,11 +151,10 @@ TEST_P(MessageListTest, ItsCellsTakeNoTyping) {
     const long long row = rowOf(*s, QStringLiteral("开会"));
     for (const char* column : {"tz", "tzb", "fxr"}) {
         SCOPED_TRACE(column);
-        const QPoint cell = pointer::at(*s->dw_1_view, QString::fromLatin1(column), row);
-        pointer::through::click(s->dw_1_view, cell);
+        real::click(s->dw_1_view, real::cell(s->dw_1_view, row, QString::fromLatin1(column)));
         EXPECT_EQ(s->dw_1_view->editor(), nullptr);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12xyz"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        real::type(s->dw_1_view, QStringLiteral("12xyz"));
+        real::key(s->dw_1_view, Qt::Key_Return);
     }
     EXPECT_EQ(s->dw_1->item(row, QStringLiteral("tz")).toString(), QStringLiteral("开会"));
     EXPECT_EQ(s->dw_1->item(row, QStringLiteral("tzb")).toInt(), 0);
@@ -164,7 +162,7 @@ TEST_P(MessageListTest, ItsCellsTakeNoTyping) {
     EXPECT_EQ(s->dw_1->modifiedCount(), 0);
 
     ui->answerWindow(QStringLiteral("0"));
-    pointer::through::doubleClick(s->dw_1_view, pointer::at(*s->dw_1_view, QStringLiteral("tz"), row));
+    real::doubleClick(s->dw_1_view, real::cell(s->dw_1_view, row, QStringLiteral("tz")));
     QStringList opened;
     for (const auto& call : ui->calls())
         if (call.kind == ui::ScriptedService::Kind::Window)

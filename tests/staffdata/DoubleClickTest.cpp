@@ -6,6 +6,7 @@
 #include "platform/gridview/GridView.h"
 #include "platform/ui/Service.h"
 #include "sheet/GridInput.h"
+#include "support/WindowInput.h"
 #include "staffdata/w_15_zd.h"
 #include "staffdata/w_yblb.h"
 
@@ -106,11 +107,11 @@ TEST_P(DoubleClickTest, ACellClickedFirstOpensTheResponsibilitiesWithNoListLeftD
         auto sheet = openHeard<w_6_yg>("t_heard_6_yg", 5);
         ASSERT_TRUE(sheet);
         const long long row = rowOf(*sheet, 2);
-        const QPoint cell = pointer::at(*sheet->dw_1_view, QString::fromLatin1(c.column), row);
-        pointer::through::click(sheet->dw_1_view, cell);
+        const QPoint cell = real::cell(sheet->dw_1_view, row, QString::fromLatin1(c.column));
+        real::click(sheet->dw_1_view, cell);
         ASSERT_TRUE(sheet->dw_1_view->editor());
         ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
-        pointer::through::doubleClick(sheet->dw_1_view, cell);
+        real::doubleClick(sheet->dw_1_view, cell);
         EXPECT_EQ(heard(sheet), QStringList{at(row, c.column)});
         EXPECT_EQ(kinds, QList<int>{c.kind});
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);

@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QPointer>
 #include <QTest>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 // Mouse gestures as the window system delivers them: each press goes to the widget under the
@@ -64,43 +63,6 @@ inline QWidget* rightClick(QWidget* inWindow, const QPoint& global, Qt::Keyboard
         QTest::mouseRelease(target, Qt::RightButton, modifiers, target->mapFromGlobal(global));
     return took;
 }
-
-// The same gestures through the window, as the window system delivers them: Qt finds the widget
-// under the pointer for each event, makes a double click of the second press, and gives every
-// event to a list or menu while one is up, wherever the pointer is.
-namespace through {
-
-// The offscreen test platform activates the window of a list that drops only once the gesture is
-// over, when the list has closed again, and leaves no window active. A window system gives the
-// activation back to the window the list dropped from.
-inline void activationGivenBack(const QPointer<QWidget>& window) {
-    QCoreApplication::processEvents();
-    if (!QApplication::activeWindow() && window && window->isVisible())
-        QApplication::setActiveWindow(window);
-}
-
-inline QWindow* windowOf(QWidget* inWindow) {
-    QWindow* w = inWindow->window()->windowHandle();
-    EXPECT_TRUE(w) << "the window is not shown";
-    return w;
-}
-
-inline void click(QWidget* inWindow, const QPoint& global, Qt::MouseButton button = Qt::LeftButton,
-                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QPointer<QWidget> window = inWindow->window();
-    if (QWindow* w = windowOf(inWindow))
-        QTest::mouseClick(w, button, modifiers, w->mapFromGlobal(global));
-    activationGivenBack(window);
-}
-
-inline void doubleClick(QWidget* inWindow, const QPoint& global, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QPointer<QWidget> window = inWindow->window();
-    if (QWindow* w = windowOf(inWindow))
-        QTest::mouseDClick(w, Qt::LeftButton, modifiers, w->mapFromGlobal(global));
-    activationGivenBack(window);
-}
-
-}  // namespace through
 
 // The middle of a grid object on the screen: a cell of a data row, or with row 0 a header text.
 inline QPoint at(const grid::GridView& view, const QString& object, long long row) {

@@ -5,6 +5,7 @@
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
 #include "support/Pointer.h"
+#include "support/WindowInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -156,11 +157,11 @@ TEST_F(GridGestureTest, ADoubleClickOnAnOpenEditorIsTheGridsAndLeavesNoListDropp
             SCOPED_TRACE(std::string(column) + (handlerTakesFocus ? " with a window opened" : ""));
             window.onDoubleClick = handlerTakesFocus ? std::function<void()>([this] { other->setFocus(); }) : nullptr;
             view->setFocus();
-            pointer::through::click(view, at(column, 2));
+            real::click(view, real::cell(view, 2, QString::fromLatin1(column)));
             ASSERT_TRUE(view->editor());
             ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
             window.log.clear();
-            pointer::through::doubleClick(view, at(column, 2));
+            real::doubleClick(view, real::cell(view, 2, QString::fromLatin1(column)));
             EXPECT_EQ(window.of("doubleclicked"), QStringList{QStringLiteral("doubleclicked 2 %1").arg(column)});
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
             EXPECT_EQ(store.item(2, QStringLiteral("gw_")).toInt(), 7);
