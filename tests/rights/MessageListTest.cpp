@@ -9,6 +9,7 @@
 #include "support/SheetFrame.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
+#include "support/WindowInput.h"
 
 #include <QLabel>
 #include <QTableView>
@@ -109,8 +110,8 @@ TEST_P(MessageListTest, DoubleClickingATextOpensItAndMarksItRead) {
     }
 }
 
-// As a person does it: the first press puts the text's editor under the pointer, which then takes
-// the rest of the double click.
+// As a person does it, each event to the widget under the pointer: the list opens no editor, so
+// the cell itself takes the whole double click.
 TEST_P(MessageListTest, ADoubleClickMadeWithTheMouseOpensTheTextUnderIt) {
     sheet::registerSheet<gridinput::Heard<w_tzygb>>(QStringLiteral("t_heard_tzygb"));
     frame->resize(1600, 600);
@@ -130,13 +131,43 @@ TEST_P(MessageListTest, ADoubleClickMadeWithTheMouseOpensTheTextUnderIt) {
         if (opens)
             ui->answerWindow(QStringLiteral("0"));
         QWidget* took = gridinput::doubleClick(*s, QString::fromLatin1(column), row);
-        EXPECT_NE(took, s->dw_1_view->table()->viewport());
+        EXPECT_EQ(took, s->dw_1_view->table()->viewport());
         EXPECT_EQ(static_cast<gridinput::Heard<w_tzygb>*>(s.get())->doubleClicks,
                   QStringList{QStringLiteral("%1 %2").arg(row).arg(QLatin1String(column))});
         EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), opens ? 1 : 0);
         EXPECT_EQ(readMarks().first(), opens ? QStringLiteral("2:1") : QStringLiteral("2:0"));
         EXPECT_EQ(s->dw_1->item(row, QStringLiteral("tzb")).toInt(), opens ? 1 : 0);
     }
+}
+
+// The list never writes its messages: what is typed over a text goes nowhere, and the double
+// click shows the message as it is stored.
+TEST_P(MessageListTest, ItsCellsTakeNoTyping) {
+    frame->resize(1600, 600);
+    frame->show();
+    auto s = openList();
+    ASSERT_TRUE(s);
+    gridinput::show(*s);
+    const long long row = rowOf(*s, QStringLiteral("开会"));
+    for (const char* column : {"tz", "tzb", "fxr"}) {
+        SCOPED_TRACE(column);
+        real::click(s->dw_1_view, real::cell(s->dw_1_view, row, QString::fromLatin1(column)));
+        EXPECT_EQ(s->dw_1_view->editor(), nullptr);
+        real::type(s->dw_1_view, QStringLiteral("12xyz"));
+        real::key(s->dw_1_view, Qt::Key_Return);
+    }
+    EXPECT_EQ(s->dw_1->item(row, QStringLiteral("tz")).toString(), QStringLiteral("开会"));
+    EXPECT_EQ(s->dw_1->item(row, QStringLiteral("tzb")).toInt(), 0);
+    EXPECT_EQ(s->dw_1->item(row, QStringLiteral("fxr")).toInt(), 1);
+    EXPECT_EQ(s->dw_1->modifiedCount(), 0);
+
+    ui->answerWindow(QStringLiteral("0"));
+    real::doubleClick(s->dw_1_view, real::cell(s->dw_1_view, row, QStringLiteral("tz")));
+    QStringList opened;
+    for (const auto& call : ui->calls())
+        if (call.kind == ui::ScriptedService::Kind::Window)
+            opened << call.name + QLatin1Char('/') + call.parm.stringparm;
+    EXPECT_EQ(opened, QStringList{QStringLiteral("ws_httk/阅读短信,开会")});
 }
 
 TEST_P(MessageListTest, ClosingAsksNothingAndTheEditCommandsAreOff) {

@@ -6,6 +6,7 @@
 #include "platform/gridview/GridView.h"
 #include "platform/ui/Service.h"
 #include "sheet/GridInput.h"
+#include "support/WindowInput.h"
 #include "staffdata/w_15_zd.h"
 #include "staffdata/w_yblb.h"
 
@@ -79,6 +80,43 @@ TEST_P(DoubleClickTest, TheSupervisorOpensTheResponsibilitiesOfTheColumnDoubleCl
         EXPECT_EQ(employees, QList<long>{2});
         // The responsibilities are in front; the staff sheet has no editor open behind them.
         EXPECT_EQ(sheet->dw_1_view->editor(), nullptr);
+        EXPECT_TRUE(boxes().isEmpty());
+    }
+}
+
+// A person often clicks a cell first and double clicks it later: the first press of the double
+// click then lands on the open editor, and on a list drops its list.
+TEST_P(DoubleClickTest, ACellClickedFirstOpensTheResponsibilitiesWithNoListLeftDropped) {
+    staff(2, QStringLiteral("李秀英"), 21, 107);
+    staff(3, QStringLiteral("王海涛"));
+    exec(QStringLiteral("update jygtab set ysn = 2 where yx# = 3"));
+    exec(QStringLiteral("insert into jqxtab (q#, qm, st) values (3, '营业员', 0), (7, '收银', 0)"));
+    static QList<int> kinds;
+    ui::registerWindow(QStringLiteral("w_hszsl"), [](const QString&, ui::Message&, QWidget* parent) {
+        kinds << g().g_au;
+        return new QWidget(parent);
+    });
+    g().g_szg = 1;
+    const struct {
+        const char* column;
+        int kind;
+    } cases[] = {{"xm", 1}, {"ysn", 2}, {"gw_", 4}, {"c_5", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        kinds.clear();
+        auto sheet = openHeard<w_6_yg>("t_heard_6_yg", 5);
+        ASSERT_TRUE(sheet);
+        const long long row = rowOf(*sheet, 2);
+        const QPoint cell = real::cell(sheet->dw_1_view, row, QString::fromLatin1(c.column));
+        real::click(sheet->dw_1_view, cell);
+        ASSERT_TRUE(sheet->dw_1_view->editor());
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        real::doubleClick(sheet->dw_1_view, cell);
+        EXPECT_EQ(heard(sheet), QStringList{at(row, c.column)});
+        EXPECT_EQ(kinds, QList<int>{c.kind});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(sheet->dw_1_view->editor(), nullptr);
+        EXPECT_FALSE(sheet->hasChanges());
         EXPECT_TRUE(boxes().isEmpty());
     }
 }

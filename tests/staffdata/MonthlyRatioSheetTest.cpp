@@ -2,6 +2,8 @@
 // what it keeps of the staff sheet.
 #include "StaffFixture.h"
 
+#include "platform/gridview/GridView.h"
+#include "sheet/GridInput.h"
 #include "staffdata/w_yblb.h"
 
 namespace {
@@ -103,6 +105,29 @@ TEST_P(MonthlyRatioSheetTest, TheComputedRatioIsStoredOnlyBySaving) {
     clickMenu("m_save");
     EXPECT_DOUBLE_EQ(ratio(kJune).toDouble(), 0.25);
     EXPECT_DOUBLE_EQ(ratio(QDateTime(QDate(2024, 5, 1), QTime(0, 0))).toDouble(), 0.5);
+}
+
+// The ratio is a decimal of six places: computed or typed, it is edited and stored so, on every
+// backend.
+TEST_P(MonthlyRatioSheetTest, TheRatioKeepsItsSixPlaces) {
+    sale("2024-06-01 00:00:00.000", 1001, 50);
+    sale("2024-06-01 00:00:00.000", 1002, 100);
+    frame->resize(1200, 600);
+    frame->show();
+    auto sheet = openRatios();
+    gridinput::show(*sheet);
+    const long long row = june(*sheet);
+    gridinput::doubleClick(*sheet, QStringLiteral("sfl"), row);
+    EXPECT_EQ(sheet->dw_1_view->editText(), QStringLiteral("0.333333"));
+    clickMenu("m_save");
+    EXPECT_EQ(ratio(kJune).toDouble(), 0.333333);
+
+    grid::DataStore& dw = *sheet->dw_1;
+    const long long may = row == 1 ? 2 : 1;
+    EXPECT_EQ(dw.acceptText(may, dw.column(QStringLiteral("sfl")), QStringLiteral("0.1234565")), 1);
+    clickMenu("m_save");
+    EXPECT_EQ(ratio(QDateTime(QDate(2024, 5, 1), QTime(0, 0))).toDouble(), 0.123457);
+    EXPECT_TRUE(ui->boxes().isEmpty());
 }
 
 TEST_P(MonthlyRatioSheetTest, AFailedSumLeavesTheRatioAndSaysSo) {

@@ -2,6 +2,8 @@
 #include "platform/grid/DataStore.h"
 #include "platform/gridview/GridView.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 #include <QWidget>
@@ -16,6 +18,15 @@ namespace real {
 inline QPoint inWindow(const QWidget* w, QPoint at) { return w->mapTo(w->window(), at); }
 inline QPoint middle(const QWidget* w) { return w->rect().center(); }
 
+// The offscreen test platform activates the window of a list that a press drops only once the
+// gesture is over, when the list may have closed again, and then leaves no window active. A
+// window system gives the activation back to the window the list dropped from.
+inline void activationGivenBack(const QPointer<QWidget>& window) {
+    QCoreApplication::processEvents();
+    if (!QApplication::activeWindow() && window && window->isVisible())
+        QApplication::setActiveWindow(window);
+}
+
 inline void press(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mousePress(w->window()->windowHandle(), button, Qt::NoModifier, inWindow(w, at));
 }
@@ -24,11 +35,15 @@ inline void release(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::Le
 }
 inline void click(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
                   Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::mouseClick(w->window()->windowHandle(), button, modifiers, inWindow(w, at));
+    const QPointer<QWidget> window = w->window();
+    QTest::mouseClick(window->windowHandle(), button, modifiers, inWindow(w, at));
+    activationGivenBack(window);
 }
 inline void click(const QWidget* w) { click(w, middle(w)); }
 inline void doubleClick(const QWidget* w, QPoint at) {
-    QTest::mouseDClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow(w, at));
+    const QPointer<QWidget> window = w->window();
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow(w, at));
+    activationGivenBack(window);
 }
 
 // The middle of a grid cell (in the grid's first column unless one is named), in the view's pixels.

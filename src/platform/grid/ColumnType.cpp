@@ -1,6 +1,7 @@
 #include "platform/grid/ColumnType.h"
 
 #include "platform/text/Cp936.h"
+#include "platform/text/Format.h"
 #include "platform/text/Number.h"
 
 #include <QDateTime>
@@ -398,6 +399,7 @@ bool ColumnType::read(QStringView typed, int byteLimit, TextValue& out, QString*
     case Real:
         if (!text::readNumber(t, out.number))
             return refuse(QStringLiteral("不是数字"));
+        out.number = held(out.number);
         break;
     case Date:
         out.date = parseDate(t);
@@ -452,7 +454,7 @@ QVariant ColumnType::fromTextLenient(const QString& typed) const {
     case Int32: return int(text::toLong(typed));
     case Int64: return text::toLongLong(typed);
     case Decimal:
-    case Real: return text::toDouble(typed);
+    case Real: return held(text::toDouble(typed));
     default: return {};
     }
 }
@@ -500,7 +502,7 @@ bool ColumnType::fromValue(const QVariant& value, QVariant& out) const {
         const double d = value.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             return false;
-        out = d;
+        out = held(d);
         return true;
     }
     case Text:
@@ -526,6 +528,10 @@ bool ColumnType::fromValue(const QVariant& value, QVariant& out) const {
         return false;
     }
     return false;
+}
+
+double ColumnType::held(double value) const {
+    return kind_ == Decimal ? text::roundDecimals(value, scale_) : value;
 }
 
 QString ColumnType::toText(const QVariant& value) const {

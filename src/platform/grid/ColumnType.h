@@ -59,6 +59,10 @@ public:
     bool fromValue(const QVariant& value, QVariant& out) const;
     // The plain text of a value, as export writes it and typed text compares with it.
     QString toText(const QVariant& value) const;
+    // A number as a column of this type holds it: a decimal rounded to its places as the
+    // database's numeric rounds (half away from zero), so that a value typed, computed, set by a
+    // script or imported is the same on every backend and shows as it is stored.
+    double held(double value) const;
 
 private:
     Kind kind_ = Text;

@@ -27,6 +27,10 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         box->setFrame(false);
         for (const EditStyle::Entry& e : model_.choices(col))
             box->addItem(e.display, c.type.toText(e.data));
+        // The list drops on a press, in a window of its own that then takes the rest of a double
+        // click: the hook hears it there too.
+        box->view()->viewport()->installEventFilter(const_cast<GridDelegate*>(this));
+        box->view()->window()->installEventFilter(const_cast<GridDelegate*>(this));
         editor = box;
     } else {
         auto* line = new QLineEdit(parent);
@@ -81,7 +85,20 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
 }
 
+QComboBox* GridDelegate::listOwner(const QObject* object) {
+    const auto* w = qobject_cast<const QWidget*>(object);
+    if (!w || w->window()->windowType() != Qt::Popup)
+        return nullptr;
+    auto* box = qobject_cast<QComboBox*>(w->window()->parentWidget());
+    return box && box->view()->window() == w->window() ? box : nullptr;
+}
+
 bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
+    if (QComboBox* box = listOwner(object)) {
+        // In the dropped list only a double click is the grid's; presses there choose.
+        return event->type() == QEvent::MouseButtonDblClick && mouseHook_ &&
+               mouseHook_(box, static_cast<QMouseEvent*>(event));
+    }
     auto* editor = qobject_cast<QWidget*>(object);
     switch (event->type()) {
     case QEvent::KeyPress:

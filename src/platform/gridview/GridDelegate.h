@@ -2,6 +2,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+class QComboBox;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -20,8 +21,9 @@ public:
     // A key pressed in an editor; true when the key is used up and the editor must not see it.
     using KeyHook = std::function<bool(QWidget* editor, QKeyEvent* event)>;
     using EditorHook = std::function<void(QWidget* editor, const QModelIndex& index)>;
-    // A mouse press or double click that reached an editor; true when it is used up and the editor
-    // must not see it.
+    // A mouse press or double click that reached an editor, or a double click that reached the
+    // dropped list of a list editor (given with the editor); true when it is used up and the
+    // editor must not see it.
     using MouseHook = std::function<bool(QWidget* editor, QMouseEvent* event)>;
     // The text an editor shows for a cell: the pending typed text, else the cell's value.
     using TextSource = std::function<QString(const QModelIndex& index)>;
@@ -45,6 +47,9 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    // The list editor whose dropped list the object is part of; null for anything else.
+    static QComboBox* listOwner(const QObject* object);
+
     const GridModel& model_;
     KeyHook keyHook_;
     EditorHook editorHook_;

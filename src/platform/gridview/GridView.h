@@ -38,7 +38,8 @@ class NUpModel;
 //
 // While the grid has the focus, the current cell's editor is open when the cell takes typed text.
 // Clicks are the grid's wherever they land, on a cell or in its editor: a double click raises the
-// window's event once with the cell under the pointer, a right click raises rbuttonDown instead of
+// window's event once with the cell under the pointer (also when its first press dropped the list
+// of the cell's editor, which is then closed again), a right click raises rbuttonDown instead of
 // the editor's own menu. A press and release on a header is a click only when it neither moved
 // nor resized a column; like a click on another row it first takes the typed text into its row.
 //

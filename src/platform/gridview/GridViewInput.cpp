@@ -7,6 +7,7 @@
 #include "platform/ui/Keys.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -360,7 +361,8 @@ bool GridView::editorMouse(QWidget* editor, QMouseEvent* event) {
     const bool right = event->type() == QEvent::MouseButtonPress && event->button() == Qt::RightButton;
     if (!table || (!dbl && !right))
         return false;
-    PointerEvent p = pointerIn(table, editor->mapTo(table->viewport(), event->position().toPoint()));
+    // From the global position: the event may come from the editor's dropped list.
+    PointerEvent p = pointerIn(table, table->viewport()->mapFromGlobal(event->globalPosition().toPoint()));
     p.modifiers = event->modifiers();
     pointer_ = p;
     QPointer<QWidget> alive(editor);
@@ -368,8 +370,11 @@ bool GridView::editorMouse(QWidget* editor, QMouseEvent* event) {
         raise([&](ViewEvents& e) { e.rbuttonDown(*this, p); });
         return true;
     }
-    // The first press of the double click opened the editor under the pointer, so the rest of
-    // the double click lands here; it is the grid's all the same.
+    // The first press of the double click opened the editor under the pointer, or dropped the
+    // list of the one open there, so the rest of the double click lands in it; it is the grid's
+    // all the same: a list that dropped is closed before the window hears of it.
+    if (auto* box = qobject_cast<QComboBox*>(editor); box && box->view()->isVisible())
+        box->hidePopup();
     if (!raise([&](ViewEvents& e) { e.doubleClicked(*this, p); }) || !alive || alive != editor_)
         return true;
     // A handler that opened a window took the focus with it: nothing of the double click may go

@@ -434,6 +434,22 @@ QString formatNumber(double value, const QString& mask) {
     return formatDecimal(fromDouble(value), mask);
 }
 
+double roundDecimals(double value, int places) {
+    if (!std::isfinite(value) || places < 0 || std::abs(value) >= 1e15)
+        return value;
+    // A value that is already the double nearest to a number of so many decimals is asked
+    // without text: an import asks it of every value it reads.
+    if (places <= 15) {
+        const double scale = std::pow(10.0, places);
+        const double scaled = std::round(value * scale);
+        if (std::abs(scaled) < 9e15 && scaled / scale == value)
+            return value;
+    }
+    Decimal d = fromDouble(value);
+    round(d, places);
+    return plain(d).toDouble();
+}
+
 QString formatDate(const QDateTime& value, const QString& mask) {
     if (!value.isValid())
         return {};

@@ -34,4 +34,10 @@ QString formatTime(const QTime& value, const QString& mask);
 // Dispatches by the value's type; whole numbers keep all their digits. Texts are shown as they are.
 QString format(const QVariant& value, const QString& mask);
 
+// The value rounded half away from zero at `places` decimals as the number formats round it, on
+// its decimal digits (2.675 gives 2.68, -0.0000005 at 6 places -0.000001), and read back as the
+// nearest double. A value too large to have a digit at that place (15 significant digits and
+// more before it), or one beyond every number, stays as it is.
+double roundDecimals(double value, int places);
+
 }  // namespace text

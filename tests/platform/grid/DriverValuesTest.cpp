@@ -228,7 +228,10 @@ TEST_P(DriverValuesTest, DoublesComeBackFromTheExportUnchanged) {
         exportAndImport(format, encoding, back);
         for (long long r = 1; r <= g.rowCount(); ++r)
             for (int c = 2; c <= 3; ++c) {
-                const QVariant a = g.item(r, c), b = back.item(r, c);
+                // The decimal column takes what it reads in rounded to its places, as it takes any value.
+                const ColumnType& type = g.definition().columns[c - 1].type;
+                const QVariant read = g.item(r, c), b = back.item(r, c);
+                const QVariant a = read.typeId() == QMetaType::Double ? QVariant(type.held(read.toDouble())) : read;
                 // A zero is written as 0 whatever its sign, which every number column compares alike.
                 EXPECT_TRUE(same(a, b) || (a.toDouble() == 0 && b == QVariant(0.0)))
                     << "row " << r << ": " << g.itemText(r, c).toStdString() << " came back as "

@@ -5,6 +5,7 @@
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
 #include "support/Pointer.h"
+#include "support/WindowInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -146,6 +147,32 @@ TEST_F(GridGestureTest, AHandlerThatTakesTheFocusAwayLeavesNoEditorOpen) {
     // Back in the grid, the current cell is edited again.
     view->setFocus();
     EXPECT_TRUE(qobject_cast<QComboBox*>(view->editor()));
+}
+
+// A cell clicked first and double clicked later: the first press of the double click lands on
+// the open editor, and on a list drops the list, which then takes the rest of the double click.
+TEST_F(GridGestureTest, ADoubleClickOnAnOpenEditorIsTheGridsAndLeavesNoListDropped) {
+    for (const bool handlerTakesFocus : {false, true}) {
+        for (const char* column : {"xm", "gw_"}) {
+            SCOPED_TRACE(std::string(column) + (handlerTakesFocus ? " with a window opened" : ""));
+            window.onDoubleClick = handlerTakesFocus ? std::function<void()>([this] { other->setFocus(); }) : nullptr;
+            view->setFocus();
+            real::click(view, real::cell(view, 2, QString::fromLatin1(column)));
+            ASSERT_TRUE(view->editor());
+            ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+            window.log.clear();
+            real::doubleClick(view, real::cell(view, 2, QString::fromLatin1(column)));
+            EXPECT_EQ(window.of("doubleclicked"), QStringList{QStringLiteral("doubleclicked 2 %1").arg(column)});
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(store.item(2, QStringLiteral("gw_")).toInt(), 7);
+            if (handlerTakesFocus) {
+                EXPECT_EQ(view->editor(), nullptr);
+                EXPECT_EQ(QApplication::focusWidget(), other);
+            } else {
+                EXPECT_TRUE(view->editor());
+            }
+        }
+    }
 }
 
 TEST_F(GridGestureTest, ARightClickIsTheGridsOnACellWithOrWithoutAnEditor) {

@@ -1,5 +1,9 @@
 #include "GridFixture.h"
 
+#include "platform/grid/Transfer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <tuple>
 
 using namespace grid;
@@ -203,6 +207,55 @@ TEST_P(UpdateTest, WithoutAnUpdateTableTheGridIsReadOnly) {
     EXPECT_EQ(g.deletedCount(), 0);
     t.commit();
     EXPECT_EQ(codes(), QStringLiteral("101:食品:5,102:日化:6,201:家电:7"));
+}
+
+// A decimal of six places is held, shown, exported and written rounded to them, on both backends
+// alike, whichever way the value came in.
+TEST_P(UpdateTest, ADecimalIsRoundedToItsPlacesHoweverItIsSet) {
+    g.setDefinition(define(R"j({"select": "SELECT bly, sfl FROM yblb", "table": "yblb",
+        "columns": [{"name": "bly", "type": "datetime", "key": true, "update": true, "header": "日期", "x": 9, "width": 300},
+                    {"name": "sfl", "type": "decimal(6)", "update": true, "header": "商分率", "x": 318, "width": 300, "tab": 10}]})j"));
+    ASSERT_EQ(g.retrieve(), 0);
+    const int sfl = g.column(QStringLiteral("sfl"));
+    const auto month = [](int m) { return QDateTime(QDate(2024, m, 1), QTime(0, 0)); };
+    const auto add = [&](int m) {
+        const long long row = g.insertRow(0);
+        g.setItem(row, "bly", month(m));
+        return row;
+    };
+    // Computed by a script, typed with halves either side of zero, imported.
+    g.setItem(add(1), "sfl", 5.0 / 6.0 * 0.998057);
+    EXPECT_EQ(g.acceptText(add(2), sfl, QStringLiteral("-1.0000005")), 1);
+    EXPECT_EQ(g.acceptText(add(3), sfl, QStringLiteral(" 2.0000005")), 1);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("in.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("bly\tsfl\r\n2024-04-01 00:00:00\t0.12345649999\r\n");
+    file.close();
+    QString why;
+    ASSERT_EQ(importFile(g, file.fileName(), FileFormat::Text, text::Encoding::Utf8, &why), 1) << why.toStdString();
+
+    const QList<double> expected{0.831714, -1.000001, 2.000001, 0.123456};
+    const QStringList texts{"0.831714", "-1.000001", "2.000001", "0.123456"};
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(g.item(r, sfl).toDouble(), expected[r - 1]) << r;
+        EXPECT_EQ(g.itemText(r, sfl), texts[r - 1]) << r;
+    }
+    ASSERT_EQ(exportFile(g, dir.filePath(QStringLiteral("out.txt")), FileFormat::Text, text::Encoding::Utf8), 1);
+    QFile out(dir.filePath(QStringLiteral("out.txt")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QString exported = QString::fromUtf8(out.readAll());
+    for (const QString& t : texts)
+        EXPECT_TRUE(exported.contains(u'\t' + t + QStringLiteral("\r\n"))) << exported.toStdString();
+
+    ASSERT_EQ(g.update(), 1) << g.lastError().toStdString();
+    ASSERT_EQ(t.commit(), 0);
+    QList<db::Row> stored;
+    t.selectRows(QStringLiteral("select sfl from yblb order by bly"), {}, stored);
+    t.commit();
+    ASSERT_EQ(stored.size(), 4);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(stored[r][0].toDouble(), expected[r]) << stored[r][0].toString().toStdString();
 }
 
 TEST_P(UpdateTest, StaffRowsAreWrittenThroughTheirDefinition) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace text;
@@ -108,6 +109,44 @@ TEST(Format, VariantDispatchesByType) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(format(c.value, QString::fromUtf8(c.mask)), c.expected) << c.mask;
+}
+
+// As the database's numeric rounds the decimal text it is given: halves away from zero, on the
+// digits as written, not on the binary value.
+TEST(Format, RoundDecimalsAsANumericColumn) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        int places;
+        double expected;
+    } cases[] = {
+        {0.8317144793313757, 6, 0.831714},
+        {0.25, 6, 0.25},
+        {2.675, 2, 2.68},  // 2.67499999... as a double
+        {-2.675, 2, -2.68},
+        {1.005, 2, 1.01},
+        {0.0000005, 6, 0.000001},
+        {-0.0000005, 6, -0.000001},
+        {0.0000004999, 6, 0},
+        {12.5, 0, 13},
+        {-12.5, 0, -13},
+        {0.1 + 0.2, 2, 0.3},  // the binary rest goes too
+        {999999.9999995, 6, 1000000},
+        {-999999.9999994, 6, -999999.999999},
+        {123456789012.345, 2, 123456789012.35},
+        // Nothing left to round: too large for a digit at that place, or beyond every number.
+        {1234567890123456.7, 2, 1234567890123456.7},
+        {1e300, 6, 1e300},
+        {-1.7976931348623157e308, 2, -1.7976931348623157e308},
+        {inf, 2, inf},
+        {1e-300, 6, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundDecimals(c.value, c.places), c.expected) << c.value << " at " << c.places;
+    const double negativeNothing = roundDecimals(-0.0000004, 6);
+    EXPECT_EQ(negativeNothing, 0);
+    EXPECT_FALSE(std::signbit(negativeNothing));
+    EXPECT_TRUE(std::isnan(roundDecimals(std::numeric_limits<double>::quiet_NaN(), 2)));
 }
 
 }  // namespace
