@@ -4,6 +4,7 @@
 #include "frame/m_menu.h"
 #include "platform/db/Schema.h"
 #include "platform/grid/DataStore.h"
+#include "platform/ui/Action.h"
 #include "platform/gridview/GridView.h"
 #include "rights/RightsWindows.h"
 #include "sheet/GridInput.h"
@@ -237,7 +238,12 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
     ASSERT_TRUE(frame->mdi_1()->subWindowList().contains(windowOf(sheet)));
 
     ui->clear();
-    w_staff_hs* later = openStaff();
+    w_staff_hs* later = nullptr;
+    {
+        // Opened by the user: an action of its own, as the menu's double click is.
+        const ui::Action open;
+        later = openStaff();
+    }
     EXPECT_EQ(boxes().size(), 1);
     ASSERT_TRUE(notice(later));
     EXPECT_TRUE(notice(later)->text().contains(way.folder())) << notice(later)->text().toStdString();
