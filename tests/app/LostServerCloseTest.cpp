@@ -1,7 +1,7 @@
 // Closing a sheet, or the program, when the database server has gone away: however many steps of
 // the close meet it (the unread message's read mark, the column layout, a sheet's own clean-up,
 // giving the station back), the close says it once.
-#include "app/AppWindows.h"
+#include "DemoApp.h"
 #include "frame/w_m_mdi.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
@@ -29,14 +29,9 @@ protected:
         BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
         if (!mainWay.usable())
             GTEST_SKIP() << "the test server is not reached through a Unix socket";
-        ASSERT_TRUE(db::sqlca().runScript(db::Schema::demoScript())) << db::sqlca().sqlerrtext.toStdString();
-        clearLaunchEntries();
-        app::registerWindows();
-        g().g_yxh = 1;
-        g().g_szg = 1;
-        g().g_jh = 1;
-        g().g_dy = 22;
-        g().g_jfm = QStringLiteral("示范超市");
+        testapp::setUpDemo();
+        if (HasFatalFailure())
+            return;
         reconnect();
         ASSERT_TRUE(db::sqlca().execute(QStringLiteral("update tzygb set tzb = 1")) != db::Transaction::Error);
         db::sqlca().commit();
@@ -55,34 +50,30 @@ protected:
         ASSERT_TRUE(db::sqlca().connect(mainWay.via(fresh.target()), false)) << db::sqlca().sqlerrtext.toStdString();
         ASSERT_TRUE(db::sqlc2().connect(secondWay.via(fresh.target()), false)) << db::sqlc2().sqlerrtext.toStdString();
     }
-    enum class Gone { Both, MainAlone };
-    void cut(Gone gone) {
-        mainWay.cut({&db::sqlca()});
-        if (gone == Gone::Both)
-            secondWay.cut({&db::sqlc2()});
-    }
-    void unreadMessage() {
+    // Both servers go away, or the main one alone, or both while an unread message that the close
+    // shows is on the screen (the user then leaves the message).
+    enum class Way { Both, MainAlone, WithAMessage };
+    void goAway(Way way) {
+        if (way != Way::WithAMessage) {
+            cut(way);
+            return;
+        }
         QSqlQuery q(db::sqlca().database());
         ASSERT_TRUE(q.exec(QStringLiteral("insert into tzygb (tzy, tzb, tzt, tz, fxr, fd0) values (1, 0, "
                                           "'2026-01-01 08:00:00', '读我', 2, 0)")));
-    }
-    // The server goes away while the message is on the screen; the user leaves the message.
-    void cutWhileTheMessageIsShown(Gone gone) {
-        ui->driveWindows([this, gone](QWidget* window, ui::Message&) {
-            cut(gone);
+        ui->driveWindows([this](QWidget* window, ui::Message&) {
+            cut(Way::Both);
             auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cb_2"));
             ASSERT_TRUE(cancel);
             cancel->click();
         });
     }
-    // What the program told, the questions it asked left out.
-    QStringList told() {
-        QStringList out;
-        for (const auto& b : ui->boxes())
-            if (b.buttons == ui::Buttons::OK)
-                out << b.title + QLatin1Char('/') + b.text;
-        return out;
+    void cut(Way way) {
+        mainWay.cut({&db::sqlca()});
+        if (way != Way::MainAlone)
+            secondWay.cut({&db::sqlc2()});
     }
+    QStringList told() { return testui::told(*ui); }
     void expectTheLostServerOnce() {
         ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
         EXPECT_TRUE(told()[0].contains(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")))
@@ -104,7 +95,6 @@ TEST_P(LostServerCloseTest, EachSheetsCloseSaysItOnce) {
         if (e.kind == LaunchEntry::Kind::Sheet)
             sheets.append({e.window, e.parm});
     ASSERT_GE(sheets.size(), 15);
-    enum class Way { Both, MainAlone, WithAMessage };
     for (const auto& [window, launched] : sheets) {
         for (Way way : {Way::Both, Way::MainAlone, Way::WithAMessage}) {
             SCOPED_TRACE(testing::Message() << window.toStdString() << ", way " << int(way));
@@ -115,12 +105,7 @@ TEST_P(LostServerCloseTest, EachSheetsCloseSaysItOnce) {
             ASSERT_TRUE(sheet);
             ASSERT_FALSE(sheet->hasChanges());
             ui->clear();
-            if (way == Way::WithAMessage) {
-                unreadMessage();
-                cutWhileTheMessageIsShown(Gone::Both);
-            } else {
-                cut(way == Way::Both ? Gone::Both : Gone::MainAlone);
-            }
+            goAway(way);
             QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(sheet->parentWidget());
             sub->close();
             ui->driveWindows({});
@@ -138,7 +123,6 @@ TEST_P(LostServerCloseTest, EachSheetsCloseSaysItOnce) {
 
 // Closing the program is one action over every open sheet and the station it gives back.
 TEST_P(LostServerCloseTest, TheProgramsCloseSaysItOnce) {
-    enum class Way { Both, MainAlone, WithAMessage };
     for (Way way : {Way::Both, Way::MainAlone, Way::WithAMessage}) {
         SCOPED_TRACE(testing::Message() << "way " << int(way));
         reconnect();
@@ -148,12 +132,7 @@ TEST_P(LostServerCloseTest, TheProgramsCloseSaysItOnce) {
             ASSERT_TRUE(frame.open<w_1_hs>(QString::fromLatin1(window), parm).release());
         }
         ui->clear();
-        if (way == Way::WithAMessage) {
-            unreadMessage();
-            cutWhileTheMessageIsShown(Gone::Both);
-        } else {
-            cut(way == Way::Both ? Gone::Both : Gone::MainAlone);
-        }
+        goAway(way);
         ui->answer(1);  // 真要退出系统吗？
         EXPECT_TRUE(frame->close());
         ui->driveWindows({});

@@ -77,14 +77,7 @@ protected:
         FrameFixture::TearDown();
         db::sqlc2().disconnect();
     }
-    // What the program told, the questions it asked left out.
-    QStringList told() {
-        QStringList out;
-        for (const auto& b : ui->boxes())
-            if (b.buttons == ui::Buttons::OK)
-                out << b.title + QLatin1Char('/') + b.text;
-        return out;
-    }
+    QStringList told() { return testui::told(*ui); }
     // Enter, as the user presses it, along the last row until the sheet adds a row or says
     // something: at the end of the row the sheet's own key handling saves before it adds one.
     void enterAtTheEnd(w_1_hs* sheet) {

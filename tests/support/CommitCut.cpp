@@ -3,9 +3,7 @@
 #include "support/TestDb.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QUrl>
-#include <QUrlQuery>
+#include <QFileInfo>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -58,13 +56,10 @@ void drainAnswer(int server) {
 }  // namespace
 
 CommitCut::CommitCut() {
-    const QUrlQuery query{QUrl(postgresUri())};
-    const QString socketDir = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
-    if (!socketDir.startsWith(QLatin1Char('/')))
+    server_ = serverSocket();
+    if (server_.isEmpty())
         return;
-    const QString name = QStringLiteral(".s.PGSQL.") + query.queryItemValue(QStringLiteral("port"));
-    server_ = QDir(socketDir).filePath(name);
-    const sockaddr_un a = address(dir_.filePath(name));
+    const sockaddr_un a = address(dir_.filePath(QFileInfo(server_).fileName()));
     listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 ||
         ::listen(listener_, 8) != 0) {
@@ -86,14 +81,7 @@ CommitCut::~CommitCut() {
         ::close(listener_);
 }
 
-QString CommitCut::via(const QString& target) const {
-    QUrl url(target);
-    QUrlQuery query(url);
-    query.removeAllQueryItems(QStringLiteral("host"));
-    query.addQueryItem(QStringLiteral("host"), dir_.path());
-    url.setQuery(query);
-    return url.toString();
-}
+QString CommitCut::via(const QString& target) const { return viaFolder(target, dir_.path()); }
 
 void CommitCut::arm(Commit commit, bool refuseAfter, int passing) {
     refuseAfter_ = refuseAfter;

@@ -51,18 +51,14 @@ bool DataStore::settleLostCommit() {
 // The database holds every row as written. A row changed since differs from it in what was
 // changed, as a row retrieved with those values and then edited would.
 void DataStore::takeAsStored(const Unsettled& written) {
-    for (const std::uint32_t slot : written.deleted) {
-        const auto it = std::find(deleted_.begin(), deleted_.end(), slot);
-        if (it != deleted_.end())
-            deleted_.erase(it);
-        changes_.remove(slot);
-    }
+    for (const std::uint32_t slot : written.deleted)
+        forgetDeleted(slot);
     const QSet<std::uint32_t> primary(order_.begin(), order_.end());
     for (auto row = written.rows.constBegin(); row != written.rows.constEnd(); ++row) {
         const std::uint32_t slot = row.key();
         const bool shown = primary.contains(slot);
         if (!shown && std::find(deleted_.begin(), deleted_.end(), slot) == deleted_.end())
-            continue;  // discarded without a trace in the database
+            continue;  // dropped from the grid without a delete: nothing of it is pending
         Changes since;
         for (int c = 0; c < columnCount() && c < row->size(); ++c) {
             if (store_.value(slot, c) == row->at(c))
@@ -83,12 +79,15 @@ void DataStore::takeAsStored(const Unsettled& written) {
 }
 
 void DataStore::forgetParked(const Unsettled& written) {
-    for (const std::uint32_t slot : written.parked) {
-        const auto it = std::find(deleted_.begin(), deleted_.end(), slot);
-        if (it != deleted_.end())
-            deleted_.erase(it);
-        changes_.remove(slot);
-    }
+    for (const std::uint32_t slot : written.parked)
+        forgetDeleted(slot);
+}
+
+void DataStore::forgetDeleted(std::uint32_t slot) {
+    const auto it = std::find(deleted_.begin(), deleted_.end(), slot);
+    if (it != deleted_.end())
+        deleted_.erase(it);
+    changes_.remove(slot);
 }
 
 }  // namespace grid
