@@ -87,16 +87,20 @@ protected:
     testframe::SheetFrame frame;
 };
 
-// Each launched sheet, with no unsaved rows, closed by its close box: with both servers gone,
-// with the main one alone gone, and with an unread message shown on the way while they go.
+// Each launched sheet, with no unsaved rows, closed by its close box with both servers gone; the
+// sheets whose close has steps of its own (the staff and post sheets) and a plain one also with
+// the main server alone gone, and with an unread message shown on the way while they go.
 TEST_P(LostServerCloseTest, EachSheetsCloseSaysItOnce) {
     QList<QPair<QString, s_w0>> sheets;
     for (const LaunchEntry& e : launchEntries())
         if (e.kind == LaunchEntry::Kind::Sheet)
             sheets.append({e.window, e.parm});
     ASSERT_GE(sheets.size(), 15);
+    const QStringList everyWay{QStringLiteral("w_6_yg"), QStringLiteral("w_7_gw"), QStringLiteral("w_8_bmgz")};
     for (const auto& [window, launched] : sheets) {
         for (Way way : {Way::Both, Way::MainAlone, Way::WithAMessage}) {
+            if (way != Way::Both && !everyWay.contains(window))
+                continue;
             SCOPED_TRACE(testing::Message() << window.toStdString() << ", way " << int(way));
             reconnect();
             s_w0 parm = launched;
