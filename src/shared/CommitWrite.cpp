@@ -17,8 +17,6 @@ bool toldInThisAction(const db::Failure& failure) {
     return failure.lostServer() && ui::Action::lostServerTold(failure.server);
 }
 
-bool toldInThisAction(const db::Transaction& t) { return toldInThisAction(t.failure()); }
-
 void showRefusal(const db::Failure& failure, const QString& what, const QString& title) {
     if (toldInThisAction(failure))
         return;

@@ -20,7 +20,6 @@ bool commitOrRollBack(db::Transaction& t, bool statementsOk = true);
 // A lost server that was told already in the user's current action (ui::Action): one action
 // that meets one lost server says it once, however many of its steps fail on it.
 bool toldInThisAction(const db::Failure& failure);
-bool toldInThisAction(const db::Transaction& t);
 
 // A failure in a message box: the title "操作错误" with the database's code (or `title`), the text
 // `what` (the step that failed) followed by the failure's own text; nothing when
