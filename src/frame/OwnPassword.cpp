@@ -100,7 +100,7 @@ void setInitialPassword(QWidget* parent) {
         QStringLiteral("select xm, gw#, ybm into :xm, :gw, :ybm from jygtab where yx# = :yx"), {{"yx", employee}}, row);
     t.commit();
     if (found == db::Transaction::Error) {
-        ui::messageBox(QStringLiteral("错误信息"), t.sqlerrtext);
+        showRefusal(t, {}, QStringLiteral("错误信息"));
         return;
     }
     if (found != db::Transaction::Success) {

@@ -13,18 +13,19 @@ bool commitOrRollBack(db::Transaction& t, bool statementsOk) {
     return false;
 }
 
-void showRefusal(int code, const QString& text, const QString& what, const QString& title) {
-    ui::messageBox(title.isEmpty() ? QStringLiteral("操作错误") + QString::number(code) : title, what + text,
-                   ui::Icon::StopSign);
+bool toldInThisAction(const db::Failure& failure) {
+    return failure.lostServer() && ui::Action::lostServerTold(failure.server);
 }
 
-bool toldInThisAction(const db::Transaction& t) {
-    return t.failure() == db::Failure::ConnectionLost && ui::Action::lostServerTold(t.target());
+void showRefusal(const db::Failure& failure, const QString& what, const QString& title) {
+    if (toldInThisAction(failure))
+        return;
+    ui::messageBox(title.isEmpty() ? QStringLiteral("操作错误") + QString::number(failure.code) : title,
+                   what + failure.text, ui::Icon::StopSign);
 }
 
 void showRefusal(const db::Transaction& t, const QString& what, const QString& title) {
-    if (!toldInThisAction(t))
-        showRefusal(t.sqldbcode, t.sqlerrtext, what, title);
+    showRefusal(t.failure(), what, title);
 }
 
 bool commitWrite(db::Transaction& t, bool statementsOk, const QString& what, const QString& title) {

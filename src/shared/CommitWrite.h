@@ -3,6 +3,7 @@
 
 namespace db {
 class Transaction;
+struct Failure;
 }
 
 // How every write of the program ends, the grids' own updates aside (the sheet reports those
@@ -16,15 +17,17 @@ class Transaction;
 // state (sqldbcode, sqlerrtext) and no transaction left open.
 bool commitOrRollBack(db::Transaction& t, bool statementsOk = true);
 
-// The server of t gone, and already told in the user's current action (ui::Action): one action
+// A lost server that was told already in the user's current action (ui::Action): one action
 // that meets one lost server says it once, however many of its steps fail on it.
-bool toldInThisAction(const db::Transaction& t);
+bool toldInThisAction(const db::Failure& failure);
 
-// The refusal that t's state holds, in a message box: the title "操作错误" with the database's
-// code (or `title`), the text `what` followed by the database's own text; nothing when
-// toldInThisAction().
+// A failure in a message box: the title "操作错误" with the database's code (or `title`), the text
+// `what` (the step that failed) followed by the failure's own text; nothing when
+// toldInThisAction(). Every box about a database's refusal outside the grids' error event goes
+// this way.
+void showRefusal(const db::Failure& failure, const QString& what = {}, const QString& title = {});
+// The refusal that t's state holds.
 void showRefusal(const db::Transaction& t, const QString& what = {}, const QString& title = {});
-void showRefusal(int code, const QString& text, const QString& what = {}, const QString& title = {});
 
 // Both: true when the write is stored; otherwise it is rolled back and the refusal shown, and
 // the caller keeps the user's work on screen.

@@ -137,6 +137,10 @@ LayoutStore::LayoutStore(db::Transaction& transaction) : t_(transaction) {}
 
 bool LayoutStore::finish(bool ok) { return commitOrRollBack(t_, ok); }
 
+// Another station wrote the same key in between; any other failure (a lock held too long, a lost
+// server) would only meet the same again.
+bool LayoutStore::lostRace() const { return t_.failure() == db::Failure::DuplicateKey; }
+
 bool LayoutStore::read(const LayoutKey& key, LayoutKind kind, QString& text) {
     db::Params p = keyParams(key);
     p.insert(QStringLiteral("abc"), int(kind));
@@ -165,6 +169,8 @@ bool LayoutStore::storeGeometry(const LayoutKey& key, const QString& text) {
             t_.execute(kInsert, p) == db::Transaction::Success;
         if (finish(ok))
             return true;
+        if (!lostRace())
+            return false;
     }
     return false;
 }
@@ -193,8 +199,12 @@ bool LayoutStore::appendHidden(const LayoutKey& key, const QString& name) {
         } else {
             return finish(false);
         }
+        // An update that found no row met a list another station had changed meanwhile.
+        const bool changed = rc == db::Transaction::NotFound;
         if (finish(rc == db::Transaction::Success))
             return true;
+        if (!changed && !lostRace())
+            return false;
     }
     return false;
 }

@@ -86,6 +86,7 @@ public:
 
 private:
     bool finish(bool ok);
+    bool lostRace() const;
 
     db::Transaction& t_;
 };

@@ -15,6 +15,8 @@ int w_1_hs::closequery() {
     // save.
     const grid::DataStore::OneAction once(dw_1);
     dw_1->acceptText();
+    // Rows whose save lost the commit's answer are not offered again when the server stored them.
+    dw_1->settleLostCommit();
     bool saving = false;
     // A refused typed value is the user's work too: it is offered like a change, and "Yes" keeps
     // the sheet open with it.

@@ -82,8 +82,7 @@ void w_1_hs::ue_insert_1() {
 bool w_1_hs::commitRows(bool written) {
     db::Transaction& t = db::sqlca();
     if (!commitOrRollBack(t)) {
-        if (!toldInThisAction(t))
-            dw_1_dberror(t.sqldbcode, t.sqlerrtext, QStringLiteral("commit"), grid::Buffer::Primary, 0);
+        dw_1->commitRefused(t.failure());
         return false;
     }
     if (written)
@@ -133,14 +132,20 @@ w_1_hs::SaveOutcome w_1_hs::writeChanges() {
     if (!hasStation(pending))
         return pending ? SaveOutcome::NotAllowed : SaveOutcome::NothingToWrite;
     dw_1->acceptText();
+    // Another program holding the database file waits the save once, not once for each statement.
+    const db::Transaction::OneLockWait wait(db::sqlca());
+    // Rows whose last save lost the commit's answer are found out first: what the server stored
+    // is not offered or written again.
+    const bool settled = dw_1->settleLostCommit();
     const bool layoutStored = storeColumnGeometry();
-    const db::Transaction& t = db::sqlca();
-    const int layoutCode = t.sqldbcode;
-    const QString layoutText = t.sqlerrtext;
+    const db::Failure layoutFailure = db::sqlca().failure();
 
     SaveOutcome outcome = SaveOutcome::NotAllowed;
     bool rowsTold = false;
-    if (!hasChanges() && !dw_1->textPending()) {
+    if (!settled) {
+        outcome = SaveOutcome::Refused;
+        rowsTold = true;
+    } else if (!hasChanges() && !dw_1->textPending()) {
         outcome = SaveOutcome::NothingToWrite;
     } else if (locked() || g().g_tccp != 0) {
         outcome = SaveOutcome::NotAllowed;
@@ -156,9 +161,9 @@ w_1_hs::SaveOutcome w_1_hs::writeChanges() {
                                                                               : SaveOutcome::Refused;
         rowsTold = outcome == SaveOutcome::Refused && !pendingText;
     }
-    // The same database has said it already when it refused the rows.
+    // Said after the rows, and apart from them: the rows' own refusal has said why already.
     if (!layoutStored && !rowsTold)
-        showRefusal(layoutCode, layoutText);
+        showRefusal(layoutFailure, QStringLiteral("列的宽度和位置没有存盘："));
     return outcome;
 }
 

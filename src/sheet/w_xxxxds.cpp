@@ -14,11 +14,6 @@ w_xxxxds::w_xxxxds(QWidget* parent) : w_1_hs(parent) {
     dw_1_view->setGeometry(ui::unitsRect(0, 172, 2871, 1208));
 
     dw_2.create(this, QStringLiteral("dw_2"));
-    // dw_2 has no error event of its own: a refused retrieval is told as the database put it.
-    dw_2.on.dberror = [](const grid::DbError& e) {
-        ui::messageBox(QStringLiteral("操作错误") + QString::number(e.code), e.text);
-        return 1L;
-    };
     dw_2.on.mousemove = [this](const grid::ControlPointer& p) { dw_2_ue_moson(p.keyflags, p.xpos, p.ypos); };
     dw_2_view = dw_2.view();
     dw_2_view->setGeometry(ui::unitsRect(0, 0, 2871, 168));

@@ -2,7 +2,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
-#include "platform/ui/Service.h"
+#include "shared/CommitWrite.h"
 
 w_yblb::w_yblb(QWidget* parent) : w_6_yg(parent) { dw_1->setDefinition(QStringLiteral("d_yblb")); }
 
@@ -39,11 +39,11 @@ std::optional<QVariant> w_yblb::salesOn(const QDateTime& rq, bool ownSuppliers) 
     db::Transaction& t = db::sqlca();
     QVariant sum;
     const int code = t.selectValue(sql, {{QStringLiteral("rq"), rq}}, sum);
-    const QString error = t.sqlerrtext;
+    const db::Failure failure = t.failure();
     t.commit();
     // A failed sum would otherwise read as 0 and store a ratio of 0 over a good one.
     if (code == db::Transaction::Error) {
-        ui::messageBox(QStringLiteral("操作错误"), QStringLiteral("商分率未能算出：") + error, ui::Icon::StopSign);
+        showRefusal(failure, QStringLiteral("商分率未能算出："), QStringLiteral("操作错误"));
         return std::nullopt;
     }
     return code == db::Transaction::NotFound ? QVariant() : sum;

@@ -1,7 +1,7 @@
 // Every sheet the application registers opens on the demo database: its grid definition loads,
 // it retrieves, its activation runs and its print form loads, with no message for the user; and
 // every event the menus trigger is there to run.
-#include "app/AppWindows.h"
+#include "DemoApp.h"
 #include "frame/m_menu.h"
 #include "frame/w_m_mdi.h"
 #include "platform/db/Schema.h"
@@ -30,14 +30,9 @@ class OpenEverySheetTest : public ::testing::TestWithParam<db::Backend> {
 protected:
     void SetUp() override {
         BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
-        ASSERT_TRUE(db::sqlca().runScript(db::Schema::demoScript())) << db::sqlca().sqlerrtext.toStdString();
-        clearLaunchEntries();
-        app::registerWindows();
-        g().g_yxh = 1;
-        g().g_szg = 1;
-        g().g_jh = 1;
-        g().g_dy = 22;
-        g().g_jfm = QStringLiteral("示范超市");
+        testapp::setUpDemo();
+        if (HasFatalFailure())
+            return;
     }
     void TearDown() override { clearLaunchEntries(); }
 

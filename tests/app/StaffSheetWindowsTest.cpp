@@ -1,6 +1,6 @@
 // The staff sheet's query and print commands reach the application's real condition and print
 // windows, with the records that those windows expect.
-#include "app/AppWindows.h"
+#include "DemoApp.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
@@ -26,14 +26,9 @@ class StaffSheetWindowsTest : public ::testing::TestWithParam<db::Backend> {
 protected:
     void SetUp() override {
         BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
-        ASSERT_TRUE(db::sqlca().runScript(db::Schema::demoScript())) << db::sqlca().sqlerrtext.toStdString();
-        clearLaunchEntries();
-        app::registerWindows();
-        g().g_yxh = 1;
-        g().g_szg = 1;
-        g().g_jh = 1;
-        g().g_dy = 22;
-        g().g_jfm = QStringLiteral("示范超市");
+        testapp::setUpDemo();
+        if (HasFatalFailure())
+            return;
         s_w0 parm;
         parm.q1 = true;
         parm.tbh = 5;

@@ -4,6 +4,7 @@
 #include "frame/m_menu.h"
 #include "platform/db/Schema.h"
 #include "platform/grid/DataStore.h"
+#include "platform/ui/Action.h"
 #include "platform/gridview/GridView.h"
 #include "rights/RightsWindows.h"
 #include "sheet/GridInput.h"
@@ -76,14 +77,7 @@ protected:
         FrameFixture::TearDown();
         db::sqlc2().disconnect();
     }
-    // What the program told, the questions it asked left out.
-    QStringList told() {
-        QStringList out;
-        for (const auto& b : ui->boxes())
-            if (b.buttons == ui::Buttons::OK)
-                out << b.title + QLatin1Char('/') + b.text;
-        return out;
-    }
+    QStringList told() { return testui::told(*ui); }
     // Enter, as the user presses it, along the last row until the sheet adds a row or says
     // something: at the end of the row the sheet's own key handling saves before it adds one.
     void enterAtTheEnd(w_1_hs* sheet) {
@@ -237,7 +231,12 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
     ASSERT_TRUE(frame->mdi_1()->subWindowList().contains(windowOf(sheet)));
 
     ui->clear();
-    w_staff_hs* later = openStaff();
+    w_staff_hs* later = nullptr;
+    {
+        // Opened by the user: an action of its own, as the menu's double click is.
+        const ui::Action open;
+        later = openStaff();
+    }
     EXPECT_EQ(boxes().size(), 1);
     ASSERT_TRUE(notice(later));
     EXPECT_TRUE(notice(later)->text().contains(way.folder())) << notice(later)->text().toStdString();

@@ -6,10 +6,12 @@
 #include "support/PickListAnswer.h"
 #include "support/TestDb.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSqlQuery>
 
 using querytest::click;
 using querytest::clickRow;
@@ -255,6 +257,52 @@ TEST_P(QueryDbTest, AClickThatOpensThePickListTakesEffectOnceTheListIsAnswered) 
             EXPECT_TRUE(w.dw_2_view->isAncestorOf(QApplication::focusWidget()));
         }
     }
+}
+
+// A picker's drop-down list that cannot be read (a refused read, a server out of reach) says so
+// in the click that opens it, once, and is read again when it drops.
+TEST_P(QueryDbTest, APickerListThatCannotBeReadSaysSoOnceAndIsReadAgainWhenItDrops) {
+    const bool pg = GetParam() == db::Backend::PostgreSQL;
+    exec("insert into jqxtab (q#, qm, st) values (3, '收银员', 0)");
+    ASSERT_EQ(db::sqlca().commit(), 0);
+    testdb::CuttableWay way;
+    if (pg) {
+        if (!way.usable())
+            GTEST_SKIP() << "the test server is not reached through a Unix socket";
+        ASSERT_TRUE(db::sqlca().connect(way.via(fresh.target()), false)) << db::sqlca().sqlerrtext.toStdString();
+    }
+    const auto raw = [](const char* sql) {
+        QSqlQuery q(db::sqlca().database());
+        ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+    };
+    Window win(record({{"岗位", "gw#", 10}}));
+    w_tj& w = *win.w;
+    if (pg)
+        way.cut({&db::sqlca()});
+    else
+        raw("alter table jqxtab rename column qm to qm_away");
+
+    clickRow(w.dw_1_view, 1);
+    ASSERT_EQ(w.dw_2->definitionName(), QStringLiteral("dw_gw_0"));
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_TRUE(ui->boxes()[0].text.contains(pg ? QStringLiteral("与数据库服务器的连接已经中断") : QStringLiteral("qm")))
+        << ui->boxes()[0].text.toStdString();
+    auto* list = qobject_cast<QComboBox*>(w.dw_2_view->editor());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 0);
+
+    if (pg)
+        way.restore();
+    else
+        raw("alter table jqxtab rename column qm_away to qm");
+    ui->clear();
+    click(list);
+    EXPECT_TRUE(ui->boxes().isEmpty());
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("收银员"));
+    list->hidePopup();
+    if (pg)
+        db::sqlca().connect(fresh.target(), false);
 }
 
 BACKOFFICE_BOTH_BACKENDS(QueryDbTest);

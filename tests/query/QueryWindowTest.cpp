@@ -1,6 +1,7 @@
 #include "QueryFixture.h"
 #include "query/QueryWindows.h"
 #include "support/Pointer.h"
+#include "support/TestDb.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -26,7 +27,11 @@ namespace {
 
 class QueryWindowTest : public ::testing::Test {
 protected:
+    // The pickers read their rows (none here) from the main database.
+    void SetUp() override { ASSERT_TRUE(fresh.open(db::Backend::SQLite)); }
+
     testui::Scripted ui;
+    testdb::Fresh fresh{db::sqlca()};
 };
 
 TEST_F(QueryWindowTest, OpensWithTheFieldListAndOnlyTheEmptyPicker) {

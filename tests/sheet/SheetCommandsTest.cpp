@@ -461,6 +461,67 @@ TEST_P(SheetCommandsTest, TypedQuotesStayInsideTheQueryValue) {
     EXPECT_EQ(sheet->dw_1->rowCount(), 3);
 }
 
+// Every save stores the column layout before the rows. A layout that cannot be stored says so in
+// its own words, apart from the rows: nothing about rows that were stored, and nothing more when
+// the rows' own refusal has said why.
+TEST_P(SheetCommandsTest, ALayoutThatCannotBeStoredSaysSoApartFromTheRows) {
+    staff(1, QStringLiteral("张三"));
+    auto sheet = openSheet();
+    grid::DataStore& dw = *sheet->dw_1;
+    refuse(QStringLiteral("insert"), QStringLiteral("i_dzbgj"), QStringLiteral("拒绝布局"));
+
+    dw.setItem(1, QStringLiteral("xm"), QStringLiteral("甲"));
+    clickMenu("m_save", sheet.get());
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_TRUE(ui->boxes()[0].text.startsWith(QStringLiteral("列的宽度和位置没有存盘："))) << ui->boxes()[0].text.toStdString();
+    EXPECT_TRUE(ui->boxes()[0].text.contains(QStringLiteral("拒绝布局")));
+    EXPECT_EQ(staffRows(), QStringList{"1:甲"});
+    EXPECT_FALSE(sheet->hasChanges());
+
+    refuseUpdates();
+    dw.setItem(1, QStringLiteral("xm"), QStringLiteral("乙"));
+    ui->clear();
+    clickMenu("m_save", sheet.get());
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_TRUE(ui->boxes()[0].text.contains(QStringLiteral("拒绝修改"))) << ui->boxes()[0].text.toStdString();
+    EXPECT_EQ(staffRows(), QStringList{"1:甲"});
+    EXPECT_TRUE(sheet->hasChanges());
+}
+
+// Another program holds the database file locked through the whole save: its steps wait for the
+// lock once in all, not each on its own, then the rows' refusal says why; nothing is written and
+// the rows stay to be written.
+TEST_P(SheetCommandsTest, ASaveOnALockedFileWaitsOnceAndWritesNothing) {
+    if (GetParam() != db::Backend::SQLite)
+        GTEST_SKIP() << "a PostgreSQL server has no file to lock";
+    staff(1, QStringLiteral("张三"));
+    auto sheet = openSheet();
+    grid::DataStore& dw = *sheet->dw_1;
+    dw.setItem(1, QStringLiteral("xm"), QStringLiteral("甲"));
+    dw.setItem(dw.insertRow(0), QStringLiteral("yx_"), 2);
+    dw.setItem(2, QStringLiteral("xm"), QStringLiteral("乙"));
+    const QString other = QStringLiteral("another program");
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        file.setDatabaseName(t().target());
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(QSqlQuery(file).exec(QStringLiteral("begin immediate")));
+        clickMenu("m_save", sheet.get());
+        ASSERT_EQ(ui->boxes().size(), 1);
+        EXPECT_EQ(ui->boxes()[0].title, QStringLiteral("操作错误5"));
+        EXPECT_TRUE(ui->boxes()[0].text.contains(QStringLiteral("database is locked"))) << ui->boxes()[0].text.toStdString();
+        EXPECT_TRUE(sheet->hasChanges());
+        QSqlQuery(file).exec(QStringLiteral("rollback"));
+    }
+    QSqlDatabase::removeDatabase(other);
+    EXPECT_EQ(staffRows(), QStringList{"1:张三"});
+
+    ui->clear();
+    clickMenu("m_save", sheet.get());
+    EXPECT_TRUE(ui->boxes().isEmpty());
+    EXPECT_EQ(staffRows(), (QStringList{"1:甲", "2:乙"}));
+}
+
 BACKOFFICE_BOTH_BACKENDS(SheetCommandsTest);
 
 }  // namespace

@@ -38,4 +38,13 @@ private:
     std::unique_ptr<ui::Service> previous_;
 };
 
+// What the program told the user, each box as "title/text": the questions it asked left out.
+inline QStringList told(const ui::ScriptedService& s) {
+    QStringList out;
+    for (const auto& b : s.boxes())
+        if (b.buttons == ui::Buttons::OK)
+            out << b.title + QLatin1Char('/') + b.text;
+    return out;
+}
+
 }  // namespace testui

@@ -174,25 +174,32 @@ void Fresh::close() {
     dir_.reset();
 }
 
-CuttableWay::CuttableWay() {
+QString serverSocket() {
     const QUrlQuery query{QUrl(postgresUri())};
     const QString socketDir = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
     if (!socketDir.startsWith(QLatin1Char('/')))
-        return;
-    const QString name = QStringLiteral(".s.PGSQL.") + query.queryItemValue(QStringLiteral("port"));
-    server_ = QDir(socketDir).filePath(name);
-    socket_ = dir_.filePath(name);
-    restore();
+        return {};
+    return QDir(socketDir).filePath(QStringLiteral(".s.PGSQL.") + query.queryItemValue(QStringLiteral("port")));
 }
 
-QString CuttableWay::via(const QString& target) const {
+QString viaFolder(const QString& target, const QString& folder) {
     QUrl url(target);
     QUrlQuery query(url);
     query.removeAllQueryItems(QStringLiteral("host"));
-    query.addQueryItem(QStringLiteral("host"), folder());
+    query.addQueryItem(QStringLiteral("host"), folder);
     url.setQuery(query);
     return url.toString();
 }
+
+CuttableWay::CuttableWay() {
+    server_ = serverSocket();
+    if (server_.isEmpty())
+        return;
+    socket_ = dir_.filePath(QFileInfo(server_).fileName());
+    restore();
+}
+
+QString CuttableWay::via(const QString& target) const { return viaFolder(target, folder()); }
 
 void CuttableWay::cut(std::initializer_list<db::Transaction*> sessions) {
     for (db::Transaction* t : sessions) {

@@ -51,6 +51,12 @@ void allowCommits(db::Transaction& t, const QString& table);
 // would, and waits until it is gone: t's next statement fails.
 void endSession(db::Transaction& t);
 
+// The socket file of the test PostgreSQL server; empty when it is not reached through one.
+QString serverSocket();
+// `target` (an address on the test server, a schema in it kept) reached through the server
+// socket of the same name in `folder`.
+QString viaFolder(const QString& target, const QString& folder);
+
 // A way to the test PostgreSQL server through a socket of the test's own, which the test takes
 // away as a stopped server would be: a session that ends then cannot be made again. The socket
 // is put back at the end. usable() is false when the server is not reached through a socket.

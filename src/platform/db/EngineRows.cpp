@@ -5,6 +5,7 @@
 #include "platform/db/EngineRows.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/EngineHandle.h"
 #include "platform/db/Transaction.h"
 
 #include <QSqlDriver>
@@ -17,16 +18,6 @@
 
 namespace db {
 namespace {
-
-// The driver's handle of the connection, by the names its type is registered under.
-template <typename Handle>
-Handle handleOf(const QSqlDatabase& db, std::initializer_list<const char*> typeNames) {
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    for (const char* name : typeNames)
-        if (h.isValid() && qstrcmp(h.typeName(), name) == 0)
-            return *static_cast<Handle const*>(h.constData());
-    return nullptr;
-}
 
 // The host variables' values as they are bound, in the order of the statement's inputs.
 QVariantList boundValues(const Statement& st, const Params& params) {
@@ -111,7 +102,7 @@ bool Transaction::readRows(const QString& sql, const Params& params, RowSink& si
     const bool ok = withSession([&] {
         // Rows already handed to the sink are not read a second time on a new session.
         if (tried && rows > 0) {
-            failLost();
+            failLostRead();
             return false;
         }
         tried = true;
@@ -519,7 +510,10 @@ bool Transaction::readPostgres(const Statement& st, const Params& params, RowSin
         // unit of work connects again.
         QSqlDatabase db = database();
         db.close();
-        failLost();
+        if (open_)
+            failLost();
+        else
+            failLostRead();
         return false;
     }
     // The release did not run after a refused statement: the savepoint undoes the statement alone.

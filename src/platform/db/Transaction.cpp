@@ -24,7 +24,7 @@ const char* const kNotConnected = "数据库没有连接";
 
 // SQLite's extended result codes NOTNULL (1299), UNIQUE (2067) and PRIMARYKEY (1555); a driver
 // that reports only the primary code (19, CONSTRAINT) is told apart by the message.
-Failure classify(Backend backend, int code, const QString& state, const QString& text) {
+Failure::Kind classify(Backend backend, int code, const QString& state, const QString& text) {
     if (backend == Backend::PostgreSQL) {
         if (state == QLatin1String("23502"))
             return Failure::MissingValue;
@@ -64,7 +64,11 @@ bool Transaction::connected() const {
     return QSqlDatabase::contains(connectionName_) && database().isOpen();
 }
 
-void Transaction::fail(const QString& what, int dbcode, const QString& text, Failure kind) {
+Failure Transaction::failure() const {
+    return {failure_, state_.dbcode, state_.sqlstate, state_.text, target_};
+}
+
+void Transaction::fail(const QString& what, int dbcode, const QString& text, Failure::Kind kind) {
     state_.code = Error;
     state_.dbcode = dbcode;
     state_.sqlstate.clear();
@@ -77,7 +81,11 @@ void Transaction::failFrom(const QSqlError& e, const QString& what) {
     // The driver's own words for an ended session ("FATAL: terminating connection...", no
     // code a person can use) are not what the user needs to read.
     if (lost()) {
-        failLost();
+        // Outside a transaction only reads run: nothing of the user's was to be stored.
+        if (open_)
+            failLost();
+        else
+            failLostRead();
         return;
     }
     const QString state = e.nativeErrorCode();
@@ -90,6 +98,11 @@ void Transaction::failFrom(const QSqlError& e, const QString& what) {
 void Transaction::failLost() {
     fail(QString(), -1,
          QStringLiteral("与数据库服务器的连接已经中断，这次的修改没有存盘；下一次操作时会再连接。"),
+         Failure::ConnectionLost);
+}
+
+void Transaction::failLostRead() {
+    fail(QString(), -1, QStringLiteral("与数据库服务器的连接在读数据时中断；下一次操作时会再连接。"),
          Failure::ConnectionLost);
 }
 
@@ -121,6 +134,9 @@ void Transaction::ended() {
 }
 
 bool Transaction::connect(const QString& target, bool create, const FirstRows& firstRows) {
+    // Commits that lost their answer belong to the server they ran on.
+    if (target != target_)
+        lostCommits_.clear();
     disconnect();
     target_ = target;
     const bool ok = isPostgresUri(target) ? openPostgres(target) : openSqlite(target, create);
@@ -259,11 +275,11 @@ bool Transaction::openSqlite(const QString& path, bool create) {
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
         fail(QString(), -1, db.lastError().text());
         return false;
     }
+    useBoundedLockWait();
     // A file that is not a database fails here rather than at the first statement.
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))) {
@@ -426,12 +442,7 @@ bool Transaction::runScript(const QString& script) { return runAll(Schema::state
 bool Transaction::begin() {
     if (open_)
         return true;
-    if (!withSession([this] {
-            if (database().transaction())
-                return true;
-            failFrom(database().lastError());
-            return false;
-        }))
+    if (!withSession([this] { return startTransaction(); }))
         return false;
     open_ = true;
     return true;
@@ -458,6 +469,10 @@ int Transaction::commit() {
         return sqlcode;
     }
     if (!db.commit()) {
+        if (lost() && txid_ != 0) {
+            db = QSqlDatabase();  // the connection is made again to find it out
+            return settleLostCommit(txid_);
+        }
         const QSqlError e = db.lastError();
         // A refused COMMIT leaves an SQLite transaction open (PostgreSQL has ended it): nothing
         // of it may stay for the next statement to commit.
@@ -482,7 +497,7 @@ int Transaction::rollback() {
 
 int Transaction::rollbackKeepingReason() {
     const State reason = state_;
-    const Failure kind = failure_;
+    const Failure::Kind kind = failure_;
     rollback();
     state_ = reason;
     state_.code = Error;

@@ -21,17 +21,32 @@ class RowSink;
 using Params = QHash<QString, QVariant>;
 using Row = QList<QVariant>;
 
-// Why the last statement failed, as the program tells refusals apart.
-enum class Failure {
-    None,
-    MissingValue,    // a required column left empty
-    DuplicateKey,    // a unique or primary key repeated
-    ConnectionLost,  // the server ended the session, or could not be reached again
-    Other
+// Why the last statement failed, as it goes to the user: its kind, as the program tells refusals
+// apart, with the database's code and text and the server it came from. Rules such as "a lost
+// server is said once in an action" read the kind and the server on every way to a message box.
+struct Failure {
+    enum Kind {
+        None,
+        MissingValue,    // a required column left empty
+        DuplicateKey,    // a unique or primary key repeated
+        ConnectionLost,  // the server ended the session, or could not be reached again
+        OutcomeUnknown,  // the connection broke while a commit's answer was awaited, not found out yet
+        Other
+    };
+    Kind kind = None;
+    int code = 0;      // the database's own number (SQLite result code, PostgreSQL SQLSTATE as a number)
+    QString state;     // the database's code as text
+    QString text;      // the reason, in the program's words or the database's
+    QString server;    // the address of the transaction's server
+
+    // The server could not be reached: said once in an action, whichever step meets it.
+    bool lostServer() const { return kind == ConnectionLost || kind == OutcomeUnknown; }
+    bool operator==(Kind k) const { return kind == k; }
+    bool operator==(const Failure&) const = default;
 };
 
 // Which kind of refusal a database's error code, SQLSTATE and text mean.
-Failure classify(Backend backend, int code, const QString& state, const QString& text);
+Failure::Kind classify(Backend backend, int code, const QString& state, const QString& text);
 
 // A connection to one database server, with the state the system reads after each statement.
 // A transaction opens at the first write and ends at commit() or rollback(); a read outside an
@@ -111,7 +126,8 @@ public:
     // A statement in the database's own language, run outside the system's SQL and outside any
     // transaction (maintenance). True with the state cleared; false with the reason.
     bool runNative(const QString& sql);
-    Failure failure() const { return failure_; }
+    // The last statement's failure; kind None after a success.
+    Failure failure() const;
 
     // A part of the open transaction that can be undone alone: rolled back unless release()d.
     // Nothing happens outside a transaction (every statement there stands alone). Undoing keeps
@@ -135,6 +151,35 @@ public:
 
     // The server's current time (getdate()).
     QDateTime now();
+
+    // A commit whose answer never came (the connection broke while it was awaited) is found out
+    // at once on a new session: the server tells whether the transaction committed. Committed,
+    // commit() succeeds; not committed, it fails as a lost connection does; while the server
+    // cannot be asked, it fails with Failure::OutcomeUnknown and stays to be found out later.
+    // SQLite commits in the program's own process: its answer is never lost.
+    enum class Outcome { Committed, NotCommitted, Unknown };
+    // The id of the open transaction on PostgreSQL, taken with its BEGIN; 0 otherwise.
+    long long transactionId() const { return open_ ? txid_ : 0; }
+    // Whether the transaction `id` committed, for one whose commit did not succeed: a commit that
+    // was refused is NotCommitted; one whose answer was lost is asked of the server (connecting
+    // again when needed) until it is found out, and Unknown, with the state saying why, while
+    // that cannot be done.
+    Outcome outcomeOf(long long id);
+
+    // While one lives, the waits of this connection for a lock that another program holds on the
+    // database add up to one bounded wait, however many statements and commits meet the lock: a
+    // save of several steps waits no longer than one statement would. Without one, each
+    // statement waits up to the bound on its own. SQLite only: the file is the lock.
+    class OneLockWait {
+    public:
+        explicit OneLockWait(Transaction& t);
+        ~OneLockWait();
+        OneLockWait(const OneLockWait&) = delete;
+        OneLockWait& operator=(const OneLockWait&) = delete;
+
+    private:
+        Transaction& t_;
+    };
 
 private:
     struct State {
@@ -180,13 +225,27 @@ public:
 
 private:
     bool begin();
+    // BEGIN, and on PostgreSQL the transaction's id with it, in one round trip.
+    bool startTransaction();
+    bool beginTakingId();
+    // The outcome of the commit of `id`, whose answer was lost, as commit() returns it.
+    int settleLostCommit(long long id);
+    // The server's word on `id`; a transaction still running on the old session, which has
+    // lost its client, is ended first.
+    Outcome askOutcome(long long id, int backendPid, QString& why);
+    // SQLite's wait for another program's lock, bounded as OneLockWait says.
+    void useBoundedLockWait();
+    static int onBusy(void* transaction, int count);
     // The statements in one transaction, committed; at the first refusal it is rolled back.
     bool runAll(const QStringList& statements);
     bool openSqlite(const QString& path, bool create);
     bool openPostgres(const QString& uri);
-    void fail(const QString& what, int dbcode, const QString& text, Failure kind = Failure::Other);
+    void fail(const QString& what, int dbcode, const QString& text, Failure::Kind kind = Failure::Other);
     void failFrom(const QSqlError& e, const QString& what = {});
+    // The session ended: the writes of the open transaction are gone (failLost), or a read
+    // outside one broke off (failLostRead).
     void failLost();
+    void failLostRead();
     void succeed(long long rows);
     // The state after a commit or rollback that went through.
     void ended();
@@ -211,8 +270,19 @@ private:
     bool open_ = false;
     // A transaction was open when the connection was lost: its writes are gone.
     bool abandoned_ = false;
-    Failure failure_ = Failure::None;
+    Failure::Kind failure_ = Failure::None;
     QHash<QString, std::shared_ptr<Statement>> cache_;
+    long long txid_ = 0;
+    int backendPid_ = 0;
+    // Commits whose answer was lost, by id: the server process of the session that ran it, and
+    // what was found out (Unknown until then).
+    struct LostCommit {
+        int backendPid = 0;
+        Outcome outcome = Outcome::Unknown;
+    };
+    QHash<long long, LostCommit> lostCommits_;
+    int lockWaitScopes_ = 0;
+    long long lockWaitedMs_ = 0;
 };
 
 Transaction& sqlca();

@@ -113,6 +113,8 @@ void DataStore::rebuildStore() {
     deleted_.clear();
     flags_.clear();
     changes_.clear();
+    writtenIn_ = 0;
+    unsettled_.reset();
     currentRow_ = 0;
     editPending_ = false;
     editText_.clear();
@@ -180,15 +182,17 @@ void DataStore::raiseDbError(const DbError& e) {
         events_->dbError(*this, told);
 }
 
-void DataStore::raiseTransactionError() {
+void DataStore::raiseFailure(const db::Failure& failure, const QString& sql) {
     DbError e;
-    e.code = tx_->sqldbcode;
-    e.sqlstate = tx_->sqlstate;
-    e.text = tx_->sqlerrtext;
-    e.kind = kindOf(tx_->failure());
-    e.sql = def_.select;
+    e.code = failure.code;
+    e.sqlstate = failure.state;
+    e.text = failure.text;
+    e.kind = kindOf(failure);
+    e.sql = sql;
     raiseDbError(e);
 }
+
+void DataStore::raiseTransactionError() { raiseFailure(tx_->failure(), def_.select); }
 
 bool DataStore::sessionReady() {
     if (!tx_)
@@ -274,6 +278,8 @@ void DataStore::dropRows(bool keepMemory) {
     order_.clear();
     deleted_.clear();
     flags_.clear();
+    writtenIn_ = 0;
+    unsettled_.reset();
     if (keepMemory) {
         store_.recycle();
     } else {
@@ -333,10 +339,14 @@ bool DataStore::deleteRow(long long row) {
         return false;
     order_.erase(order_.begin() + (row - 1));
     const RowStatus s = statusOf(slot);
-    if (s == RowStatus::New || s == RowStatus::NewModified)
-        changes_.remove(slot);  // never written: nothing to delete in the database
-    else
+    if (unsettled_ && unsettled_->inserted.contains(slot)) {
+        unsettled_->parked.insert(slot);
         deleted_.push_back(slot);
+    } else if (s == RowStatus::New || s == RowStatus::NewModified) {
+        changes_.remove(slot);  // never written: nothing to delete in the database
+    } else {
+        deleted_.push_back(slot);
+    }
     if (editPending_ && editRow_ > row)
         --editRow_;
     emit rowsRemoved(row, 1);

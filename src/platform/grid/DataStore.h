@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 #include <QVariantList>
 #include <optional>
@@ -178,6 +179,15 @@ public:
     // leaves every row and status as before the write.
     int update(bool accept = true, bool resetFlags = true);
     void resetUpdate();
+    // The caller's commit of what update() wrote failed: the grid's database error is raised. A
+    // commit whose answer was lost (Failure::OutcomeUnknown) is remembered, with what it wrote,
+    // to be found out before the rows are written again.
+    void commitRefused(const db::Failure& failure);
+    // Before the rows are offered or written again: a commit of theirs that lost its answer is
+    // found out. Committed: what it wrote counts as saved, exactly as after resetUpdate(), and
+    // only what was changed since stays pending. Not committed: the rows stay to be written.
+    // True either way; false after dbError while it cannot be found out. update() asks first.
+    bool settleLostCommit();
 
     // Bytes the rows take (storage, order, statuses), for the benchmark and the status bar.
     std::size_t memoryBytes() const;
@@ -259,6 +269,23 @@ private:
     bool writeAll(DbError& error);
     bool writeAllRetried(DbError& error);
     void clearStatuses();
+    void raiseFailure(const db::Failure& failure, const QString& sql);
+
+    // A write whose commit lost its answer: the rows as it wrote them, by slot.
+    struct Unsettled {
+        long long transaction = 0;
+        std::vector<std::uint32_t> deleted;
+        QHash<std::uint32_t, QList<QVariant>> rows;  // every column's value at the write
+        QSet<std::uint32_t> inserted;
+        // Rows it inserted that the user deleted before it was found out: they may be stored,
+        // so they wait among the deleted rows.
+        QSet<std::uint32_t> parked;
+    };
+    void rememberUnsettled();
+    void takeAsStored(const Unsettled& written);
+    void forgetParked(const Unsettled& written);
+    // A deleted row that no statement needs to delete any more.
+    void forgetDeleted(std::uint32_t slot);
 
     Definition def_;
     RowStore store_;
@@ -287,6 +314,8 @@ private:
         QString text;
     };
     std::optional<Refusal> refused_;  // the refusal of the key press under way
+    long long writtenIn_ = 0;  // the transaction of update()'s last write, until resetUpdate()
+    std::optional<Unsettled> unsettled_;
 };
 
 }  // namespace grid

@@ -15,11 +15,12 @@
 
 namespace grid {
 
-DbError::Kind kindOf(db::Failure failure) {
-    switch (failure) {
+DbError::Kind kindOf(const db::Failure& failure) {
+    if (failure.lostServer())
+        return DbError::Kind::ConnectionLost;
+    switch (failure.kind) {
     case db::Failure::MissingValue: return DbError::Kind::MissingValue;
     case db::Failure::DuplicateKey: return DbError::Kind::DuplicateKey;
-    case db::Failure::ConnectionLost: return DbError::Kind::ConnectionLost;
     default: return DbError::Kind::Other;
     }
 }
@@ -384,7 +385,10 @@ void DataStore::clearStatuses() {
     changes_.clear();
 }
 
-void DataStore::resetUpdate() { clearStatuses(); }
+void DataStore::resetUpdate() {
+    writtenIn_ = 0;
+    clearStatuses();
+}
 
 // Every pending row written, or none: at the first refusal what was written is undone and
 // `error` says why.
@@ -438,6 +442,8 @@ bool DataStore::writeAllRetried(DbError& error) {
 int DataStore::update(bool accept, bool resetFlags) {
     if (accept && acceptText() != 1)
         return -1;
+    if (!settleLostCommit())
+        return -1;
     bool pending = !deleted_.empty();
     for (std::size_t i = 0; i < order_.size() && !pending; ++i) {
         const RowStatus s = statusOf(order_[i]);
@@ -460,6 +466,7 @@ int DataStore::update(bool accept, bool resetFlags) {
         raiseDbError(error);
         return -1;
     }
+    writtenIn_ = tx_->transactionId();
     if (resetFlags)
         clearStatuses();
     return 1;

@@ -2,7 +2,7 @@
 #include <QString>
 
 namespace db {
-enum class Failure;
+struct Failure;
 }
 
 namespace grid {
@@ -25,7 +25,7 @@ struct DbError {
         MissingValue,  // a required column left empty
         DuplicateKey,  // a unique or primary key repeated
         RowChanged,    // the row was not found as it was retrieved (0 rows affected)
-        ConnectionLost,  // the server ended the session, or could not be reached again
+        ConnectionLost,  // the server ended the session, could not be reached again, or a commit's answer was lost
         Contended,     // another station was writing the same rows at the same moment: nothing was written
         Other
     };
@@ -40,7 +40,7 @@ struct DbError {
 };
 
 // The kind of a refusal as the transaction told it apart.
-DbError::Kind kindOf(db::Failure failure);
+DbError::Kind kindOf(const db::Failure& failure);
 
 // The grid's events, raised synchronously on the thread that drives the grid. A window's grid
 // control (GridControl) takes them and hands them to the window's handlers (dw_1_itemchanged

@@ -4,6 +4,7 @@
 #include "platform/gridview/GridView.h"
 #include "platform/ui/Action.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Service.h"
 #include "platform/ui/Units.h"
 
 namespace grid {
@@ -46,7 +47,11 @@ int GridControl::dbError(DataStore&, const DbError& e) {
     // The window's handler would tell once more what another step of the same action told.
     if (e.kind == DbError::Kind::ConnectionLost && ui::Action::lostServerTold(e.server))
         return 1;
-    return on.dberror ? int(on.dberror(e)) : 0;
+    if (on.dberror)
+        return int(on.dberror(e));
+    // A window without the event hears of the refusal from the grid itself, as the database put it.
+    ui::messageBox(QStringLiteral("操作错误") + QString::number(e.code), e.text, ui::Icon::StopSign);
+    return 1;
 }
 
 void GridControl::relay(const std::function<void(const ControlPointer&)>& handler, const PointerEvent& e) {

@@ -11,6 +11,26 @@
 #include <QTableView>
 
 namespace grid {
+namespace {
+
+// The list of a code table or a drop-down child grid. A list that could not be read when its
+// editor opened (a server out of reach) is read again when it drops.
+class ListBox : public QComboBox {
+public:
+    // fill(list, again): again when the list is read anew under an editor that shows a cell.
+    using Fill = std::function<void(QComboBox* list, bool again)>;
+    ListBox(QWidget* parent, Fill fill) : QComboBox(parent), fill_(std::move(fill)) { fill_(this, false); }
+    void showPopup() override {
+        if (count() == 0)
+            fill_(this, true);
+        QComboBox::showPopup();
+    }
+
+private:
+    Fill fill_;
+};
+
+}  // namespace
 
 GridDelegate::GridDelegate(const GridModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
 
@@ -23,10 +43,14 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     const Column& c = store->definition().columns[col - 1];
     QWidget* editor = nullptr;
     if (c.edit.kind == EditStyle::CodeTable || c.edit.kind == EditStyle::DropDown) {
-        auto* box = new QComboBox(parent);
+        const QPersistentModelIndex cell(index);
+        auto* box = new ListBox(parent, [this, col, type = c.type, cell](QComboBox* list, bool again) {
+            for (const EditStyle::Entry& e : model_.choices(col))
+                list->addItem(e.display, type.toText(e.data));
+            if (again && list->count() > 0 && cell.isValid())
+                setEditorData(list, cell);
+        });
         box->setFrame(false);
-        for (const EditStyle::Entry& e : model_.choices(col))
-            box->addItem(e.display, c.type.toText(e.data));
         // The list drops on a press, in a window of its own that then takes the rest of a double
         // click: the hook hears it there too.
         box->view()->viewport()->installEventFilter(const_cast<GridDelegate*>(this));

@@ -10,8 +10,17 @@
 namespace grid {
 
 struct GridModel::Child {
+    // A list that cannot be read is refused as the owning grid's own read would be: its window
+    // says so (once in the action, for a lost server).
+    struct Owner : GridEvents {
+        QPointer<DataStore> grid;
+        int dbError(DataStore&, const DbError& e) override {
+            return grid && grid->events() ? grid->events()->dbError(*grid, e) : 0;
+        }
+    } owner;
     DataStore grid;
     bool loaded = false;
+    bool unread = false;  // the rows could not be read: read again when the list is asked for
     QList<EditStyle::Entry> entries;
     QHash<QString, QString> display;  // data value as text -> display text
 };
@@ -250,14 +259,18 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     return f;
 }
 
-GridModel::Child& GridModel::child(int storeColumn) const {
+GridModel::Child& GridModel::child(int storeColumn, bool forList) const {
     auto& slot = children_[storeColumn];
     if (!slot)
         slot = std::make_unique<Child>();
     Child& ch = *slot;
-    if (ch.loaded || !store_)
+    // Painting never reads again: only a list the user asks for does, and says why it cannot.
+    if ((ch.loaded && !(ch.unread && forList)) || !store_)
         return ch;
     ch.loaded = true;
+    ch.unread = false;
+    ch.entries.clear();
+    ch.display.clear();
     const Definition& d = store_->definition();
     if (storeColumn < 1 || storeColumn > d.columns.size())
         return ch;
@@ -267,9 +280,13 @@ GridModel::Child& GridModel::child(int storeColumn) const {
     } else if (c.edit.kind == EditStyle::DropDown) {
         ch.grid.setDefinition(c.edit.grid);
         ch.grid.setTransaction(store_->transaction());
+        ch.owner.grid = store_;
+        ch.grid.setEvents(forList ? &ch.owner : nullptr);
         const int shownCol = ch.grid.column(c.edit.displayColumn);
         const int dataCol = ch.grid.column(c.edit.dataColumn);
-        if (shownCol > 0 && dataCol > 0 && ch.grid.retrieve() > 0) {
+        const long long rows = shownCol > 0 && dataCol > 0 ? ch.grid.retrieve() : 0;
+        ch.unread = rows < 0;
+        if (rows > 0) {
             for (long long r = 1; r <= ch.grid.rowCount(); ++r) {
                 QVariant data;
                 if (!c.type.fromValue(ch.grid.item(r, dataCol), data))
@@ -285,7 +302,7 @@ GridModel::Child& GridModel::child(int storeColumn) const {
 }
 
 QList<EditStyle::Entry> GridModel::choices(int storeColumn) const {
-    return child(storeColumn).entries;
+    return child(storeColumn, true).entries;
 }
 
 QString GridModel::cellText(long long row, int modelColumn) const {

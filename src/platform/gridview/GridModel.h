@@ -88,7 +88,8 @@ private:
     bool repeats(long long row, int modelColumn) const;
     QVariant background(long long row, int modelColumn) const;
     QVariant foreground(long long row, int modelColumn) const;
-    Child& child(int storeColumn) const;
+    // forList: the user asks for the list (an editor drops it), not a painting.
+    Child& child(int storeColumn, bool forList = false) const;
 
     QPointer<DataStore> store_;
     QList<Entry> entries_;

@@ -196,6 +196,10 @@ private:
     bool contains(const QWidget* w) const;
     // Raises one event; false when the handler destroyed the view.
     bool raise(const std::function<void(ViewEvents&)>& f);
+    // An event that no input of the user's sets off (the pointer passing, the focus or the
+    // current cell moving as another step has it): it belongs to the action under way, or the one
+    // before, and starts none.
+    bool raiseAlong(const std::function<void(ViewEvents&)>& f);
 
     QPointer<DataStore> store_;
     bool owned_ = false;

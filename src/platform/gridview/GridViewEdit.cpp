@@ -51,10 +51,10 @@ void GridView::syncCurrent(bool scroll) {
     const bool cellMoved = rowMoved || column != lastColumn_;
     lastRow_ = row;
     lastColumn_ = column;
-    if (rowMoved && !raise([&](ViewEvents& e) { e.rowFocusChanged(*this, row); }))
+    if (rowMoved && !raiseAlong([&](ViewEvents& e) { e.rowFocusChanged(*this, row); }))
         return;
     if (cellMoved)
-        raise([&](ViewEvents& e) { e.itemFocusChanged(*this, row, column); });
+        raiseAlong([&](ViewEvents& e) { e.itemFocusChanged(*this, row, column); });
 }
 
 void GridView::ensureVisible(long long row, int modelColumn) {

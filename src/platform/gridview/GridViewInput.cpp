@@ -30,6 +30,14 @@ bool GridView::raise(const std::function<void(ViewEvents&)>& f) {
     return !self.isNull();
 }
 
+bool GridView::raiseAlong(const std::function<void(ViewEvents&)>& f) {
+    if (!events_)
+        return true;
+    QPointer<GridView> self(this);
+    f(*events_);
+    return !self.isNull();
+}
+
 bool GridView::contains(const QWidget* w) const {
     // Across windows too: the list of a drop-down editor is a window of its own.
     for (; w; w = w->parentWidget())
@@ -44,7 +52,7 @@ void GridView::onFocusChanged(QWidget* old, QWidget* now) {
     const bool inside = contains(now);
     if (inside != focusInside_) {
         focusInside_ = inside;
-        if (!raise([this, inside](ViewEvents& e) { inside ? e.focusIn(*this) : e.focusOut(*this); }))
+        if (!raiseAlong([this, inside](ViewEvents& e) { inside ? e.focusIn(*this) : e.focusOut(*this); }))
             return;
     }
     // The table itself took the focus (a click, the window's setFocus): the current cell's editor
@@ -257,7 +265,7 @@ bool GridView::viewportMouse(QTableView* table, QMouseEvent* event) {
     pointer_ = p;
     switch (event->type()) {
     case QEvent::MouseMove:
-        raise([&](ViewEvents& e) { e.mouseMove(*this, p); });
+        raiseAlong([&](ViewEvents& e) { e.mouseMove(*this, p); });
         return true;
     case QEvent::MouseButtonDblClick:
         if (event->button() == Qt::LeftButton)
@@ -302,7 +310,7 @@ bool GridView::headerMouse(QHeaderView* header, QMouseEvent* event) {
     pointer_ = p;
     switch (event->type()) {
     case QEvent::MouseMove:
-        raise([&](ViewEvents& e) { e.mouseMove(*this, p); });
+        raiseAlong([&](ViewEvents& e) { e.mouseMove(*this, p); });
         return false;
     case QEvent::MouseButtonPress:
         if (event->button() == Qt::RightButton) {
@@ -395,7 +403,7 @@ bool GridView::bandMouse(GridBand* band, QMouseEvent* event) {
     p.modifiers = event->modifiers();
     pointer_ = p;
     switch (event->type()) {
-    case QEvent::MouseMove: raise([&](ViewEvents& e) { e.mouseMove(*this, p); }); break;
+    case QEvent::MouseMove: raiseAlong([&](ViewEvents& e) { e.mouseMove(*this, p); }); break;
     case QEvent::MouseButtonPress:
         if (event->button() == Qt::RightButton)
             raise([&](ViewEvents& e) { e.rbuttonDown(*this, p); });

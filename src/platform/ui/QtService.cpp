@@ -91,6 +91,7 @@ int QtService::messageBox(const MessageBox& box) {
         mb.setDefaultButton(buttons[box.defaultButton - 1]);
     // Esc and the close box answer the last button, as Cancel or the only OK.
     mb.setEscapeButton(buttons.last());
+    const Action::Answer answer;
     mb.exec();
     const int index = buttons.indexOf(static_cast<QPushButton*>(mb.clickedButton()));
     return index < 0 ? buttons.size() : index + 1;

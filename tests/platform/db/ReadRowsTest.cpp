@@ -154,7 +154,11 @@ TEST_P(ReadRowsTest, ASessionEndedInTheMiddleOfTheRowsFailsTheRead) {
         };
         EXPECT_FALSE(t.readRows(many, {}, sink));
         EXPECT_EQ(t.failure(), db::Failure::ConnectionLost);
-        EXPECT_TRUE(t.sqlerrtext.startsWith(QStringLiteral("与数据库服务器的连接已经中断"))) << t.sqlerrtext.toStdString();
+        // A read on its own says that it broke off; inside a transaction the writes went with it.
+        EXPECT_TRUE(t.sqlerrtext.startsWith(inside ? QStringLiteral("与数据库服务器的连接已经中断")
+                                                   : QStringLiteral("与数据库服务器的连接在读数据时中断")))
+            << t.sqlerrtext.toStdString();
+        EXPECT_EQ(t.sqlerrtext.contains(QStringLiteral("没有存盘")), inside) << t.sqlerrtext.toStdString();
         EXPECT_GE(sink.rows, 1);
         EXPECT_LT(sink.rows, 300000);
         if (inside) {

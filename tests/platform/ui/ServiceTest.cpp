@@ -121,12 +121,12 @@ TEST(ScriptedService, DrivesRegisteredWindowsWithoutAModalLoop) {
     EXPECT_EQ(ui::openWithParm(QStringLiteral("w_echo"), QStringLiteral("hi")).stringparm, QStringLiteral("hi!"));
 }
 
-// A cause is told once in one action, its nested steps included; outside an action every time; in
-// a modal window that waits for the user, what the user does there is an action of its own.
+// A cause is told once in one action, its nested steps included, and in what the action sets off
+// after its end until the next action begins (a window that takes the focus back once a box has
+// gone); in a modal window that waits for the user, what the user does there is an action of its
+// own.
 TEST(Action, ACauseIsToldOncePerAction) {
     const QString lost = ui::Action::lostServer(QStringLiteral("db"));
-    EXPECT_TRUE(ui::Action::firstTime(lost));
-    EXPECT_TRUE(ui::Action::firstTime(lost));
     {
         const ui::Action action;
         EXPECT_TRUE(ui::Action::firstTime(lost));
@@ -142,6 +142,7 @@ TEST(Action, ACauseIsToldOncePerAction) {
         }
         EXPECT_FALSE(ui::Action::firstTime(lost));
     }
+    EXPECT_FALSE(ui::Action::firstTime(lost));
     const ui::Action next;
     EXPECT_TRUE(ui::Action::firstTime(lost));
 }

@@ -1,0 +1,140 @@
+// A commit whose answer was lost: the connection broke after COMMIT was sent and before the
+// server's answer came, so the server may have committed or not. It is found out on a new
+// session before anything is said or written again.
+#include "platform/db/EngineHandle.h"
+#include "platform/db/Transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <libpq-fe.h>
+
+namespace db {
+namespace {
+
+// How long the server may take to end a session whose client is gone.
+constexpr int kEndSessionMs = 5000;
+
+QString unknownText(const QString& why) {
+    return QStringLiteral("与数据库服务器的连接在提交时中断，还不知道这次的修改是否已经存盘：\n%1\n\n"
+                          "屏幕上的数据都还在；下一次操作时会先查明，已经存盘的不会再写一次。")
+        .arg(why);
+}
+
+}  // namespace
+
+bool Transaction::startTransaction() {
+    if (backend_ == Backend::PostgreSQL)
+        return beginTakingId();
+    if (database().transaction())
+        return true;
+    failFrom(database().lastError());
+    return false;
+}
+
+// The id comes with the BEGIN, in the same round trip: a write costs nothing more for it.
+bool Transaction::beginTakingId() {
+    PGconn* c = handleOf<PGconn*>(database(), {"PGconn*", "pg_conn*"});
+    if (!c) {
+        fail(QString(), -1, QStringLiteral("数据库没有连接"));
+        return false;
+    }
+    PGresult* r = PQexec(c, "begin; select txid_current()");
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+    const QString state = ok ? QString() : QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    const QString text = QString::fromUtf8(r && !ok ? PQresultErrorMessage(r) : PQerrorMessage(c)).trimmed();
+    if (ok) {
+        txid_ = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+        backendPid_ = PQbackendPID(c);
+    }
+    PQclear(r);
+    if (ok)
+        return true;
+    if (PQstatus(c) == CONNECTION_BAD) {
+        // The Qt connection is closed with the session, so that the unit of work connects again.
+        database().close();
+        failLost();
+        return false;
+    }
+    if (PQtransactionStatus(c) != PQTRANS_IDLE)
+        PQclear(PQexec(c, "rollback"));
+    fail(QString(), state.toInt(), text, classify(backend_, state.toInt(), state, text));
+    state_.sqlstate = state;
+    return false;
+}
+
+int Transaction::settleLostCommit(long long id) {
+    lostCommits_.insert(id, {backendPid_, Outcome::Unknown});
+    switch (outcomeOf(id)) {
+    case Outcome::Committed: succeed(0); return Success;
+    case Outcome::NotCommitted: failLost(); return Error;
+    case Outcome::Unknown: break;
+    }
+    return sqlcode;
+}
+
+Transaction::Outcome Transaction::outcomeOf(long long id) {
+    const auto it = lostCommits_.constFind(id);
+    if (it == lostCommits_.constEnd())
+        return Outcome::NotCommitted;
+    if (it->outcome != Outcome::Unknown)
+        return it->outcome;
+    const int backendPid = it->backendPid;
+    QString why = QStringLiteral("与数据库服务器的连接已经中断");
+    Outcome outcome = Outcome::Unknown;
+    // Asked on a live session: one the server has ended meanwhile is made again, once. Inside a
+    // transaction that lost its session nothing is made again.
+    for (int attempt = 0; attempt < 2 && outcome == Outcome::Unknown && (attempt == 0 || lost()); ++attempt) {
+        if (lost() && (open_ || !reconnect())) {
+            if (!open_)
+                why = sqlerrtext;
+            break;
+        }
+        outcome = askOutcome(id, backendPid, why);
+    }
+    if (outcome == Outcome::Unknown) {
+        fail(QString(), -1, unknownText(why), Failure::OutcomeUnknown);
+        return outcome;
+    }
+    lostCommits_[id].outcome = outcome;
+    succeed(0);
+    return outcome;
+}
+
+Transaction::Outcome Transaction::askOutcome(long long id, int backendPid, QString& why) {
+    const auto status = [&](QString& answer) {
+        QSqlQuery q(database());
+        q.prepare(QStringLiteral("select txid_status(?)"));
+        q.addBindValue(id);
+        if (!q.exec() || !q.next()) {
+            why = lost() ? QStringLiteral("与数据库服务器的连接又中断了") : q.lastError().text();
+            return false;
+        }
+        answer = q.value(0).toString();
+        return true;
+    };
+    QString answer;
+    if (!status(answer))
+        return Outcome::Unknown;
+    if (answer == QLatin1String("in progress")) {
+        // The old session still holds the transaction: the server has not noticed that its client
+        // is gone. Only that session is ended, found by its process and the transaction it holds;
+        // a COMMIT it has read goes through all the same.
+        QSqlQuery end(database());
+        end.prepare(QStringLiteral("select pg_terminate_backend(pid, ?) from pg_stat_activity "
+                                   "where pid = ? and backend_xid::text = ?"));
+        end.addBindValue(kEndSessionMs);
+        end.addBindValue(backendPid);
+        end.addBindValue(QString::number(id % (1LL << 32)));
+        end.exec();
+        if (!status(answer))
+            return Outcome::Unknown;
+    }
+    if (answer == QLatin1String("committed"))
+        return Outcome::Committed;
+    if (answer == QLatin1String("aborted"))
+        return Outcome::NotCommitted;
+    why = answer.isEmpty() ? QStringLiteral("数据库服务器已经不记得这个事务") : QStringLiteral("事务仍在进行");
+    return Outcome::Unknown;
+}
+
+}  // namespace db

@@ -1,0 +1,46 @@
+// Waiting for a lock that another program holds on an SQLite file: bounded, and once for a unit
+// of several statements.
+#include "platform/db/EngineHandle.h"
+#include "platform/db/Transaction.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+#include <thread>
+
+namespace db {
+namespace {
+
+// The longest a statement, or a unit under OneLockWait, waits for another program's lock.
+constexpr long long kLockWaitMs = 5000;
+// Pauses between tries, short at first: most locks are held for a moment only.
+constexpr int kPausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+
+}  // namespace
+
+Transaction::OneLockWait::OneLockWait(Transaction& t) : t_(t) {
+    if (t_.lockWaitScopes_++ == 0)
+        t_.lockWaitedMs_ = 0;
+}
+
+Transaction::OneLockWait::~OneLockWait() { --t_.lockWaitScopes_; }
+
+void Transaction::useBoundedLockWait() {
+    if (sqlite3* h = handleOf<sqlite3*>(database(), {"sqlite3*"}))
+        sqlite3_busy_handler(h, &Transaction::onBusy, this);
+}
+
+// SQLite's busy handler: `count` is how often it was called for the same lock. Non-zero: try again.
+int Transaction::onBusy(void* transaction, int count) {
+    auto& t = *static_cast<Transaction*>(transaction);
+    if (count == 0 && t.lockWaitScopes_ == 0)
+        t.lockWaitedMs_ = 0;
+    const long long left = kLockWaitMs - t.lockWaitedMs_;
+    if (left <= 0)
+        return 0;
+    const int pause = int(std::min<long long>(left, kPausesMs[std::min<std::size_t>(count, std::size(kPausesMs) - 1)]));
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    t.lockWaitedMs_ += pause;
+    return 1;
+}
+
+}  // namespace db

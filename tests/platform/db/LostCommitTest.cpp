@@ -1,0 +1,95 @@
+// A commit whose answer never reaches the program: the connection breaks after the COMMIT was
+// sent, and the server committed it or not.
+#include "platform/db/Transaction.h"
+#include "support/CommitCut.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using db::Transaction;
+
+namespace {
+
+class LostCommitTest : public ::testing::TestWithParam<db::Backend> {
+protected:
+    Transaction t{QStringLiteral("t")};
+    testdb::Fresh fresh{t};
+
+    int rows(const QString& text) {
+        Transaction other(QStringLiteral("other"));
+        EXPECT_TRUE(other.connect(fresh.target(), false)) << other.sqlerrtext.toStdString();
+        QVariant n;
+        other.selectValue(QStringLiteral("select count(*) into :n from tzygb where tz = :tz"), {{"tz", text}}, n);
+        return n.toInt();
+    }
+    bool write(const QString& text) {
+        return t.execute(QStringLiteral("insert into tzygb values (1, 0, getdate(), :tz, 1, 0)"), {{"tz", text}}) ==
+               Transaction::Success;
+    }
+};
+
+// Found out at once on a new session when the server can be reached: a commit the server made
+// succeeds, one it did not make fails as a lost connection; when it cannot be reached the outcome
+// is unknown, and found out once it can.
+TEST_P(LostCommitTest, TheOutcomeIsFoundOutBeforeAnythingIsSaid) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    if (GetParam() == db::Backend::SQLite) {
+        // Commits in the program's own process: nothing to find out.
+        ASSERT_TRUE(write(QStringLiteral("local")));
+        EXPECT_EQ(t.transactionId(), 0);
+        return;
+    }
+    testdb::CommitCut cut;
+    if (!cut.usable())
+        GTEST_SKIP() << "the test server is not reached through a Unix socket";
+    ASSERT_TRUE(t.connect(cut.via(fresh.target()), false)) << t.sqlerrtext.toStdString();
+
+    using Commit = testdb::CommitCut::Commit;
+    const struct {
+        Commit commit;
+        bool reachable;
+        int code;
+        db::Failure::Kind kind;
+        Transaction::Outcome later;  // found out once the server can be reached again
+        int stored;
+    } cases[] = {
+        {Commit::Pass, true, Transaction::Success, db::Failure::None, Transaction::Outcome::Committed, 1},
+        {Commit::HoldBack, true, Transaction::Error, db::Failure::ConnectionLost, Transaction::Outcome::NotCommitted, 0},
+        {Commit::Pass, false, Transaction::Error, db::Failure::OutcomeUnknown, Transaction::Outcome::Committed, 1},
+        {Commit::HoldBack, false, Transaction::Error, db::Failure::OutcomeUnknown, Transaction::Outcome::NotCommitted, 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString text = QStringLiteral("case %1").arg(++n);
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_TRUE(write(text)) << t.sqlerrtext.toStdString();
+        const long long id = t.transactionId();
+        ASSERT_NE(id, 0);
+        cut.arm(c.commit, !c.reachable);
+        EXPECT_EQ(t.commit(), c.code) << t.sqlerrtext.toStdString();
+        EXPECT_TRUE(cut.cutDone());
+        EXPECT_EQ(t.failure(), c.kind) << t.sqlerrtext.toStdString();
+        if (c.kind == db::Failure::ConnectionLost) {
+            EXPECT_TRUE(t.sqlerrtext.contains(QStringLiteral("这次的修改没有存盘"))) << t.sqlerrtext.toStdString();
+        }
+        if (c.kind == db::Failure::OutcomeUnknown) {
+            EXPECT_TRUE(t.sqlerrtext.contains(QStringLiteral("还不知道这次的修改是否已经存盘"))) << t.sqlerrtext.toStdString();
+            // Asked again while the server is still out of reach: still unknown.
+            EXPECT_EQ(t.outcomeOf(id), Transaction::Outcome::Unknown);
+            EXPECT_EQ(t.failure(), db::Failure::OutcomeUnknown);
+            cut.refuse(false);
+        }
+        EXPECT_EQ(t.outcomeOf(id), c.later);
+        // Once found out, the answer stays.
+        EXPECT_EQ(t.outcomeOf(id), c.later);
+        EXPECT_EQ(rows(text), c.stored);
+        // The connection works again for the next unit of work.
+        ASSERT_TRUE(write(text + QStringLiteral(" again"))) << t.sqlerrtext.toStdString();
+        ASSERT_EQ(t.commit(), Transaction::Success) << t.sqlerrtext.toStdString();
+    }
+    ASSERT_TRUE(t.connect(fresh.target(), false));
+}
+
+BACKOFFICE_BOTH_BACKENDS(LostCommitTest);
+
+}  // namespace
