@@ -35,6 +35,8 @@ public:
     // takes no new pages. trim() gives back what the new slots did not take again.
     void recycle();
     void trim() { memory_.trim(); }
+    // Trades every slot, and the memory holding them, with `other` (of the same types).
+    void swap(RowStore& other) noexcept;
     void reserve(std::uint32_t count);
     // A new slot with every value null.
     std::uint32_t addSlot();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace grid {
@@ -48,6 +49,10 @@ public:
     // Releases the chunks that nothing was taken from since recycle().
     void trim();
     void release();
+    void swap(StoreMemory& other) noexcept {
+        chunks_.swap(other.chunks_);
+        std::swap(inUse_, other.inUse_);
+    }
 
     // Bytes held: the taken part of each chunk in use to the page (to the 2 MB page where the
     // kernel backs a chunk with those), and the whole of each chunk kept for reuse.
