@@ -5,6 +5,7 @@
 #include "platform/db/EngineRows.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/DriverHandle.h"
 #include "platform/db/Transaction.h"
 
 #include <QSqlDriver>
@@ -17,16 +18,6 @@
 
 namespace db {
 namespace {
-
-// The driver's handle of the connection, by the names its type is registered under.
-template <typename Handle>
-Handle handleOf(const QSqlDatabase& db, std::initializer_list<const char*> typeNames) {
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    for (const char* name : typeNames)
-        if (h.isValid() && qstrcmp(h.typeName(), name) == 0)
-            return *static_cast<Handle const*>(h.constData());
-    return nullptr;
-}
 
 // The host variables' values as they are bound, in the order of the statement's inputs.
 QVariantList boundValues(const Statement& st, const Params& params) {
@@ -309,7 +300,7 @@ void readValue(const PGresult* r, int row, int col, Field::Kind kind, Field& f, 
 }  // namespace
 
 bool Transaction::readPostgres(const Statement& st, const Params& params, RowSink& sink, long long& rows) {
-    PGconn* c = handleOf<PGconn*>(database(), {"PGconn*", "pg_conn*"});
+    PGconn* c = postgresHandle(database());
     if (!c) {
         fail(QString(), -1, QStringLiteral("数据库没有连接"));
         return false;
@@ -354,6 +345,7 @@ bool Transaction::readPostgres(const Statement& st, const Params& params, RowSin
         PGresult* r = PQgetResult(c);
         if (!r)
             break;
+        heardFromServer();
         const ExecStatusType status = PQresultStatus(r);
         if ((status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) && !failed) {
             const int n = PQntuples(r), columns = PQnfields(r);

@@ -1,13 +1,15 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 namespace ui {
 
 // One thing the user does (a command, a key, closing a window) with everything it sets off.
 // Opened where the user's event enters the program; scopes nest and the outermost one is the
 // action. A cause the program tells the user about (a server it cannot reach) is told once in an
-// action, however many of its steps meet it.
+// action, however many of its steps meet it, and a server that could not be reached is not tried
+// again before the next action.
 class Action {
 public:
     Action();
@@ -33,6 +35,7 @@ public:
     private:
         int depth_;
         QStringList told_;
+        std::uint64_t action_;
     };
 };
 
