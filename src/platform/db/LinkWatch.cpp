@@ -126,16 +126,16 @@ void LinkWatch::run() {
             parked_ = false;
             continue;
         }
-        wakes_ = since_ + limit(wait_);
-        if (Clock::now() < wakes_) {
+        // Rows handed over are counted, not timed: a look every quarter of the wait tells when
+        // they stopped closely enough.
+        const std::chrono::milliseconds most = limit(wait_);
+        heard();
+        if (Clock::now() < since_ + most) {
+            wakes_ = std::min(since_ + most, Clock::now() + most / 4);
             changed_.wait_until(lock, wakes_);
             continue;
         }
         const std::uint64_t round = round_;
-        if (moved(since_)) {
-            since_ = Clock::now();
-            continue;
-        }
         Verdict verdict = Verdict::Stuck;
         if (wait_ == Wait::Answer) {
             lock.unlock();
@@ -143,10 +143,11 @@ void LinkWatch::run() {
             lock.lock();
             if (stop_ || round_ != round)
                 continue;
-            if (verdict == Verdict::Working || moved(since_)) {
+            heard();
+            if (verdict == Verdict::Working)
                 since_ = Clock::now();
+            if (Clock::now() < since_ + most)
                 continue;
-            }
         }
         Cut none = Cut::None;
         cut_.compare_exchange_strong(none, verdict == Verdict::Unreachable ? Cut::Unreachable : Cut::SessionStuck);
@@ -156,24 +157,27 @@ void LinkWatch::run() {
     }
 }
 
-bool LinkWatch::moved(Clock::time_point since) {
-    const std::uint64_t now = progress_.load(std::memory_order_relaxed);
-    if (now != mark_) {
-        mark_ = now;
-        return true;
+void LinkWatch::heard() {
+    const Clock::time_point now = Clock::now();
+    const std::uint64_t rows = progress_.load(std::memory_order_relaxed);
+    if (rows != mark_) {
+        mark_ = rows;
+        since_ = now;
+        return;
     }
     // Bytes that came in over TCP, read or not. The kernel counts in its own ticks: what came
     // just before the wait began may look a few milliseconds later.
     tcp_info info{};
     socklen_t size = sizeof info;
     if (::getsockopt(socket_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && size >= sizeof info) {
-        const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
-        if (info.tcpi_last_data_recv + 100 < silent)
-            return true;
+        const Clock::time_point came = now - std::chrono::milliseconds(info.tcpi_last_data_recv);
+        if (came > since_ + std::chrono::milliseconds(100))
+            since_ = came;
     }
     // An answer, or the end of the connection, waiting to be read (any socket).
     pollfd p{socket_, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
+    if (::poll(&p, 1, 0) > 0)
+        since_ = now;
 }
 
 bool LinkWatch::waitFor(int fd, short events, Clock::time_point deadline) const {

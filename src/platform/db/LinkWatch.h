@@ -68,8 +68,8 @@ private:
     enum class Verdict { Working, Stuck, Unreachable };
     static std::chrono::milliseconds limit(Wait wait);
     void run();
-    // Whether anything came in since `since`; moves the mark of the rows handed over.
-    bool moved(Clock::time_point since);
+    // Moves the start of the silence to when something last came in, as far as can be told.
+    void heard();
     Verdict ask(Clock::time_point deadline);
     // Waits for `events` on `fd` until the deadline; false when it passed or the watch ends.
     bool waitFor(int fd, short events, Clock::time_point deadline) const;
@@ -86,8 +86,8 @@ private:
     bool waiting_ = false;
     Wait wait_ = Wait::Answer;
     std::uint64_t round_ = 0;  // one for each wait
-    Clock::time_point since_;
-    std::uint64_t mark_ = 0;
+    Clock::time_point since_;  // the silence of this wait began
+    std::uint64_t mark_ = 0;   // rows handed over when last looked at
     std::atomic<std::uint64_t> progress_{0};
     std::atomic<Cut> cut_{Cut::None};
     std::thread thread_;
