@@ -98,6 +98,25 @@ protected:
         for (int i = 0; i < 40 && dw.rowCount() == rows && dw.currentRow() == rows && told().isEmpty(); ++i)
             gridinput::key(*sheet, Qt::Key_Return);
     }
+    // The ways a user reaches the server with the sheet's unsaved rows, each answering 是 where
+    // the sheet offers to save them.
+    enum Path { Save, Retrieve, Enter, CloseBox, Exit };
+    void take(Path path, w_staff_hs* sheet) {
+        switch (path) {
+        case Save: click("m_save"); break;
+        case Retrieve: click("m_retrieve"); break;
+        case Enter: enterAtTheEnd(sheet); break;
+        case CloseBox:
+            ui->answer(1);  // 数据已有改变，确认是否存盘？
+            windowOf(sheet)->close();
+            break;
+        case Exit:
+            frame->mdi_1()->setActiveSubWindow(windowOf(sheet));
+            ui->answer(1);  // 数据已有改变，确认是否存盘？
+            click("m_exit");
+            break;
+        }
+    }
 };
 
 // The paths that are no menu command start their database work on a new session as well: Enter
@@ -210,24 +229,10 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
     way.cut({&db::sqlca(), &db::sqlc2()});
 
     // Each path says once that the server cannot be reached, with the stop sign, and keeps the rows.
-    enum Path { Save, Retrieve, Enter, CloseBox, Exit };
     for (Path path : {Save, Retrieve, Enter, CloseBox, Exit}) {
         SCOPED_TRACE(testing::Message() << "path " << path);
         ui->clear();
-        switch (path) {
-        case Save: click("m_save"); break;
-        case Retrieve: click("m_retrieve"); break;
-        case Enter: enterAtTheEnd(sheet); break;
-        case CloseBox:
-            ui->answer(1);  // 数据已有改变，确认是否存盘？
-            windowOf(sheet)->close();
-            break;
-        case Exit:
-            frame->mdi_1()->setActiveSubWindow(windowOf(sheet));
-            ui->answer(1);  // 数据已有改变，确认是否存盘？
-            click("m_exit");
-            break;
-        }
+        take(path, sheet);
         ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
         const ui::MessageBox said = boxes().last();
         EXPECT_TRUE(said.text.startsWith(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")));
@@ -386,26 +391,15 @@ TEST_P(StalledLinkTest, EachPathGivesUpSaysItOnceAndKeepsTheRows) {
     dw.setItem(1, QStringLiteral("xm"), QStringLiteral("停过"));
     const QStringList rows = rowsOf(dw);
 
-    enum Path { Save, Retrieve, Enter, CloseBox, Exit, Open };
-    for (Path path : {Save, Retrieve, Enter, CloseBox, Exit, Open}) {
+    constexpr int kOpen = Exit + 1;  // opening another sheet
+    for (int path : {int(Save), int(Retrieve), int(Enter), int(CloseBox), int(Exit), kOpen}) {
         SCOPED_TRACE(testing::Message() << "path " << path);
         liveSessions();
         ui->clear();
         relay.pause();
-        switch (path) {
-        case Save: click("m_save"); break;
-        case Retrieve: click("m_retrieve"); break;
-        case Enter: enterAtTheEnd(sheet); break;
-        case CloseBox:
-            ui->answer(1);  // 数据已有改变，确认是否存盘？
-            windowOf(sheet)->close();
-            break;
-        case Exit:
-            frame->mdi_1()->setActiveSubWindow(windowOf(sheet));
-            ui->answer(1);  // 数据已有改变，确认是否存盘？
-            click("m_exit");
-            break;
-        case Open: {
+        if (path != kOpen) {
+            take(Path(path), sheet);
+        } else {
             w_staff_hs* later = nullptr;
             {
                 const ui::Action opening;  // as the menu opens it
@@ -416,8 +410,6 @@ TEST_P(StalledLinkTest, EachPathGivesUpSaysItOnceAndKeepsTheRows) {
             EXPECT_EQ(later->dw_1->rowCount(), 0);
             relay.resume();
             windowOf(later)->close();
-            break;
-        }
         }
         relay.resume();
         ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
