@@ -31,7 +31,7 @@ public:
 
     // Drops every slot and gives the memory back.
     void clear();
-    // Drops every slot and keeps the memory for the slots added next: a grid retrieved again
+    // Drops every slot and keeps the memory for the slots added next: a store filled again
     // takes no new pages. trim() gives back what the new slots did not take again.
     void recycle();
     void trim() { memory_.trim(); }

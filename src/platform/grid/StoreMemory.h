@@ -11,7 +11,7 @@ namespace grid {
 // of a process spends a good part of its time there. Chunks from 2 MB on are mapped on 2 MB
 // boundaries with transparent huge pages asked for, where the system offers them, so that the
 // kernel backs them with one fault per 2 MB; smaller ones, for the many small grids, come from
-// the heap. Clearing keeps the chunks for the next retrieval of the same grid.
+// the heap. Recycling keeps the chunks for the slots filled next.
 class StoreMemory {
 public:
     // Every block handed out starts on this boundary.
