@@ -2,10 +2,12 @@
 
 #include "app/DeliveredSettings.h"
 #include "app/Logon.h"
+#include "platform/db/LinkWatch.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/InstallPath.h"
 #include "shared/Connections.h"
+#include "shared/Settings.h"
 #include "shared/Station.h"
 
 #include <QDir>
@@ -80,6 +82,8 @@ bool connectServers(const Options& options, QString& error) {
     // the settings.
     if (!installDeliveredSettings(error))
         return false;
+    // A settings file from before the setting gets the default.
+    db::LinkTimes::setSilence(setting(QStringLiteral("database"), QStringLiteral("link_timeout")).toInt());
 
     QString main = options.main;
     bool fresh = false;

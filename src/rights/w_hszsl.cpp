@@ -45,7 +45,6 @@ void w_hszsl::ue_retrieve() {
     // A server that cannot be reached leaves the rows on screen, unsaved changes with them.
     if (!dw_1->sessionReady())
         return;
-    dw_1->reset();
     retrieveOwn();
 }
 

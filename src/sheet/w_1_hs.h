@@ -172,8 +172,9 @@ public slots:
 
 protected:
     // Retrieves dw_1 with the sheet's retrieval values, or the values given. When the database
-    // does not answer, the grid holds no rows that could pass for the table's: a notice with the
-    // database's text covers it until a retrieval succeeds. The row count, or -1.
+    // refuses the read, or does not answer and no rows were on screen, the grid holds no rows that
+    // could pass for the table's: a notice with the database's text covers it until a retrieval
+    // succeeds. A lost connection leaves the rows that were on screen. The row count, or -1.
     long long retrieveRows();
     long long retrieveRows(const QVariantList& values);
 

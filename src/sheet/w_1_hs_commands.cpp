@@ -96,7 +96,7 @@ void w_1_hs::ue_retrieve() {
         return;
     f_new();
     dw_1->modify(g().g_new);
-    dw_1->reset();
+    // The read replaces the rows, their unsaved changes with them, once it has come in whole.
     retrieveRows();
     db::sqlca().commit();
 }

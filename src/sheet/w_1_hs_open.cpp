@@ -118,6 +118,12 @@ long long w_1_hs::retrieveRows() { return retrieveRows(retrievalValues()); }
 long long w_1_hs::retrieveRows(const QVariantList& values) {
     const long long rows = dw_1->retrieve(values);
     if (rows < 0) {
+        // A read that the link broke leaves the rows that were on screen, unsaved changes with
+        // them, and the box has said so.
+        const db::Transaction* t = dw_1->transaction();
+        if (t && t->failure() == db::Failure::ConnectionLost && dw_1->rowCount() + dw_1->deletedCount() > 0)
+            return rows;
+        dw_1->reset();
         showNotRetrieved(dw_1->lastError());
         return rows;
     }

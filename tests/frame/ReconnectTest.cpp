@@ -10,6 +10,10 @@
 #include "sheet/GridInput.h"
 #include "shared/OpenSheet.h"
 #include "sheet/w_1_hs.h"
+#include "support/OwnNetwork.h"
+#include "support/StallRelay.h"
+#include "platform/db/LinkWatch.h"
+#include "platform/ui/Action.h"
 
 #include <QAction>
 #include <QLabel>
@@ -87,6 +91,25 @@ protected:
         ASSERT_TRUE(dw.setRow(rows));
         for (int i = 0; i < 40 && dw.rowCount() == rows && dw.currentRow() == rows && told().isEmpty(); ++i)
             gridinput::key(*sheet, Qt::Key_Return);
+    }
+    // The ways a user reaches the server with the sheet's unsaved rows, each answering 是 where
+    // the sheet offers to save them.
+    enum Path { Save, Retrieve, Enter, CloseBox, Exit };
+    void take(Path path, w_staff_hs* sheet) {
+        switch (path) {
+        case Save: click("m_save"); break;
+        case Retrieve: click("m_retrieve"); break;
+        case Enter: enterAtTheEnd(sheet); break;
+        case CloseBox:
+            ui->answer(1);  // 数据已有改变，确认是否存盘？
+            windowOf(sheet)->close();
+            break;
+        case Exit:
+            frame->mdi_1()->setActiveSubWindow(windowOf(sheet));
+            ui->answer(1);  // 数据已有改变，确认是否存盘？
+            click("m_exit");
+            break;
+        }
     }
 };
 
@@ -200,24 +223,10 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
     way.cut({&db::sqlca(), &db::sqlc2()});
 
     // Each path says once that the server cannot be reached, with the stop sign, and keeps the rows.
-    enum Path { Save, Retrieve, Enter, CloseBox, Exit };
     for (Path path : {Save, Retrieve, Enter, CloseBox, Exit}) {
         SCOPED_TRACE(testing::Message() << "path " << path);
         ui->clear();
-        switch (path) {
-        case Save: click("m_save"); break;
-        case Retrieve: click("m_retrieve"); break;
-        case Enter: enterAtTheEnd(sheet); break;
-        case CloseBox:
-            ui->answer(1);  // 数据已有改变，确认是否存盘？
-            windowOf(sheet)->close();
-            break;
-        case Exit:
-            frame->mdi_1()->setActiveSubWindow(windowOf(sheet));
-            ui->answer(1);  // 数据已有改变，确认是否存盘？
-            click("m_exit");
-            break;
-        }
+        take(path, sheet);
         ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
         const ui::MessageBox said = boxes().last();
         EXPECT_TRUE(said.text.startsWith(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")));
@@ -328,6 +337,168 @@ TEST_P(RetrieveFailedTest, SaysSoAndShowsNoTableUntilARetrievalSucceeds) {
 }
 
 BACKOFFICE_BOTH_BACKENDS(RetrieveFailedTest);
+
+// A link to the server that stops passing bytes, its sockets left open (a dropped VPN, a frozen
+// server host), with the link's silence shortened for the test.
+class StalledLinkTest : public ReconnectTest {
+protected:
+    void SetUp() override {
+        ReconnectTest::SetUp();
+        db::LinkTimes::setSilence(2);
+    }
+    void TearDown() override {
+        db::LinkTimes::setSilence(0);
+        ReconnectTest::TearDown();
+    }
+    void reachThrough(testdb::StallRelay& relay) {
+        if (!relay.usable())
+            GTEST_SKIP() << "the test server is not reached through a socket file";
+        ASSERT_TRUE(t().connect(relay.via(main.target()), false)) << t().sqlerrtext.toStdString();
+        ASSERT_TRUE(db::sqlc2().connect(t().target(), false)) << db::sqlc2().sqlerrtext.toStdString();
+    }
+    // Sessions that an earlier step lost are made again before the link stalls.
+    static void liveSessions() {
+        for (db::Transaction* t : {&db::sqlca(), &db::sqlc2()}) {
+            if (!t->alive()) {
+                ASSERT_TRUE(t->reconnect()) << t->sqlerrtext.toStdString();
+            }
+        }
+    }
+    // What the user sees of the rows: values, statuses and the deleted ones.
+    static QStringList rowsOf(grid::DataStore& dw) {
+        QStringList out;
+        for (long long row = 1; row <= dw.rowCount(); ++row)
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(dw.item(row, QStringLiteral("yx_")).toString(), dw.item(row, QStringLiteral("xm")).toString())
+                       .arg(int(dw.rowStatus(row)));
+        out << QStringLiteral("deleted %1").arg(dw.deletedCount());
+        return out;
+    }
+};
+
+// Each path meets the stalled link in its first statement (F5 in its check whether the session is
+// still there), gives up, says the lost server once and keeps the rows; a sheet opened meanwhile
+// says its rows could not be read. Once the link passes bytes again, F1 writes the rows once.
+TEST_P(StalledLinkTest, EachPathGivesUpSaysItOnceAndKeepsTheRows) {
+    testdb::StallRelay relay;
+    reachThrough(relay);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    raw(QStringLiteral("update tzygb set tzb = 1"));  // no message window on closing a sheet
+    w_staff_hs* sheet = openStaff();
+    grid::DataStore& dw = *sheet->dw_1;
+    dw.setItem(1, QStringLiteral("xm"), QStringLiteral("停过"));
+    const QStringList rows = rowsOf(dw);
+
+    constexpr int kOpen = Exit + 1;  // opening another sheet
+    for (int path : {int(Save), int(Retrieve), int(Enter), int(CloseBox), int(Exit), kOpen}) {
+        SCOPED_TRACE(testing::Message() << "path " << path);
+        liveSessions();
+        ui->clear();
+        relay.pause();
+        if (path != kOpen) {
+            take(Path(path), sheet);
+        } else {
+            w_staff_hs* later = nullptr;
+            {
+                const ui::Action opening;  // as the menu opens it
+                later = openStaff();
+            }
+            ASSERT_TRUE(later);
+            EXPECT_TRUE(notice(later));
+            EXPECT_EQ(later->dw_1->rowCount(), 0);
+            relay.resume();
+            windowOf(later)->close();
+        }
+        relay.resume();
+        ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
+        EXPECT_TRUE(told()[0].contains(QStringLiteral("与数据库服务器的连接已经中断"))) << told()[0].toStdString();
+        EXPECT_TRUE(frame->mdi_1()->subWindowList().contains(windowOf(sheet)));
+        EXPECT_TRUE(sheet->hasChanges());
+        EXPECT_EQ(rowsOf(dw), rows);
+        EXPECT_FALSE(notice(sheet));
+    }
+
+    ui->clear();
+    frame->mdi_1()->setActiveSubWindow(windowOf(sheet));
+    click("m_save");
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
+    EXPECT_FALSE(sheet->hasChanges());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jygtab where xm = '停过'")), 1);
+}
+
+// F5 with many rows on screen, edited, and the link breaks while the new rows come in (it stalls,
+// or it is cut): the rows on screen stay as they were, changes and statuses with them, until a
+// read comes in whole.
+TEST_P(StalledLinkTest, AReadThatBreaksPartWayKeepsTheRowsOnScreen) {
+    testdb::StallRelay relay;
+    reachThrough(relay);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    raw(QStringLiteral("insert into jygtab (\"yx#\", xm) select i, 'x' || i from generate_series(100, 3099) i"));
+    const int staff = count(QStringLiteral("select count(*) from jygtab where yx# > 0"));
+    w_staff_hs* sheet = openStaff();
+    grid::DataStore& dw = *sheet->dw_1;
+    ASSERT_EQ(dw.rowCount(), staff);
+    click("m_insert");
+    ASSERT_TRUE(sheet->i_xb);
+    dw.setItem(1, QStringLiteral("xm"), QStringLiteral("改过"));
+    ASSERT_TRUE(dw.deleteRow(2));
+    const QStringList rows = rowsOf(dw);
+
+    for (testdb::StallRelay::Stop how : {testdb::StallRelay::Stop::Pause, testdb::StallRelay::Stop::Cut}) {
+        SCOPED_TRACE(testing::Message() << "stop " << int(how));
+        liveSessions();
+        ui->clear();
+        // Well into the rows: the staff rows take some hundred kilobytes.
+        relay.stopAfter(40000, how);
+        click("m_retrieve");
+        relay.resume();
+        ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
+        EXPECT_TRUE(told()[0].contains(QStringLiteral("与数据库服务器的连接已经中断"))) << told()[0].toStdString();
+        EXPECT_EQ(rowsOf(dw), rows);
+        EXPECT_TRUE(sheet->hasChanges());
+        EXPECT_FALSE(notice(sheet));
+        EXPECT_TRUE(sheet->dw_1_view->isEnabled());
+    }
+
+    ui->clear();
+    click("m_retrieve");
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
+    EXPECT_EQ(dw.rowCount(), staff);
+    EXPECT_FALSE(sheet->hasChanges());
+}
+
+// Packets on the way to the server are lost (a network of the test's own; root only): F1 gives
+// up, says so once and keeps the rows; once packets pass again, F1 writes the rows once.
+TEST_P(StalledLinkTest, PacketsLostOnTheWayEndTheSaveAndTheNextOneWritesOnce) {
+    testdb::OwnNetwork network;
+    if (!network.usable())
+        GTEST_SKIP() << "no network of the test's own (needs root)";
+    testdb::StallRelay relay;
+    reachThrough(relay);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    w_staff_hs* sheet = openStaff();
+    grid::DataStore& dw = *sheet->dw_1;
+    dw.setItem(1, QStringLiteral("xm"), QStringLiteral("丢包"));
+
+    ui->clear();
+    network.dropPackets(true);
+    click("m_save");
+    network.dropPackets(false);
+    ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
+    EXPECT_TRUE(told()[0].contains(QStringLiteral("与数据库服务器的连接已经中断"))) << told()[0].toStdString();
+    EXPECT_TRUE(sheet->hasChanges());
+
+    ui->clear();
+    click("m_save");
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
+    EXPECT_FALSE(sheet->hasChanges());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jygtab where xm = '丢包'")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StalledLinkTest, ::testing::Values(db::Backend::PostgreSQL), testdb::backendName);
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "platform/db/LinkWatch.h"
 #include "platform/ui/ScriptedService.h"
 
 #include <QApplication>
@@ -18,7 +19,11 @@ void installUnansweredFails() {
 
 class UnansweredDialogsFail : public ::testing::EmptyTestEventListener {
 public:
-    void OnTestStart(const ::testing::TestInfo&) override { installUnansweredFails(); }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        installUnansweredFails();
+        // No action of an earlier test's user keeps a server out of reach.
+        db::setCurrentAction(0);
+    }
 };
 
 }  // namespace

@@ -33,7 +33,7 @@ bool Transaction::startTransaction() {
 
 // The id comes with the BEGIN, in the same round trip: a write costs nothing more for it.
 bool Transaction::beginTakingId() {
-    PGconn* c = handleOf<PGconn*>(database(), {"PGconn*", "pg_conn*"});
+    PGconn* c = postgresHandle(database());
     if (!c) {
         fail(QString(), -1, QStringLiteral("数据库没有连接"));
         return false;

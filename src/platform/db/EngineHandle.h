@@ -3,6 +3,8 @@
 #include <QSqlDriver>
 #include <QVariant>
 #include <initializer_list>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -16,5 +18,8 @@ Handle handleOf(const QSqlDatabase& db, std::initializer_list<const char*> typeN
             return *static_cast<Handle const*>(h.constData());
     return nullptr;
 }
+
+inline PGconn* postgresHandle(const QSqlDatabase& db) { return handleOf<PGconn*>(db, {"PGconn*", "pg_conn*"}); }
+inline sqlite3* sqliteHandle(const QSqlDatabase& db) { return handleOf<sqlite3*>(db, {"sqlite3*"}); }
 
 }  // namespace db

@@ -117,7 +117,7 @@ bool Transaction::readRows(const QString& sql, const Params& params, RowSink& si
 }
 
 bool Transaction::readSqlite(const Statement& st, const Params& params, RowSink& sink, long long& rows) {
-    sqlite3* h = handleOf<sqlite3*>(database(), {"sqlite3*"});
+    sqlite3* h = sqliteHandle(database());
     if (!h) {
         fail(QString(), -1, QStringLiteral("数据库没有连接"));
         return false;
@@ -423,7 +423,7 @@ bool sendRead(PGconn* c, const QByteArray& sql, const PostgresParams& p, bool in
 }  // namespace
 
 bool Transaction::readPostgres(const Statement& st, const Params& params, RowSink& sink, long long& rows) {
-    PGconn* c = handleOf<PGconn*>(database(), {"PGconn*", "pg_conn*"});
+    PGconn* c = postgresHandle(database());
     if (!c) {
         fail(QString(), -1, QStringLiteral("数据库没有连接"));
         return false;
@@ -464,6 +464,7 @@ bool Transaction::readPostgres(const Statement& st, const Params& params, RowSin
             continue;
         }
         nulls = 0;
+        heardFromServer();
         const ExecStatusType status = PQresultStatus(r);
         if (status == PGRES_PIPELINE_SYNC) {
             PQclear(r);

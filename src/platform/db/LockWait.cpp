@@ -25,7 +25,7 @@ Transaction::OneLockWait::OneLockWait(Transaction& t) : t_(t) {
 Transaction::OneLockWait::~OneLockWait() { --t_.lockWaitScopes_; }
 
 void Transaction::useBoundedLockWait() {
-    if (sqlite3* h = handleOf<sqlite3*>(database(), {"sqlite3*"}))
+    if (sqlite3* h = sqliteHandle(database()))
         sqlite3_busy_handler(h, &Transaction::onBusy, this);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/Address.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Foreign.h"
+#include "platform/db/LinkWatch.h"
 #include "platform/db/Schema.h"
 
 #include <QFileInfo>
@@ -96,6 +97,7 @@ void Transaction::failFrom(const QSqlError& e, const QString& what) {
 }
 
 void Transaction::failLost() {
+    noteCut();
     fail(QString(), -1,
          QStringLiteral("与数据库服务器的连接已经中断，这次的修改没有存盘；下一次操作时会再连接。"),
          Failure::ConnectionLost);
@@ -137,6 +139,7 @@ bool Transaction::connect(const QString& target, bool create, const FirstRows& f
     // Commits that lost their answer belong to the server they ran on.
     if (target != target_)
         lostCommits_.clear();
+    const Waiting waiting(*this);
     disconnect();
     target_ = target;
     const bool ok = isPostgresUri(target) ? openPostgres(target) : openSqlite(target, create);
@@ -162,6 +165,7 @@ bool Transaction::connect(const QString& target, bool create, const FirstRows& f
 bool Transaction::alive() {
     if (!connected())
         return false;
+    const Waiting waiting(*this, true);
     QSqlQuery q(database());
     return q.exec(QStringLiteral("select 1")) || !lost();
 }
@@ -194,16 +198,24 @@ bool Transaction::ready() {
 }
 
 bool Transaction::recover() {
-    if (reconnect())
-        return true;
+    // Each try waits for the server anew: one that could not be reached is not tried again in
+    // the same action.
+    QString why = outOfReach_;
+    if (!outOfReachInThisAction()) {
+        if (reconnect())
+            return true;
+        why = state_.text;
+        noteOutOfReach(why);
+    }
     fail(QString(), -1,
          QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功：\n%1\n\n屏幕上未存盘的数据都还在；下一次操作时会再连接。")
-             .arg(state_.text),
+             .arg(why),
          Failure::ConnectionLost);
     return false;
 }
 
 bool Transaction::withSession(const std::function<bool()>& once) {
+    const Waiting waiting(*this);
     const bool starts = !open_;
     if (!ready())
         return false;
@@ -214,8 +226,9 @@ bool Transaction::withSession(const std::function<bool()>& once) {
     if (once())
         return true;
     // The session had ended before this statement, the first of its unit of work: nothing of
-    // the unit is lost, so it runs once more on a new session.
-    return starts && lost() && recover() && once();
+    // the unit is lost, so it runs once more on a new session. A session shut down while the
+    // statement waited may have run it.
+    return starts && lost() && !cutByWatch() && recover() && once();
 }
 
 bool Transaction::runNative(const QString& sql) {
@@ -239,6 +252,7 @@ Transaction::Savepoint::~Savepoint() { rollback(); }
 
 bool Transaction::Savepoint::exec(const QString& verb) {
     // Whatever happens here leaves the state alone: it says why the part is undone.
+    const Waiting waiting(t_);
     return QSqlQuery(t_.database()).exec(verb + name_);
 }
 
@@ -323,11 +337,12 @@ bool Transaction::openPostgres(const QString& uri) {
         db.setPassword(url.password(QUrl::FullyDecoded));
     else if (query.hasQueryItem(QStringLiteral("password")))
         db.setPassword(query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded));
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    db.setConnectOptions(LinkTimes::clientOptions());
     if (!db.open()) {
         fail(QString(), -1, db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText());
         return false;
     }
+    watchSession();
     QSqlQuery q(db);
     q.exec(QStringLiteral("set client_min_messages to warning"));
     // Literals that the query builder writes rely on backslashes being plain characters.
@@ -357,6 +372,7 @@ bool Transaction::openPostgres(const QString& uri) {
 }
 
 void Transaction::disconnect() {
+    const Waiting waiting(*this);
     cache_.clear();
     abandoned_ = false;
     if (QSqlDatabase::contains(connectionName_)) {
@@ -370,11 +386,13 @@ void Transaction::disconnect() {
         }
         QSqlDatabase::removeDatabase(connectionName_);
     }
+    watch_.reset();
     open_ = false;
     target_.clear();
 }
 
 bool Transaction::hasTable(const QString& table) {
+    const Waiting waiting(*this);
     QSqlQuery q(database());
     if (backend_ == Backend::SQLite) {
         q.prepare(QStringLiteral("select 1 from sqlite_master where type='table' and name=?"));
@@ -423,6 +441,7 @@ bool Transaction::setUpSchema(const FirstRows& firstRows) {
 }
 
 bool Transaction::runAll(const QStringList& statements) {
+    const Waiting waiting(*this);
     if (!begin())
         return false;
     for (const QString& st : statements) {
@@ -449,6 +468,7 @@ bool Transaction::begin() {
 }
 
 int Transaction::commit() {
+    const Waiting waiting(*this);
     if (!open_) {
         ended();
         return sqlcode;
@@ -486,6 +506,7 @@ int Transaction::commit() {
 }
 
 int Transaction::rollback() {
+    const Waiting waiting(*this);
     abandoned_ = false;
     if (open_) {
         open_ = false;
@@ -552,6 +573,7 @@ bool Transaction::runAgain(QSqlQuery& query, const Statement& st, const Params& 
 }
 
 bool Transaction::runAgain(QSqlQuery& query, const QVariantList& values) {
+    const Waiting waiting(*this);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, toDb(values[i]));
     if (!query.exec()) {
@@ -576,6 +598,7 @@ int Transaction::execute(const QString& sql, const Params& params) {
     const bool write = !st.isSelect && !st.isProcedure;
     if (write && !begin())
         return sqlcode;
+    const Waiting waiting(*this);
     QSqlQuery q(database());
     bool ok = false;
     if (write && backend_ == Backend::PostgreSQL) {
@@ -600,6 +623,7 @@ int Transaction::execute(const QString& sql, const Params& params) {
 
 int Transaction::selectInto(const QString& sql, const Params& params, Params& into) {
     const Statement& st = prepareText(sql);
+    const Waiting waiting(*this);
     QSqlQuery q(database());
     if (!runPrepared(q, st, params))
         return sqlcode;
@@ -635,6 +659,7 @@ int Transaction::selectValue(const QString& sql, const Params& params, QVariant&
 
 int Transaction::selectRows(const QString& sql, const Params& params, QList<Row>& rows) {
     const Statement& st = prepareText(sql);
+    const Waiting waiting(*this);
     QSqlQuery q(database());
     if (!runPrepared(q, st, params))
         return sqlcode;
@@ -646,6 +671,7 @@ int Transaction::selectRows(const QString& sql, const Params& params, QList<Row>
         for (int i = 0; i < n; ++i)
             r << q.value(i);
         rows << r;
+        heardFromServer();
     }
     sqlnrows = rows.size();
     state_.code = rows.isEmpty() ? NotFound : Success;

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,7 @@ namespace db {
 
 struct Statement;
 class RowSink;
+class LinkWatch;
 
 // Host variables by name (without ":"); values bound as parameters, never pasted into the text.
 using Params = QHash<QString, QVariant>;
@@ -181,6 +183,21 @@ public:
         Transaction& t_;
     };
 
+    // From here to the end of the scope the program waits for the server: on PostgreSQL a link
+    // that passes nothing meanwhile is found out and its session shut down (LinkWatch), so the
+    // wait ends as a lost connection. Scopes nest; the outermost one counts. The alive check is
+    // given a shorter time, since it asks nothing of the server's work.
+    class Waiting {
+    public:
+        explicit Waiting(Transaction& t, bool aliveCheck = false);
+        ~Waiting();
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        Transaction& t_;
+    };
+
 private:
     struct State {
         int code = 0;
@@ -262,6 +279,19 @@ private:
     // database does not allow now is left for a later connection; connecting goes on.
     void bringUpToDate();
     void widenLongTexts();
+    // The link of a PostgreSQL session just opened: watched, and bounded on the server's side.
+    void watchSession();
+    // Shut down by the watch: a statement that met it is not run again on a new session, since
+    // the server may have run it.
+    bool cutByWatch() const;
+    // The server was found out of reach since the user's latest action began.
+    bool outOfReachInThisAction() const;
+    // A row came: the link passes bytes, however long the whole answer takes.
+    void heardFromServer();
+    void noteOutOfReach(const QString& why);
+    // A session the watch shut down because the server could not be reached: the rest of the
+    // action does not try it again.
+    void noteCut();
 
     QString name_;
     QString target_;
@@ -283,6 +313,11 @@ private:
     QHash<long long, LostCommit> lostCommits_;
     int lockWaitScopes_ = 0;
     long long lockWaitedMs_ = 0;
+    std::unique_ptr<LinkWatch> watch_;
+    int waits_ = 0;
+    bool aliveCheck_ = false;
+    std::uint64_t outOfReachIn_ = 0;  // the action in which the server was found out of reach
+    QString outOfReach_;              // and why
 };
 
 Transaction& sqlca();

@@ -104,20 +104,16 @@ void DataStore::setDefinition(Definition definition) {
     emit rowsReset();
 }
 
-void DataStore::rebuildStore() {
+QList<ColumnType> DataStore::columnTypes() const {
     QList<ColumnType> types;
     for (const Column& c : def_.columns)
         types << c.type;
-    store_.setTypes(types);
-    order_.clear();
-    deleted_.clear();
-    flags_.clear();
-    changes_.clear();
-    writtenIn_ = 0;
-    unsettled_.reset();
-    currentRow_ = 0;
-    editPending_ = false;
-    editText_.clear();
+    return types;
+}
+
+void DataStore::rebuildStore() {
+    store_.setTypes(columnTypes());
+    forgetRows();
 }
 
 void DataStore::firstColumn() {
@@ -226,9 +222,6 @@ long long DataStore::retrieve(const QVariantList& arguments) {
         raiseDbError(e);
         return -1;
     }
-    // The rows go, their memory stays for the rows that come.
-    dropRows(true);
-    emit rowsReset();
     db::Params params;
     for (int i = 0; i < def_.arguments.size(); ++i)
         params.insert(def_.arguments[i].name, argumentValue(def_.arguments[i], arguments.value(i)));
@@ -244,13 +237,19 @@ long long DataStore::retrieve(const QVariantList& arguments) {
             for (int c = 0; c < n; ++c)
                 store.setFromEngine(slot, c, fields[c]);
         }
-    } sink(store_, columnCount());
+    };
+    // The rows on screen stay, with their changes and statuses, until the new ones have come in
+    // whole: a read that breaks part-way leaves them as they were. Meanwhile the grid holds both.
+    RowStore incoming(columnTypes());
+    Sink sink(incoming, columnCount());
     if (!tx_->readRows(def_.select, params, sink)) {
-        reset();
         raiseTransactionError();
         return -1;
     }
-    store_.trim();
+    store_.swap(incoming);
+    // The old rows give their memory back before the row order is made.
+    incoming.clear();
+    forgetRows();
     // The row order and the statuses made once at their size, in the room of the last rows
     // unless that is much more than they take.
     const std::size_t rows = store_.slotCount();
@@ -270,23 +269,19 @@ long long DataStore::retrieve(const QVariantList& arguments) {
 }
 
 void DataStore::reset() {
-    dropRows(false);
+    forgetRows();
+    store_.clear();
+    order_.shrink_to_fit();
+    flags_.shrink_to_fit();
     emit rowsReset();
 }
 
-void DataStore::dropRows(bool keepMemory) {
+void DataStore::forgetRows() {
     order_.clear();
     deleted_.clear();
     flags_.clear();
     writtenIn_ = 0;
     unsettled_.reset();
-    if (keepMemory) {
-        store_.recycle();
-    } else {
-        store_.clear();
-        order_.shrink_to_fit();
-        flags_.shrink_to_fit();
-    }
     changes_.clear();
     currentRow_ = 0;
     editPending_ = false;

@@ -52,8 +52,9 @@ public:
     QString lastError() const { return lastError_; }
 
     // Retrieval with the values for the declared arguments, in order; values beyond the declared
-    // arguments are ignored, missing ones are null. Replaces all rows; the row count, or -1 after
-    // dbError.
+    // arguments are ignored, missing ones are null. Replaces all rows once the new ones have come
+    // in whole; the row count, or -1 after dbError with the rows, their statuses and the typed
+    // text as they were.
     long long retrieve(const QVariantList& arguments = {});
     // Whether the connection can start a retrieval: a session the server ended is made again.
     // False after dbError when the server cannot be reached; the rows are then left as they
@@ -249,9 +250,11 @@ private:
     void setStatusOf(std::uint32_t slot, RowStatus s) { flags_[slot] = std::uint8_t((flags_[slot] & ~kStatusMask) | std::uint8_t(s)); }
     bool modified(std::uint32_t slot, int col) const;
     void storeValue(long long row, std::uint32_t slot, int col, const QVariant& typed);
+    QList<ColumnType> columnTypes() const;
     void rebuildStore();
-    // Every row of both buffers dropped; with keepMemory their room is kept for the next ones.
-    void dropRows(bool keepMemory);
+    // Both buffers, the statuses, the changes, the current row and the typed text forgotten;
+    // the store is left to the caller.
+    void forgetRows();
     void firstColumn();
     // The typed text taken into its row before the rows or its column change; false, with
     // lastError(), when the item events refused it and kept the focus in its cell.

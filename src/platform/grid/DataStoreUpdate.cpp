@@ -393,6 +393,8 @@ void DataStore::resetUpdate() {
 // Every pending row written, or none: at the first refusal what was written is undone and
 // `error` says why.
 bool DataStore::writeAll(DbError& error) {
+    // Freeing the prepared statements at the end is a round trip to the server too.
+    const db::Transaction::Waiting waiting(*tx_);
     // Statements of the caller that are not committed yet stay as they are when this write fails.
     db::Transaction::Savepoint part(*tx_, QStringLiteral("grid_update"));
 

@@ -78,6 +78,15 @@ void RowStore::recycle() {
     widened_ = 0;
 }
 
+void RowStore::swap(RowStore& other) noexcept {
+    // The values stay where they are: the columns point into the memory that goes with them.
+    memory_.swap(other.memory_);
+    columns_.swap(other.columns_);
+    std::swap(slots_, other.slots_);
+    std::swap(widened_, other.widened_);
+    std::swap(allocated_, other.allocated_);
+}
+
 void RowStore::grow(std::uint32_t capacity) {
     while (allocated_ < capacity) {
         for (Col& c : columns_) {

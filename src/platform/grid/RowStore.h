@@ -31,10 +31,12 @@ public:
 
     // Drops every slot and gives the memory back.
     void clear();
-    // Drops every slot and keeps the memory for the slots added next: a grid retrieved again
+    // Drops every slot and keeps the memory for the slots added next: a store filled again
     // takes no new pages. trim() gives back what the new slots did not take again.
     void recycle();
     void trim() { memory_.trim(); }
+    // Trades every slot, and the memory holding them, with `other` (of the same types).
+    void swap(RowStore& other) noexcept;
     void reserve(std::uint32_t count);
     // A new slot with every value null.
     std::uint32_t addSlot();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace grid {
@@ -11,7 +12,7 @@ namespace grid {
 // of a process spends a good part of its time there. Chunks from 2 MB on are mapped on 2 MB
 // boundaries with transparent huge pages asked for, where the system offers them, so that the
 // kernel backs them with one fault per 2 MB; smaller ones, for the many small grids, come from
-// the heap. Clearing keeps the chunks for the next retrieval of the same grid.
+// the heap. Recycling keeps the chunks for the slots filled next.
 class StoreMemory {
 public:
     // Every block handed out starts on this boundary.
@@ -60,6 +61,10 @@ public:
     // Releases the chunks that nothing was taken from since recycle().
     void trim();
     void release();
+    void swap(StoreMemory& other) noexcept {
+        chunks_.swap(other.chunks_);
+        std::swap(inUse_, other.inUse_);
+    }
 
     // Bytes held: the taken part of each chunk in use to the page (to the 2 MB page where the
     // kernel backs a chunk with those), and the whole of each chunk kept for reuse.

@@ -1,5 +1,7 @@
 #include "platform/ui/Action.h"
 
+#include "platform/db/LinkWatch.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -11,6 +13,14 @@ namespace {
 
 int depth = 0;
 QStringList told;
+std::uint64_t actions = 0;
+
+// The next action begins: the causes told are forgotten, and a server that could not be reached is
+// tried again.
+void begin() {
+    told.clear();
+    db::setCurrentAction(++actions);
+}
 
 // A key or a press of the user's that no action under way takes begins the next action, in a
 // modal window's buttons too. Each one reaches its window once, before the widgets under it.
@@ -23,7 +33,7 @@ protected:
         const QEvent::Type type = event->type();
         if (depth == 0 && watched->isWindowType() &&
             (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick))
-            told.clear();
+            begin();
         return false;
     }
 };
@@ -46,7 +56,7 @@ void watchInput() {
 Action::Action() {
     watchInput();
     if (depth++ == 0)
-        told.clear();
+        begin();
 }
 
 Action::~Action() { --depth; }
@@ -63,11 +73,13 @@ Action::Answer::Answer() { ++depth; }
 
 Action::Answer::~Answer() { --depth; }
 
-Action::Waiting::Waiting() : depth_(std::exchange(depth, 0)), told_(std::exchange(told, {})) {}
+Action::Waiting::Waiting()
+    : depth_(std::exchange(depth, 0)), told_(std::exchange(told, {})), action_(db::currentAction()) {}
 
 Action::Waiting::~Waiting() {
     depth = depth_;
     told = std::move(told_);
+    db::setCurrentAction(action_);
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 namespace ui {
 
@@ -8,7 +9,7 @@ namespace ui {
 // after its scope has ended, until the user's next key or press. Opened where the user's event
 // enters the program; scopes nest and the outermost one is the action. A cause the program tells
 // the user about (a server it cannot reach) is told once in an action, however many of its steps
-// meet it.
+// meet it, and a server that could not be reached is not tried again before the next action.
 class Action {
 public:
     Action();
@@ -44,6 +45,7 @@ public:
     private:
         int depth_;
         QStringList told_;
+        std::uint64_t action_;
     };
 };
 

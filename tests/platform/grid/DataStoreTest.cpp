@@ -262,7 +262,7 @@ TEST_F(DataStoreTest, RetrievalFailureRaisesTheDatabaseError) {
     ASSERT_EQ(events.dbErrors.size(), 1);
     EXPECT_EQ(events.dbErrors[0].row, 0);
     EXPECT_FALSE(events.dbErrors[0].text.isEmpty());
-    EXPECT_EQ(g.rowCount(), 0);
+    EXPECT_EQ(g.rowCount(), 3);  // the rows read before stay
 
     t.disconnect();
     g.setSelect(QStringLiteral("SELECT gz FROM jmgtab"));

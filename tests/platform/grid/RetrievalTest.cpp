@@ -136,8 +136,8 @@ TEST_P(RetrievalTest, ReadsEveryRowOfLongResults) {
     }
 }
 
-// A grid retrieved again holds the new rows only, whatever was done to the ones before; it fills
-// the room they took, and gives back what fewer rows leave over.
+// A grid retrieved again holds the new rows only, whatever was done to the ones before, and no
+// more room than they take.
 TEST_P(RetrievalTest, ARetrievalAgainHoldsTheNewRowsOnly) {
     g.setDefinition(define(R"j({
       "select": "with recursive n(i) as (select 1 union all select i + 1 from n where i < :last) select i, 'name ' || i, i * 0.5 from n",
@@ -164,7 +164,7 @@ TEST_P(RetrievalTest, ARetrievalAgainHoldsTheNewRowsOnly) {
             EXPECT_LT(g.memoryBytes(), many / 4);
         }
     }
-    // The rows retrieved into reused room take sorting, changes and new rows as fresh ones do.
+    // The rows retrieved again take sorting, changes and new rows as the first ones did.
     ASSERT_TRUE(g.sort());
     EXPECT_EQ(g.item(1, 1).toLongLong(), 60000);
     ASSERT_TRUE(g.setItem(1, 2, QStringLiteral("改过的名字")));
@@ -197,22 +197,49 @@ TEST_P(RetrievalTest, LeavesTheTransactionAsItWas) {
     EXPECT_EQ(gridtest::value(t(), QStringLiteral("select count(*) from vals")).toInt(), 9);
 }
 
-TEST_P(RetrievalTest, AFailureOnTheWayLeavesNoRowAndTheConnectionReady) {
+// A read that fails part-way, after some rows have come, leaves the rows that were there with
+// their changes, statuses and typed text; the connection takes the next statement.
+TEST_P(RetrievalTest, AFailureOnTheWayLeavesTheRowsAsTheyWereAndTheConnectionReady) {
     gridtest::Recorder events;
     g.setEvents(&events);
-    // PostgreSQL fails in the middle of the rows; SQLite at the start.
-    g.setDefinition(define(GetParam() == db::Backend::PostgreSQL
-                               ? R"j({"select": "SELECT id, 1 / (id - 4) FROM vals order by id",
-                                      "columns": [{"name": "id", "type": "long"}, {"name": "q", "type": "long"}]})j"
-                               : R"j({"select": "SELECT id, no_such_column FROM vals order by id",
-                                      "columns": [{"name": "id", "type": "long"}, {"name": "q", "type": "long"}]})j"));
+    g.setDefinition(define(R"j({"select": "SELECT id, txt FROM vals order by id",
+                               "columns": [{"name": "id", "type": "long", "width": 50, "tab": 10},
+                                           {"name": "txt", "type": "char(40)", "width": 100, "tab": 20}]})j"));
+    ASSERT_EQ(g.retrieve(), 7);
+    ASSERT_TRUE(g.setItem(1, 2, QStringLiteral("改过")));
+    ASSERT_TRUE(g.deleteRow(2));
+    ASSERT_EQ(g.insertRow(0), 7);
+    ASSERT_TRUE(g.setItem(7, 1, 70));
+    ASSERT_TRUE(g.setRow(3));
+    g.setText(QStringLiteral("打了一半"));
+    ASSERT_TRUE(g.textPending());
+    const auto state = [&] {
+        QStringList out;
+        for (long long row = 1; row <= g.rowCount(); ++row)
+            out << QStringLiteral("%1 %2 %3").arg(g.item(row, 1).toString(), g.item(row, 2).toString()).arg(int(g.rowStatus(row)));
+        out << QStringLiteral("deleted %1, current %2, typed %3").arg(g.deletedCount()).arg(g.currentRow()).arg(g.text());
+        return out;
+    };
+    const QStringList before = state();
+
+    // Three rows come before the fourth fails: an integer overflow on SQLite, a division by zero
+    // on PostgreSQL.
+    g.setSelect(GetParam() == db::Backend::PostgreSQL
+                    ? QStringLiteral("SELECT id, 'x' || (1 / (id - 4)) FROM vals order by id")
+                    : QStringLiteral("SELECT id, case when id = 4 then abs(-9223372036854775807 - 1) else 'x' end FROM vals "
+                                     "order by id"));
     EXPECT_EQ(g.retrieve(), -1);
     ASSERT_EQ(events.dbErrors.size(), 1);
     EXPECT_FALSE(events.dbErrors[0].text.isEmpty());
-    EXPECT_EQ(g.rowCount(), 0);
+    EXPECT_EQ(state(), before);
+    EXPECT_TRUE(g.textPending());
     EXPECT_FALSE(t().inTransaction());
-    g.setSelect(QStringLiteral("SELECT id, id FROM vals order by id"));
+
+    g.setSelect(QStringLiteral("SELECT id, txt FROM vals order by id"));
     EXPECT_EQ(g.retrieve(), 7);
+    EXPECT_EQ(g.deletedCount(), 0);
+    EXPECT_EQ(g.modifiedCount(), 0);
+    EXPECT_FALSE(g.textPending());
     ASSERT_EQ(t().execute(QStringLiteral("update vals set i32 = 5 where id = 1")), db::Transaction::Success);
     EXPECT_EQ(t().commit(), db::Transaction::Success) << t().sqlerrtext.toStdString();
 }
