@@ -455,7 +455,7 @@ TEST_P(StalledLinkTest, AReadThatBreaksPartWayKeepsTheRowsOnScreen) {
         click("m_retrieve");
         relay.resume();
         ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
-        EXPECT_TRUE(told()[0].contains(QStringLiteral("与数据库服务器的连接已经中断"))) << told()[0].toStdString();
+        EXPECT_TRUE(told()[0].contains(QStringLiteral("与数据库服务器的连接在读数据时中断"))) << told()[0].toStdString();
         EXPECT_EQ(rowsOf(dw), rows);
         EXPECT_TRUE(sheet->hasChanges());
         EXPECT_FALSE(notice(sheet));

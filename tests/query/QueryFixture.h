@@ -43,23 +43,12 @@ inline bool showActive(QWidget& w) {
     return w.isActiveWindow();
 }
 
-// A click as a person makes it: the first widget from the one under the pointer up that takes
-// the focus by a click gets it, then the press and the release arrive.
+// A click as a person makes it, through the window: the widget under the pointer that takes the
+// focus by a click gets it, then the press and the release arrive.
 inline void click(QWidget* w, QPoint pos = {-1, -1}, Qt::MouseButton button = Qt::LeftButton) {
     if (pos == QPoint(-1, -1))
         pos = QPoint(6, w->height() / 2);
-    for (QWidget* f = w; f; f = f->isWindow() ? nullptr : f->parentWidget()) {
-        if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
-            f->setFocus(Qt::MouseFocusReason);
-            break;
-        }
-    }
-    const QPointF local(pos);
-    const QPointF global(w->mapToGlobal(pos));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
+    real::click(w, pos, button);
 }
 
 // A click into a grid at a point of the view (its pixels).
@@ -83,17 +72,14 @@ inline void clickBelowRows(grid::GridView* view) {
     click(viewport, QPoint(10, viewport->height() - 3));
 }
 
-// A key pressed in the widget that has the focus.
+// A key pressed in the window that has the focus.
 inline void press(Qt::Key key) {
     QWidget* w = QApplication::focusWidget();
     ASSERT_NE(w, nullptr);
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &up);
+    real::key(w, key);
 }
 
-// Typing into the widget that has the focus, one key a character.
+// Typing into the window that has the focus, one key a character.
 inline void type(const QString& text) {
     for (const QChar c : text) {
         if (c == QLatin1Char('\n')) {
@@ -102,8 +88,7 @@ inline void type(const QString& text) {
         }
         QWidget* w = QApplication::focusWidget();
         ASSERT_NE(w, nullptr);
-        QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &down);
+        real::type(w, QString(c));
     }
 }
 

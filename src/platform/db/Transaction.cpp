@@ -104,6 +104,7 @@ void Transaction::failLost() {
 }
 
 void Transaction::failLostRead() {
+    noteCut();
     fail(QString(), -1, QStringLiteral("与数据库服务器的连接在读数据时中断；下一次操作时会再连接。"),
          Failure::ConnectionLost);
 }

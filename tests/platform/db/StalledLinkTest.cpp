@@ -96,8 +96,11 @@ TEST_F(StalledLinkTest, EveryWaitOnAStalledLinkEndsAsALostConnection) {
             }
             relay.pause();
             EXPECT_TRUE(c.stalled(*t));
-            // The alive check leaves the state to the unit of work that follows it.
-            if (!QByteArray(c.name).contains("alive")) {
+            // The alive check leaves the state to the unit of work that follows it; whether a
+            // commit went through is not known while the server cannot be asked.
+            if (QByteArray(c.name).contains("commit")) {
+                EXPECT_EQ(t->failure(), db::Failure::OutcomeUnknown) << t->sqlerrtext.toStdString();
+            } else if (!QByteArray(c.name).contains("alive")) {
                 EXPECT_EQ(t->failure(), db::Failure::ConnectionLost) << t->sqlerrtext.toStdString();
             }
             EXPECT_TRUE(t->lost());
