@@ -7,7 +7,7 @@
 #include "platform/grid/DataStore.h"
 #include "shared/OpenSheet.h"
 #include "sheet/w_1_hs.h"
-#include "support/CommitCut.h"
+#include "support/ServerRelay.h"
 
 #include <QAction>
 
@@ -25,10 +25,10 @@ protected:
         FrameFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!cut.usable())
-            GTEST_SKIP() << "the test server is not reached through a Unix socket";
+        if (!relay.usable())
+            GTEST_SKIP() << "the test server is not reached through a socket file";
         ASSERT_TRUE(t().runScript(db::Schema::demoScript())) << t().sqlerrtext.toStdString();
-        ASSERT_TRUE(t().connect(cut.via(main.target()), false)) << t().sqlerrtext.toStdString();
+        ASSERT_TRUE(t().connect(relay.via(main.target()), false)) << t().sqlerrtext.toStdString();
         g().g_yxh = 1;
         g().g_jh = 1;
         sheet::registerSheet<w_lost_hs>(QStringLiteral("w_lost_hs"));
@@ -66,11 +66,11 @@ protected:
         return sheet->dw_1->find(QStringLiteral("yx_ = %1").arg(number));
     }
 
-    testdb::CommitCut cut;
+    testdb::ServerRelay relay;
     w_lost_hs* sheet = nullptr;
 };
 
-using Commit = testdb::CommitCut::Commit;
+using Commit = testdb::ServerRelay::Commit;
 
 // The server can be reached at once: what it did is found out before anything is said.
 TEST_P(LostCommitSheetTest, AnAnswerLostOnTheWayIsFoundOutAtOnce) {
@@ -80,9 +80,9 @@ TEST_P(LostCommitSheetTest, AnAnswerLostOnTheWayIsFoundOutAtOnce) {
         const int number = committed ? 9101 : 9102;
         typeNewRow(number, QStringLiteral("新人"));
         // The column layout's commit goes first; the rows' is the one cut.
-        cut.arm(commit, false, 1);
+        relay.cutAtCommit(commit, false, 1);
         save();
-        ASSERT_TRUE(cut.cutDone());
+        ASSERT_TRUE(relay.commitCut());
         EXPECT_EQ(stored(QStringLiteral("yx# = %1").arg(number)), committed ? 1 : 0);
         if (committed) {
             EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
@@ -114,9 +114,9 @@ TEST_P(LostCommitSheetTest, AnOutcomeNotKnownYetIsFoundOutBeforeTheRowsAreWritte
         typeNewRow(base + 3, QStringLiteral("丙"));
         const QVariant first = dw.item(1, QStringLiteral("yx_"));
         dw.setItem(1, QStringLiteral("xm"), QStringLiteral("改%1").arg(base));
-        cut.arm(commit, true, 1);
+        relay.cutAtCommit(commit, true, 1);
         save();
-        ASSERT_TRUE(cut.cutDone());
+        ASSERT_TRUE(relay.commitCut());
         ASSERT_EQ(boxes().size(), 1) << boxTexts().join('\n').toStdString();
         EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("还不知道这次的修改是否已经存盘"))) << boxes()[0].text.toStdString();
         EXPECT_TRUE(sheet->hasChanges());
@@ -131,7 +131,7 @@ TEST_P(LostCommitSheetTest, AnOutcomeNotKnownYetIsFoundOutBeforeTheRowsAreWritte
         ASSERT_EQ(boxes().size(), 1) << boxTexts().join('\n').toStdString();
         EXPECT_TRUE(sheet->hasChanges());
 
-        cut.refuse(false);
+        relay.refuse(false);
         save();
         EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
         EXPECT_FALSE(sheet->hasChanges());

@@ -11,7 +11,7 @@
 #include "shared/OpenSheet.h"
 #include "sheet/w_1_hs.h"
 #include "support/OwnNetwork.h"
-#include "support/StallRelay.h"
+#include "support/ServerRelay.h"
 #include "platform/db/LinkWatch.h"
 #include "platform/ui/Action.h"
 
@@ -70,7 +70,7 @@ protected:
     // Both connections go to the server through `way`, and back to it directly at the end.
     void reachThrough(testdb::CuttableWay& way) {
         if (!way.usable())
-            GTEST_SKIP() << "the test server is not reached through a Unix socket";
+            GTEST_SKIP() << "the test server is not reached through a socket file";
         ASSERT_TRUE(t().connect(way.via(main.target()), false)) << t().sqlerrtext.toStdString();
         ASSERT_TRUE(db::sqlc2().connect(t().target(), false)) << db::sqlc2().sqlerrtext.toStdString();
     }
@@ -350,7 +350,7 @@ protected:
         db::LinkTimes::setSilence(0);
         ReconnectTest::TearDown();
     }
-    void reachThrough(testdb::StallRelay& relay) {
+    void reachThrough(testdb::ServerRelay& relay) {
         if (!relay.usable())
             GTEST_SKIP() << "the test server is not reached through a socket file";
         ASSERT_TRUE(t().connect(relay.via(main.target()), false)) << t().sqlerrtext.toStdString();
@@ -380,7 +380,7 @@ protected:
 // still there), gives up, says the lost server once and keeps the rows; a sheet opened meanwhile
 // says its rows could not be read. Once the link passes bytes again, F1 writes the rows once.
 TEST_P(StalledLinkTest, EachPathGivesUpSaysItOnceAndKeepsTheRows) {
-    testdb::StallRelay relay;
+    testdb::ServerRelay relay;
     reachThrough(relay);
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -431,7 +431,7 @@ TEST_P(StalledLinkTest, EachPathGivesUpSaysItOnceAndKeepsTheRows) {
 // or it is cut): the rows on screen stay as they were, changes and statuses with them, until a
 // read comes in whole.
 TEST_P(StalledLinkTest, AReadThatBreaksPartWayKeepsTheRowsOnScreen) {
-    testdb::StallRelay relay;
+    testdb::ServerRelay relay;
     reachThrough(relay);
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -446,7 +446,7 @@ TEST_P(StalledLinkTest, AReadThatBreaksPartWayKeepsTheRowsOnScreen) {
     ASSERT_TRUE(dw.deleteRow(2));
     const QStringList rows = rowsOf(dw);
 
-    for (testdb::StallRelay::Stop how : {testdb::StallRelay::Stop::Pause, testdb::StallRelay::Stop::Cut}) {
+    for (testdb::ServerRelay::Stop how : {testdb::ServerRelay::Stop::Pause, testdb::ServerRelay::Stop::Cut}) {
         SCOPED_TRACE(testing::Message() << "stop " << int(how));
         liveSessions();
         ui->clear();
@@ -475,7 +475,7 @@ TEST_P(StalledLinkTest, PacketsLostOnTheWayEndTheSaveAndTheNextOneWritesOnce) {
     testdb::OwnNetwork network;
     if (!network.usable())
         GTEST_SKIP() << "no network of the test's own (needs root)";
-    testdb::StallRelay relay;
+    testdb::ServerRelay relay;
     reachThrough(relay);
     if (IsSkipped() || HasFatalFailure())
         return;

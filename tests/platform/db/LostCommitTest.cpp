@@ -1,7 +1,7 @@
 // A commit whose answer never reaches the program: the connection breaks after the COMMIT was
 // sent, and the server committed it or not.
 #include "platform/db/Transaction.h"
-#include "support/CommitCut.h"
+#include "support/ServerRelay.h"
 #include "support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -39,12 +39,12 @@ TEST_P(LostCommitTest, TheOutcomeIsFoundOutBeforeAnythingIsSaid) {
         EXPECT_EQ(t.transactionId(), 0);
         return;
     }
-    testdb::CommitCut cut;
-    if (!cut.usable())
-        GTEST_SKIP() << "the test server is not reached through a Unix socket";
-    ASSERT_TRUE(t.connect(cut.via(fresh.target()), false)) << t.sqlerrtext.toStdString();
+    testdb::ServerRelay relay;
+    if (!relay.usable())
+        GTEST_SKIP() << "the test server is not reached through a socket file";
+    ASSERT_TRUE(t.connect(relay.via(fresh.target()), false)) << t.sqlerrtext.toStdString();
 
-    using Commit = testdb::CommitCut::Commit;
+    using Commit = testdb::ServerRelay::Commit;
     const struct {
         Commit commit;
         bool reachable;
@@ -65,9 +65,9 @@ TEST_P(LostCommitTest, TheOutcomeIsFoundOutBeforeAnythingIsSaid) {
         ASSERT_TRUE(write(text)) << t.sqlerrtext.toStdString();
         const long long id = t.transactionId();
         ASSERT_NE(id, 0);
-        cut.arm(c.commit, !c.reachable);
+        relay.cutAtCommit(c.commit, !c.reachable);
         EXPECT_EQ(t.commit(), c.code) << t.sqlerrtext.toStdString();
-        EXPECT_TRUE(cut.cutDone());
+        EXPECT_TRUE(relay.commitCut());
         EXPECT_EQ(t.failure(), c.kind) << t.sqlerrtext.toStdString();
         if (c.kind == db::Failure::ConnectionLost) {
             EXPECT_TRUE(t.sqlerrtext.contains(QStringLiteral("这次的修改没有存盘"))) << t.sqlerrtext.toStdString();
@@ -77,7 +77,7 @@ TEST_P(LostCommitTest, TheOutcomeIsFoundOutBeforeAnythingIsSaid) {
             // Asked again while the server is still out of reach: still unknown.
             EXPECT_EQ(t.outcomeOf(id), Transaction::Outcome::Unknown);
             EXPECT_EQ(t.failure(), db::Failure::OutcomeUnknown);
-            cut.refuse(false);
+            relay.refuse(false);
         }
         EXPECT_EQ(t.outcomeOf(id), c.later);
         // Once found out, the answer stays.

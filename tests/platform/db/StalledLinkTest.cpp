@@ -4,7 +4,7 @@
 #include "platform/db/EngineRows.h"
 #include "platform/db/LinkWatch.h"
 #include "platform/db/Transaction.h"
-#include "support/StallRelay.h"
+#include "support/ServerRelay.h"
 #include "support/TestDb.h"
 
 #include <QDateTime>
@@ -55,7 +55,7 @@ protected:
 
     Transaction main{QStringLiteral("stall-main")};
     Transaction second{QStringLiteral("stall-second")};
-    testdb::StallRelay relay;
+    testdb::ServerRelay relay;
     testdb::Fresh fresh{main};
 };
 

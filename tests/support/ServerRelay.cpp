@@ -1,8 +1,8 @@
-#include "support/StallRelay.h"
+#include "support/ServerRelay.h"
 
 #include "support/TestDb.h"
 
-#include <QDir>
+#include <QByteArray>
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
@@ -18,14 +18,15 @@
 #include <vector>
 
 namespace testdb {
-namespace {
 
-struct Link {
+struct ServerRelay::Link {
     int client = -1, server = -1;
     std::vector<char> toServer, toClient;  // read and not yet written on
 };
 
-void end(Link& l) {
+namespace {
+
+void end(ServerRelay::Link& l) {
     ::close(l.client);
     ::close(l.server);
     l.client = l.server = -1;
@@ -62,14 +63,46 @@ bool give(int to, std::vector<char>& held) {
     return true;
 }
 
+// The COMMIT as libpq sends it for the driver: a simple query message, type 'Q', length 11.
+bool holdsCommit(const std::vector<char>& bytes) {
+    static const QByteArray frame("Q\0\0\0\x0b" "COMMIT\0", 12);
+    return QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())).contains(frame);
+}
+
+bool sendAll(int fd, const std::vector<char>& bytes) {
+    const char* data = bytes.data();
+    std::size_t size = bytes.size();
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+// Reads what the server answers until it is ready for the next query ('Z'), or it stops.
+void drainAnswer(int server) {
+    QByteArray answer;
+    while (!answer.contains('Z')) {
+        pollfd p{server, POLLIN, 0};
+        char buffer[4096];
+        if (::poll(&p, 1, 5000) <= 0)
+            return;
+        const ssize_t n = ::recv(server, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return;
+        answer.append(buffer, n);
+    }
+}
+
 }  // namespace
 
-StallRelay::StallRelay() {
-    const QUrlQuery query{QUrl(postgresUri())};
-    const QString folder = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
-    if (!folder.startsWith(QLatin1Char('/')))
+ServerRelay::ServerRelay() {
+    server_ = serverSocket();
+    if (server_.isEmpty())
         return;
-    server_ = QDir(folder).filePath(QStringLiteral(".s.PGSQL.") + query.queryItemValue(QStringLiteral("port")));
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -87,7 +120,7 @@ StallRelay::StallRelay() {
     thread_ = std::thread([this] { run(); });
 }
 
-StallRelay::~StallRelay() {
+ServerRelay::~ServerRelay() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -101,7 +134,7 @@ StallRelay::~StallRelay() {
         ::close(wake_);
 }
 
-QString StallRelay::via(const QString& target) const {
+QString ServerRelay::via(const QString& target) const {
     QUrl url(target);
     QUrlQuery query(url);
     query.removeAllQueryItems(QStringLiteral("host"));
@@ -112,30 +145,77 @@ QString StallRelay::via(const QString& target) const {
     return url.toString();
 }
 
-void StallRelay::resume() {
+void ServerRelay::resume() {
     {
         std::lock_guard lock(mutex_);
-        paused_ = armed_ = false;
+        paused_ = stopArmed_ = false;
     }
     poke();
 }
 
-void StallRelay::stopAfter(std::size_t bytes, Stop how) {
+void ServerRelay::stopAfter(std::size_t bytes, Stop how) {
     {
         std::lock_guard lock(mutex_);
-        armed_ = true;
+        stopArmed_ = true;
         left_ = bytes;
         how_ = how;
     }
     poke();
 }
 
-void StallRelay::poke() {
+void ServerRelay::cutAtCommit(Commit commit, bool refuseAfter, int passing) {
+    std::lock_guard lock(mutex_);
+    commitArmed_ = true;
+    commit_ = commit;
+    refuseAfter_ = refuseAfter;
+    passing_ = passing;
+    cut_ = false;
+}
+
+bool ServerRelay::commitCut() const {
+    std::lock_guard lock(mutex_);
+    return cut_;
+}
+
+void ServerRelay::refuse(bool on) {
+    std::lock_guard lock(mutex_);
+    refusing_ = on;
+}
+
+void ServerRelay::poke() {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
 }
 
-void StallRelay::run() {
+bool ServerRelay::cutHere(Link& l) {
+    if (!holdsCommit(l.toServer))
+        return false;
+    Commit commit;
+    {
+        std::lock_guard lock(mutex_);
+        if (!commitArmed_)
+            return false;
+        if (passing_ > 0) {
+            --passing_;
+            return false;
+        }
+        commitArmed_ = false;
+        commit = commit_;
+    }
+    if (commit == Commit::Pass && sendAll(l.server, l.toServer))
+        drainAnswer(l.server);
+    {
+        // Noted before the program can see its connection end.
+        std::lock_guard lock(mutex_);
+        if (refuseAfter_)
+            refusing_ = true;
+        cut_ = true;
+    }
+    end(l);
+    return true;
+}
+
+void ServerRelay::run() {
     std::vector<Link> links;
     for (;;) {
         bool paused = false;
@@ -144,8 +224,8 @@ void StallRelay::run() {
             std::lock_guard lock(mutex_);
             if (stop_)
                 break;
-            if (armed_ && left_ == 0) {
-                armed_ = false;
+            if (stopArmed_ && left_ == 0) {
+                stopArmed_ = false;
                 if (how_ == Stop::Pause)
                     paused_ = true;
                 else
@@ -153,7 +233,7 @@ void StallRelay::run() {
                         end(l);
             }
             paused = paused_;
-            if (armed_)
+            if (stopArmed_)
                 most = left_;
         }
         std::erase_if(links, [](const Link& l) { return l.client < 0; });
@@ -176,12 +256,15 @@ void StallRelay::run() {
             Link& l = links[i];
             const short c = fds[2 + 2 * i].revents, s = fds[3 + 2 * i].revents;
             bool ok = true;
-            if (ok && (c & (POLLIN | POLLHUP | POLLERR)) && l.toServer.empty())
+            if (ok && (c & (POLLIN | POLLHUP | POLLERR)) && l.toServer.empty()) {
                 ok = take(l.client, l.toServer, 65536);
+                if (ok && cutHere(l))
+                    continue;
+            }
             if (ok && (s & (POLLIN | POLLHUP | POLLERR)) && l.toClient.empty()) {
                 ok = take(l.server, l.toClient, most);
                 std::lock_guard lock(mutex_);
-                if (armed_)
+                if (stopArmed_)
                     left_ -= std::min(left_, l.toClient.size());
             }
             if (ok && !l.toServer.empty())
@@ -201,7 +284,12 @@ void StallRelay::run() {
             ::setsockopt(l.client, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
             ::setsockopt(l.client, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
             ::setsockopt(l.client, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
-            l.server = l.client >= 0 ? connectTo(server_) : -1;
+            bool refusing;
+            {
+                std::lock_guard lock(mutex_);
+                refusing = refusing_;
+            }
+            l.server = l.client >= 0 && !refusing ? connectTo(server_) : -1;
             if (l.server >= 0)
                 links.push_back(std::move(l));
             else if (l.client >= 0)
