@@ -226,7 +226,7 @@ TEST_P(SupplierFeeSheetTest, ADoubleClickMadeWithTheMouseReachesTheSheetOnce) {
         ASSERT_TRUE(sheet);
         gridinput::show(*sheet);
         const long long row = rowOf(*sheet, 1);
-        QWidget* took = gridinput::doubleClick(*sheet, QString::fromLatin1(column), row);
+        const real::Took took = gridinput::doubleClick(*sheet, QString::fromLatin1(column), row);
         EXPECT_EQ(took != sheet->dw_1_view->table()->viewport(), typing);
         EXPECT_EQ(static_cast<gridinput::Heard<w_hskken>*>(sheet.get())->doubleClicks,
                   QStringList{QStringLiteral("%1 %2").arg(row).arg(QLatin1String(column))});

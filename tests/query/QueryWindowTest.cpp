@@ -1,6 +1,6 @@
 #include "QueryFixture.h"
 #include "query/QueryWindows.h"
-#include "support/Pointer.h"
+#include "support/WindowInput.h"
 #include "support/TestDb.h"
 
 #include <QCheckBox>
@@ -510,13 +510,13 @@ TEST_F(QueryWindowTest, PickerKeysAndRightClicks) {
     clickBelowRows(w.dw_2_view);
     ASSERT_EQ(w.dw_2->rowCount(), 2);
     type(QStringLiteral("2"));
-    const QPoint second = pointer::at(*w.dw_2_view, QStringLiteral("bmn"), 2);
-    EXPECT_TRUE(qobject_cast<QLineEdit*>(pointer::rightClick(w.dw_2_view, second)));
+    const QPoint second = real::cell(w.dw_2_view, 2, QStringLiteral("bmn"));
+    EXPECT_TRUE(real::rightClick(w.dw_2_view, second).is<QLineEdit>());
     ASSERT_EQ(w.dw_2->rowCount(), 1);
     EXPECT_EQ(w.dw_2->item(1, 1).toLongLong(), 1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(ui->count(ui::ScriptedService::Kind::MessageBox), 0);
-    pointer::rightClick(w.dw_2_view, pointer::at(*w.dw_2_view, QStringLiteral("bmn"), 1));
+    real::rightClick(w.dw_2_view, real::cell(w.dw_2_view, 1, QStringLiteral("bmn")));
     EXPECT_EQ(w.dw_2->rowCount(), 0);
     click(w.sle_3);
     EXPECT_TRUE(w.i_s[0].isEmpty());

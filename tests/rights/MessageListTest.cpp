@@ -130,7 +130,7 @@ TEST_P(MessageListTest, ADoubleClickMadeWithTheMouseOpensTheTextUnderIt) {
         const bool opens = column == QLatin1String("tz");
         if (opens)
             ui->answerWindow(QStringLiteral("0"));
-        QWidget* took = gridinput::doubleClick(*s, QString::fromLatin1(column), row);
+        const real::Took took = gridinput::doubleClick(*s, QString::fromLatin1(column), row);
         EXPECT_EQ(took, s->dw_1_view->table()->viewport());
         EXPECT_EQ(static_cast<gridinput::Heard<w_tzygb>*>(s.get())->doubleClicks,
                   QStringList{QStringLiteral("%1 %2").arg(row).arg(QLatin1String(column))});

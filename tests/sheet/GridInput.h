@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/gridview/GridView.h"
 #include "sheet/w_1_hs.h"
-#include "support/Pointer.h"
 #include "support/WindowInput.h"
 
 #include <QApplication>
@@ -60,11 +59,11 @@ inline void key(w_1_hs& sheet, int qtKey, Qt::KeyboardModifiers modifiers = Qt::
 
 // A double click, or a right click, on an object of the sheet's grid (with row 0 a header text),
 // each event to the widget under the pointer at that moment, as the window system sends it.
-inline QWidget* doubleClick(w_1_hs& sheet, const QString& object, long long row) {
-    return pointer::doubleClick(sheet.dw_1_view, pointer::at(*sheet.dw_1_view, object, row));
+inline real::Took doubleClick(w_1_hs& sheet, const QString& object, long long row) {
+    return real::doubleClick(sheet.dw_1_view, real::cell(sheet.dw_1_view, row, object));
 }
-inline QWidget* rightClick(w_1_hs& sheet, const QString& object, long long row) {
-    return pointer::rightClick(sheet.dw_1_view, pointer::at(*sheet.dw_1_view, object, row));
+inline real::Took rightClick(w_1_hs& sheet, const QString& object, long long row) {
+    return real::rightClick(sheet.dw_1_view, real::cell(sheet.dw_1_view, row, object));
 }
 
 // A click through the window system on an object of the sheet's grid (with row 0 a header text).

@@ -92,12 +92,12 @@ TEST_P(SheetGestureTest, ARightClickPopsTheColumnMenuUpOverAnEditorToo) {
         ui->clear();
         auto sheet = openShown();
         ASSERT_TRUE(sheet);
-        pointer::click(sheet->dw_1_view, pointer::at(*sheet->dw_1_view, QStringLiteral("xm"), 1));
+        gridinput::windowClick(*sheet, QStringLiteral("xm"), 1);
         if (c.typed)
             type(*sheet, QStringLiteral("甲"));
         sheet->i_atpp.clear();
         menus = 0;
-        QWidget* took = gridinput::rightClick(*sheet, QString::fromLatin1(c.column), 1);
+        const real::Took took = gridinput::rightClick(*sheet, QString::fromLatin1(c.column), 1);
         EXPECT_EQ(took != sheet->dw_1_view->table()->viewport(), c.editor);
         EXPECT_EQ(sheet->i_atpp, QString::fromLatin1(c.column));
         EXPECT_EQ(sheet->i_n, sheet->i_cl0.coln.indexOf(QString::fromLatin1(c.column)) + 1);
@@ -126,7 +126,7 @@ TEST_P(SheetGestureTest, OnlyAClickOnAHeaderSortsNotADragThatMovedOrResizedAColu
     };
     // 姓名 dragged to the left of 员工号, then 员工号 made wider by its right edge.
     const QRect number = view.objectRect(QStringLiteral("yx__t"), 0);
-    drag(pointer::at(view, QStringLiteral("xm_t"), 0), view.mapToGlobal(number.center() - QPoint(number.width() / 3, 0)));
+    drag(view.mapToGlobal(real::cell(&view, 0, QStringLiteral("xm_t"))), view.mapToGlobal(number.center() - QPoint(number.width() / 3, 0)));
     EXPECT_LT(sheet->dw_1->describe(QStringLiteral("xm.x")).toInt(), sheet->dw_1->describe(QStringLiteral("yx_.x")).toInt());
     const QRect moved = view.objectRect(QStringLiteral("yx__t"), 0);
     const QPoint edge = view.mapToGlobal(QPoint(moved.right(), moved.center().y()));
@@ -136,7 +136,7 @@ TEST_P(SheetGestureTest, OnlyAClickOnAHeaderSortsNotADragThatMovedOrResizedAColu
     EXPECT_EQ(names(*sheet), (QStringList{"李四", "张三"}));
 
     // A click sorts by its column.
-    pointer::click(&view, pointer::at(view, QStringLiteral("yx__t"), 0));
+    gridinput::windowClick(*sheet, QStringLiteral("yx__t"), 0);
     EXPECT_EQ(sheet->i_ad, QStringLiteral("yx_ A"));
     EXPECT_EQ(names(*sheet), (QStringList{"张三", "李四"}));
 }
@@ -166,7 +166,7 @@ TEST_P(SheetGestureTest, EscClosesTheSheetAndOffersTheTypedTextForSaving) {
         auto sheet = openShown();
         ASSERT_TRUE(sheet);
         if (c.typed) {
-            pointer::click(sheet->dw_1_view, pointer::at(*sheet->dw_1_view, QStringLiteral("xm"), 1));
+            gridinput::windowClick(*sheet, QStringLiteral("xm"), 1);
             if (*c.typed)
                 type(*sheet, QString::fromUtf8(c.typed));
             ASSERT_TRUE(sheet->dw_1_view->editor());

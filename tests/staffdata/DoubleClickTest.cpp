@@ -45,7 +45,7 @@ protected:
         return static_cast<const Heard<Sheet>*>(sheet.get())->doubleClicks;
     }
     static QString at(long long row, const char* column) { return QStringLiteral("%1 %2").arg(row).arg(column); }
-    static bool inEditor(const QWidget* took, const w_1_hs& sheet) { return took != sheet.dw_1_view->table()->viewport(); }
+    static bool inEditor(const real::Took& took, const w_1_hs& sheet) { return took != sheet.dw_1_view->table()->viewport(); }
 };
 
 TEST_P(DoubleClickTest, TheSupervisorOpensTheResponsibilitiesOfTheColumnDoubleClicked) {
@@ -73,7 +73,7 @@ TEST_P(DoubleClickTest, TheSupervisorOpensTheResponsibilitiesOfTheColumnDoubleCl
         auto sheet = openHeard<w_6_yg>("t_heard_6_yg", 5);
         ASSERT_TRUE(sheet);
         const long long row = rowOf(*sheet, 2);
-        QWidget* took = gridinput::doubleClick(*sheet, QString::fromLatin1(c.column), row);
+        const real::Took took = gridinput::doubleClick(*sheet, QString::fromLatin1(c.column), row);
         EXPECT_EQ(inEditor(took, *sheet), c.typing);
         EXPECT_EQ(heard(sheet), QStringList{at(row, c.column)});
         EXPECT_EQ(kinds, QList<int>{c.kind});
@@ -133,7 +133,7 @@ TEST_P(DoubleClickTest, TheMonthlyRatioIsComputedWhereverTheRowIsDoubleClicked) 
         auto sheet = openHeard<w_yblb>("t_heard_yblb", 16);
         ASSERT_TRUE(sheet);
         ASSERT_EQ(sheet->dw_1->rowCount(), 1);
-        QWidget* took = gridinput::doubleClick(*sheet, QString::fromLatin1(column), 1);
+        const real::Took took = gridinput::doubleClick(*sheet, QString::fromLatin1(column), 1);
         EXPECT_EQ(inEditor(took, *sheet), typing);
         EXPECT_EQ(heard(sheet), QStringList{at(1, column)});
         EXPECT_NEAR(sheet->dw_1->item(1, QStringLiteral("sfl")).toDouble(), 0.25, 1e-9);
@@ -155,7 +155,7 @@ TEST_P(DoubleClickTest, TheSupervisorLogsAStationsEmployeeOutByDoubleClickingThe
         auto sheet = openHeard<w_15_zd>("t_heard_15_zd", 14);
         ASSERT_TRUE(sheet);
         const long long row = sheet->dw_1->find(QStringLiteral("j_ = 201"));
-        QWidget* took = gridinput::doubleClick(*sheet, QString::fromLatin1(column), row);
+        const real::Took took = gridinput::doubleClick(*sheet, QString::fromLatin1(column), row);
         EXPECT_EQ(inEditor(took, *sheet), typing);
         EXPECT_EQ(heard(sheet), QStringList{at(row, column)});
         EXPECT_EQ(boxes(), logsOut ? QStringList{QStringLiteral("确认/要将该机号的员工强行退出吗？")} : QStringList());

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <ostream>
 
 // The user's mouse and keys as the window system delivers them: through the top-level window,
 // which routes each event to the widget under the pointer or with the focus; a modal window that
@@ -40,16 +41,67 @@ inline void click(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::Left
     activationGivenBack(window);
 }
 inline void click(const QWidget* w) { click(w, middle(w)); }
-inline void doubleClick(const QWidget* w, QPoint at) {
+
+// The widget that took the first event of a kind during a gesture, as it was then: the one under
+// the pointer at that moment or the list in front, before any parent the event goes on to. The
+// rest of the gesture may have closed it (a cell editor), so it is compared and asked its kind.
+class Took {
+public:
+    bool operator==(const QWidget* w) const { return widget_ == static_cast<const QObject*>(w); }
+    bool operator!=(const QWidget* w) const { return !(*this == w); }
+    template <class T>
+    bool is() const { return kind_ && kind_->inherits(&T::staticMetaObject); }
+    friend void PrintTo(const Took& t, std::ostream* os) { *os << (t.kind_ ? t.kind_->className() : "no widget"); }
+
+private:
+    friend class Taker;
+    const QObject* widget_ = nullptr;  // never used, only compared
+    const QMetaObject* kind_ = nullptr;
+};
+
+// Notes what takes the first event of `type` while it lives.
+class Taker : public QObject {
+public:
+    explicit Taker(QEvent::Type type) : type_(type) { qApp->installEventFilter(this); }
+    Took took() const { return took_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!took_.kind_ && e->type() == type_ && o->isWidgetType()) {
+            took_.widget_ = o;
+            took_.kind_ = o->metaObject();
+        }
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    Took took_;
+};
+
+// A click and a double click, each press to whatever is under the pointer then (after the click,
+// the cell editor it may have opened). What took the double click.
+inline Took doubleClick(const QWidget* w, QPoint at) {
     const QPointer<QWidget> window = w->window();
+    const Taker taker(QEvent::MouseButtonDblClick);
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow(w, at));
     activationGivenBack(window);
+    return taker.took();
+}
+// A right click, with the context menu request the press makes on this platform. What took
+// the press.
+inline Took rightClick(const QWidget* w, QPoint at) {
+    const Taker taker(QEvent::MouseButtonPress);
+    click(w, at, Qt::RightButton);
+    return taker.took();
 }
 
-// The middle of a grid cell (in the grid's first column unless one is named), in the view's pixels.
+// The middle of a grid cell (in the grid's first column unless one is named; with row 0 a header
+// text), in the view's pixels.
 inline QPoint cell(const grid::GridView* view, long long row, const QString& column = QString()) {
-    const QRect r = view->objectRect(column.isEmpty() ? view->dataStore()->columnName(1) : column, row);
-    EXPECT_FALSE(r.isEmpty()) << "row " << row << " is not on screen";
+    const QString object = column.isEmpty() ? view->dataStore()->columnName(1) : column;
+    const QRect r = view->objectRect(object, row);
+    EXPECT_FALSE(r.isEmpty()) << object.toStdString() << " " << row << " is not on the screen";
     return r.center();
 }
 // The grid's empty space below its rows, in the view's pixels.

@@ -4,7 +4,6 @@
 #include "Typing.h"
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
-#include "support/Pointer.h"
 #include "support/WindowInput.h"
 
 #include <QApplication>
@@ -88,7 +87,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QPoint at(const char* object, long long row) const { return pointer::at(*view, QString::fromLatin1(object), row); }
+    // The middle of an object, in the view's pixels.
+    QPoint at(const char* object, long long row) const { return real::cell(view, row, QString::fromLatin1(object)); }
     QHeaderView* header() const { return view->table()->horizontalHeader(); }
     int section(const char* column) const { return view->model()->modelColumnOf(QString::fromLatin1(column)); }
 
@@ -116,11 +116,11 @@ TEST_F(GridGestureTest, ADoubleClickIsRaisedOnceWhereverItsSecondHalfLands) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         window.log.clear();
-        QWidget* took = pointer::doubleClick(view, at(c.column, c.row));
+        const real::Took took = real::doubleClick(view, at(c.column, c.row));
         switch (c.lands) {
         case Viewport: EXPECT_EQ(took, view->table()->viewport()); break;
-        case LineEdit: EXPECT_TRUE(qobject_cast<QLineEdit*>(took)); break;
-        case List: EXPECT_TRUE(qobject_cast<QComboBox*>(took)); break;
+        case LineEdit: EXPECT_TRUE(took.is<QLineEdit>()); break;
+        case List: EXPECT_TRUE(took.is<QComboBox>()); break;
         }
         EXPECT_EQ(window.of("doubleclicked"), QStringList{QStringLiteral("doubleclicked %1 %2").arg(c.row).arg(c.column)});
         EXPECT_EQ(store.currentRow(), c.row);
@@ -136,7 +136,7 @@ TEST_F(GridGestureTest, AHandlerThatTakesTheFocusAwayLeavesNoEditorOpen) {
     for (const char* column : {"xm", "gw_"}) {
         SCOPED_TRACE(column);
         view->setFocus();
-        QWidget* took = pointer::doubleClick(view, at(column, 2));
+        const real::Took took = real::doubleClick(view, at(column, 2));
         EXPECT_NE(took, view->table()->viewport());
         EXPECT_EQ(window.of("doubleclicked").size(), 1);
         EXPECT_EQ(view->editor(), nullptr);
@@ -188,14 +188,14 @@ TEST_F(GridGestureTest, ARightClickIsTheGridsOnACellWithOrWithoutAnEditor) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        pointer::click(view, at(c.column, 1));
+        real::click(view, at(c.column, 1));
         if (c.editor) {
             ASSERT_TRUE(view->editor());
         }
         if (qobject_cast<QLineEdit*>(view->editor()))
             gridtest::typeInto(view->editor(), QStringLiteral("李"));
         window.log.clear();
-        QWidget* took = pointer::rightClick(view, at(c.column, c.row));
+        const real::Took took = real::rightClick(view, at(c.column, c.row));
         EXPECT_EQ(took == view->table()->viewport(), !c.editor);
         EXPECT_EQ(window.log, QStringList{QStringLiteral("rbuttondown %1 %2").arg(c.row).arg(c.column)});
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -205,8 +205,8 @@ TEST_F(GridGestureTest, ARightClickIsTheGridsOnACellWithOrWithoutAnEditor) {
 }
 
 TEST_F(GridGestureTest, OnlyAPressAndReleaseThatChangedNoColumnClicksTheHeader) {
-    const QPoint name = at("xm_t", 0);
-    const QPoint post = at("gw__t", 0);
+    const QPoint name = view->mapToGlobal(at("xm_t", 0));
+    const QPoint post = view->mapToGlobal(at("gw__t", 0));
     QWidget* h = header()->viewport();
     const auto drag = [h](QPoint from, QPoint to) {
         QTest::mousePress(h, Qt::LeftButton, {}, h->mapFromGlobal(from));
@@ -227,10 +227,10 @@ TEST_F(GridGestureTest, OnlyAPressAndReleaseThatChangedNoColumnClicksTheHeader) 
     EXPECT_TRUE(window.of("clicked").isEmpty());
 
     // A real click; a double click is one click and a double click.
-    pointer::click(view, at("xm_t", 0));
+    real::click(view, at("xm_t", 0));
     EXPECT_EQ(window.of("clicked"), QStringList{QStringLiteral("clicked 0 xm_t")});
     window.log.clear();
-    pointer::doubleClick(view, at("gw__t", 0));
+    real::doubleClick(view, at("gw__t", 0));
     EXPECT_EQ(window.log, (QStringList{QStringLiteral("clicked 0 gw__t"), QStringLiteral("doubleclicked 0 gw__t")}));
 }
 
