@@ -97,6 +97,7 @@ void Relay::pump(int from, int to, std::shared_ptr<std::atomic<int>> left) {
     const std::unique_ptr<char[]> ring(new char[kHeld]);
     std::uint64_t read = 0, due = 0, written = 0;
     bool ended = false, failed = false;
+    auto idle = Clock::now();
     while (!stop_ && !failed && !(ended && written == read)) {
         // All that was read is written: the next data goes to the start of the ring again, to
         // memory that is already in the cache.
@@ -136,7 +137,14 @@ void Relay::pump(int from, int to, std::shared_ptr<std::atomic<int>> left) {
                 moved = true;
             }
         }
-        if (moved)
+        if (moved) {
+            idle = Clock::now();
+            continue;
+        }
+        // With no delay a moment with nothing to do is waited out awake: a stream's next piece is
+        // usually on its way, and a sleep and its wake-up would cost more than the piece takes
+        // to come. A delayed link holds every piece far longer than a wake-up takes.
+        if (delay_.count() == 0 && Clock::now() - idle < std::chrono::microseconds(200))
             continue;
         // Neither side can go on: wait for data to read, for room to write what is due, or
         // for the next piece to fall due.
