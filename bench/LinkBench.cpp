@@ -10,6 +10,7 @@
 #include "Rounds.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/EngineHandle.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 
@@ -80,7 +81,7 @@ Link& link(Link& l, std::chrono::microseconds delay, const QString& name) {
 }
 
 PGconn* handle(db::Transaction& tx) {
-    return rawpg::handle(tx.database());
+    return db::postgresHandle(tx.database());
 }
 
 QByteArray goodsSql(db::Transaction& tx, const grid::Definition& def) {

@@ -1,8 +1,5 @@
 #include "RawPostgres.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 #include <benchmark/benchmark.h>
 
 namespace rawpg {
@@ -26,13 +23,6 @@ bool command(PGconn* c, const char* sql) {
 }
 
 }  // namespace
-
-PGconn* handle(const QSqlDatabase& db) {
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0)
-        return *static_cast<PGconn* const*>(h.constData());
-    return nullptr;
-}
 
 long long wholeResult(PGconn* c, const QByteArray& sql) {
     PGresult* r = PQexec(c, sql.constData());

@@ -2,14 +2,9 @@
 #include <QByteArray>
 #include <libpq-fe.h>
 
-class QSqlDatabase;
-
 // The ways libpq reads a SELECT's rows, each reading every value's text: the least a program
 // reading through libpq pays. Each returns the count of rows, -1 when the server refused.
 namespace rawpg {
-
-// The libpq connection under a Qt connection; null on another backend.
-PGconn* handle(const QSqlDatabase& db);
 
 // PQexec: the whole result in the client's memory first, then read.
 long long wholeResult(PGconn* c, const QByteArray& sql);

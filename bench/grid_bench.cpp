@@ -14,6 +14,7 @@
 #include "TransferBench.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/EngineHandle.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/gridview/GridModel.h"
@@ -292,10 +293,7 @@ long long rawSqlite(const QByteArray& sql, sqlite3* h) {
     return rows;
 }
 
-sqlite3* sqliteHandle(Fixture& f) {
-    const QVariant h = f.tx.database().driver()->handle();
-    return qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
-}
+sqlite3* sqliteHandle(Fixture& f) { return db::sqliteHandle(f.tx.database()); }
 
 // The bare Qt loop, the engine's own interface (on PostgreSQL each way libpq reads) and the grid,
 // in an order that turns from round to round.
@@ -304,7 +302,7 @@ void BM_Retrieve(benchmark::State& state, Fixture* f) {
     const QByteArray sql = f->tx.prepareText(f->def.select).sql.toUtf8();
     if (sqliteHandle(*f))
         c.raws.push_back({"sqlite3_step", {}});
-    if (rawpg::handle(f->tx.database()))
+    if (db::postgresHandle(f->tx.database()))
         for (const rawpg::Way& way : rawpg::kWays)
             c.raws.push_back({way.name, {}});
     bool wrong = false;
@@ -314,7 +312,7 @@ void BM_Retrieve(benchmark::State& state, Fixture* f) {
         contenders.push_back(timed(c.raws[i].second, wrong, kRows, [f, sql, i] {
             if (sqlite3* h = sqliteHandle(*f))
                 return rawSqlite(sql, h);
-            return rawpg::kWays[i].read(rawpg::handle(f->tx.database()), sql);
+            return rawpg::kWays[i].read(db::postgresHandle(f->tx.database()), sql);
         }));
     }
     readInRounds(state, contenders, wrong);
