@@ -69,16 +69,12 @@ inline real::Took rightClick(w_1_hs& sheet, const QString& object, long long row
 // A click through the window system on an object of the sheet's grid (with row 0 a header text).
 inline void windowClick(const w_1_hs& sheet, const QString& object, long long row,
                         Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QRect r = sheet.dw_1_view->objectRect(object, row);
-    ASSERT_FALSE(r.isEmpty()) << object.toStdString() << " " << row << " is not on the screen";
-    real::click(sheet.dw_1_view, r.center(), Qt::LeftButton, modifiers);
+    real::click(sheet.dw_1_view, real::cell(sheet.dw_1_view, row, object), Qt::LeftButton, modifiers);
 }
 
 // A right click through the window system on a cell, and then a click on the named command
 // (m_fxx...) of the column menu that it pops up, in the menu itself.
 inline void fromColumnMenu(const w_1_hs& sheet, const QString& object, long long row, const char* item) {
-    const QRect r = sheet.dw_1_view->objectRect(object, row);
-    ASSERT_FALSE(r.isEmpty()) << object.toStdString() << " " << row << " is not on the screen";
     QTimer::singleShot(0, [item] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_TRUE(menu) << "no column menu";
@@ -88,13 +84,7 @@ inline void fromColumnMenu(const w_1_hs& sheet, const QString& object, long long
         menu->close();
         FAIL() << item << " is not in the column menu";
     });
-    real::click(sheet.dw_1_view, r.center(), Qt::RightButton);
-    // A window manager gives the activation back to the window the menu came from; the offscreen
-    // platform leaves no window active.
-    if (!QApplication::activeWindow()) {
-        sheet.window()->windowHandle()->requestActivate();
-        QCoreApplication::processEvents();
-    }
+    real::click(sheet.dw_1_view, real::cell(sheet.dw_1_view, row, object), Qt::RightButton);
 }
 
 // A sheet that notes each double click its grid raises, as "row column", before its own handler

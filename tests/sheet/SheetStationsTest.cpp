@@ -1,7 +1,6 @@
 #include "sheet/GridInput.h"
 #include "sheet/SheetFixture.h"
 
-#include <QTest>
 
 namespace {
 
@@ -22,13 +21,12 @@ protected:
         ASSERT_EQ(other.execute(sql), 0) << other.sqlerrtext.toStdString();
         ASSERT_EQ(other.commit(), 0);
     }
-    // The user types into a cell of row 1.
+    // The user types into a cell of row 1, over what it shows.
     void typeInto(const char* column, const QString& text) {
-        gridinput::press(*sheet, QString::fromLatin1(column), 1, Qt::LeftButton);
-        QWidget* editor = sheet->dw_1_view->editor();
-        ASSERT_TRUE(editor);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, text);
+        gridinput::windowClick(*sheet, QString::fromLatin1(column), 1);
+        ASSERT_TRUE(sheet->dw_1_view->editor());
+        real::key(sheet.get(), Qt::Key_A, Qt::ControlModifier);
+        real::type(sheet.get(), text);
     }
     QString row1() {
         return value(QStringLiteral("select xm from jygtab where yx# = 1")).toString() + QLatin1Char('/') +
@@ -68,7 +66,8 @@ TEST_P(SheetStationsTest, AValueAnotherStationSavedMeanwhileIsNeverOverwritten) 
 
 TEST_P(SheetStationsTest, ARowAnotherStationChangedIsNotDeletedUnseen) {
     elsewhere(QStringLiteral("update jygtab set xm = '李四' where yx# = 1"));
-    sheet->dw_1->selectRow(1, true);
+    gridinput::windowClick(*sheet, QStringLiteral("xm"), 1);
+    ASSERT_TRUE(sheet->dw_1->isSelected(1));
     ui->answer(1);  // 你真要删除吗？
     clickMenu("m_d", sheet.get());
     ASSERT_EQ(sheet->dw_1->rowCount(), 0);
@@ -78,7 +77,9 @@ TEST_P(SheetStationsTest, ARowAnotherStationChangedIsNotDeletedUnseen) {
     EXPECT_EQ(staffRows(), QStringList{QStringLiteral("1:李四")});
     clickMenu("m_retrieve", sheet.get());
     ASSERT_EQ(sheet->dw_1->rowCount(), 1);
-    sheet->dw_1->selectRow(1, true);
+    // Beside the editor the first click left open in the row.
+    gridinput::windowClick(*sheet, QStringLiteral("gw_"), 1);
+    ASSERT_TRUE(sheet->dw_1->isSelected(1));
     ui->answer(1);
     clickMenu("m_d", sheet.get());
     clickMenu("m_save", sheet.get());

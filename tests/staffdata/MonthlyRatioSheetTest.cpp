@@ -122,9 +122,12 @@ TEST_P(MonthlyRatioSheetTest, TheRatioKeepsItsSixPlaces) {
     clickMenu("m_save");
     EXPECT_EQ(ratio(kJune).toDouble(), 0.333333);
 
-    grid::DataStore& dw = *sheet->dw_1;
     const long long may = row == 1 ? 2 : 1;
-    EXPECT_EQ(dw.acceptText(may, dw.column(QStringLiteral("sfl")), QStringLiteral("0.1234565")), 1);
+    real::click(sheet->dw_1_view, real::cell(sheet->dw_1_view, may, QStringLiteral("sfl")));
+    real::key(sheet.get(), Qt::Key_A, Qt::ControlModifier);
+    real::type(sheet.get(), QStringLiteral("0.1234565"));
+    real::key(sheet.get(), Qt::Key_Return);
+    EXPECT_FALSE(sheet->dw_1->textPending());
     clickMenu("m_save");
     EXPECT_EQ(ratio(QDateTime(QDate(2024, 5, 1), QTime(0, 0))).toDouble(), 0.123457);
     EXPECT_TRUE(ui->boxes().isEmpty());
