@@ -77,8 +77,9 @@ TEST_P(SheetStationsTest, ARowAnotherStationChangedIsNotDeletedUnseen) {
     EXPECT_EQ(staffRows(), QStringList{QStringLiteral("1:李四")});
     clickMenu("m_retrieve", sheet.get());
     ASSERT_EQ(sheet->dw_1->rowCount(), 1);
-    // Beside the editor the first click left open in the row.
-    gridinput::windowClick(*sheet, QStringLiteral("gw_"), 1);
+    // On the editor the first click left open in the row: a click there is a click on the row.
+    ASSERT_NE(sheet->dw_1_view->editor(), nullptr);
+    gridinput::windowClick(*sheet, QStringLiteral("xm"), 1);
     ASSERT_TRUE(sheet->dw_1->isSelected(1));
     ui->answer(1);
     clickMenu("m_d", sheet.get());

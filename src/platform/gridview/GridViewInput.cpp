@@ -367,7 +367,8 @@ bool GridView::editorMouse(QWidget* editor, QMouseEvent* event) {
     QTableView* table = tableOf(editor);
     const bool dbl = event->type() == QEvent::MouseButtonDblClick && event->button() == Qt::LeftButton;
     const bool right = event->type() == QEvent::MouseButtonPress && event->button() == Qt::RightButton;
-    if (!table || (!dbl && !right))
+    const bool left = event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton;
+    if (!table || (!dbl && !right && !left))
         return false;
     // From the global position: the event may come from the editor's dropped list.
     PointerEvent p = pointerIn(table, table->viewport()->mapFromGlobal(event->globalPosition().toPoint()));
@@ -378,6 +379,10 @@ bool GridView::editorMouse(QWidget* editor, QMouseEvent* event) {
         raise([&](ViewEvents& e) { e.rbuttonDown(*this, p); });
         return true;
     }
+    // A click in the cell being edited is a click on its row, as anywhere else in the grid; the
+    // editor takes the press as well (the caret, the list), unless the handler closed it.
+    if (left)
+        return !raise([&](ViewEvents& e) { e.clicked(*this, p); }) || alive != editor_;
     // The first press of the double click opened the editor under the pointer, or dropped the
     // list of the one open there, so the rest of the double click lands in it; it is the grid's
     // all the same: a list that dropped is closed before the window hears of it.
