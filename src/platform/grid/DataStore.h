@@ -287,8 +287,8 @@ private:
     void rememberUnsettled();
     void takeAsStored(const Unsettled& written);
     void forgetParked(const Unsettled& written);
-    // A deleted row that no statement needs to delete any more.
-    void forgetDeleted(std::uint32_t slot);
+    // Deleted rows that no statement needs to delete any more.
+    void forgetDeleted(const QSet<std::uint32_t>& gone);
 
     Definition def_;
     RowStore store_;

@@ -51,13 +51,13 @@ bool DataStore::settleLostCommit() {
 // The database holds every row as written. A row changed since differs from it in what was
 // changed, as a row retrieved with those values and then edited would.
 void DataStore::takeAsStored(const Unsettled& written) {
-    for (const std::uint32_t slot : written.deleted)
-        forgetDeleted(slot);
+    forgetDeleted(QSet<std::uint32_t>(written.deleted.begin(), written.deleted.end()));
     const QSet<std::uint32_t> primary(order_.begin(), order_.end());
+    const QSet<std::uint32_t> deleted(deleted_.begin(), deleted_.end());
     for (auto row = written.rows.constBegin(); row != written.rows.constEnd(); ++row) {
         const std::uint32_t slot = row.key();
         const bool shown = primary.contains(slot);
-        if (!shown && std::find(deleted_.begin(), deleted_.end(), slot) == deleted_.end())
+        if (!shown && !deleted.contains(slot))
             continue;  // dropped from the grid without a delete: nothing of it is pending
         Changes since;
         for (int c = 0; c < columnCount() && c < row->size(); ++c) {
@@ -78,16 +78,14 @@ void DataStore::takeAsStored(const Unsettled& written) {
     }
 }
 
-void DataStore::forgetParked(const Unsettled& written) {
-    for (const std::uint32_t slot : written.parked)
-        forgetDeleted(slot);
-}
+void DataStore::forgetParked(const Unsettled& written) { forgetDeleted(written.parked); }
 
-void DataStore::forgetDeleted(std::uint32_t slot) {
-    const auto it = std::find(deleted_.begin(), deleted_.end(), slot);
-    if (it != deleted_.end())
-        deleted_.erase(it);
-    changes_.remove(slot);
+// In one pass, however many rows go: a write may have deleted thousands.
+void DataStore::forgetDeleted(const QSet<std::uint32_t>& gone) {
+    deleted_.erase(std::remove_if(deleted_.begin(), deleted_.end(), [&](std::uint32_t s) { return gone.contains(s); }),
+                   deleted_.end());
+    for (const std::uint32_t slot : gone)
+        changes_.remove(slot);
 }
 
 }  // namespace grid
