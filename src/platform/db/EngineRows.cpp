@@ -511,10 +511,7 @@ bool Transaction::readPostgres(const Statement& st, const Params& params, RowSin
         // unit of work connects again.
         QSqlDatabase db = database();
         db.close();
-        if (open_)
-            failLost();
-        else
-            failLostRead();
+        failEnded();
         return false;
     }
     // The release did not run after a refused statement: the savepoint undoes the statement alone.

@@ -58,8 +58,11 @@ public:
 
     void begin(Wait wait);
     void end();
-    // Something came in (a row): the link is alive.
-    void progress() noexcept { progress_.fetch_add(1, std::memory_order_relaxed); }
+    // Something came in (a row): the link is alive. Called for every row by the waiting thread,
+    // the only one that counts: a plain store, no locked add.
+    void progress() noexcept {
+        progress_.store(progress_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
     // Why the session was shut down, if it was.
     Cut cut() const { return cut_.load(); }
 

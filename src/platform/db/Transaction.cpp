@@ -82,11 +82,7 @@ void Transaction::failFrom(const QSqlError& e, const QString& what) {
     // The driver's own words for an ended session ("FATAL: terminating connection...", no
     // code a person can use) are not what the user needs to read.
     if (lost()) {
-        // Outside a transaction only reads run: nothing of the user's was to be stored.
-        if (open_)
-            failLost();
-        else
-            failLostRead();
+        failEnded();
         return;
     }
     const QString state = e.nativeErrorCode();
@@ -107,6 +103,14 @@ void Transaction::failLostRead() {
     noteCut();
     fail(QString(), -1, QStringLiteral("与数据库服务器的连接在读数据时中断；下一次操作时会再连接。"),
          Failure::ConnectionLost);
+}
+
+void Transaction::failEnded() {
+    // Outside a transaction only reads run: nothing of the user's was to be stored.
+    if (open_)
+        failLost();
+    else
+        failLostRead();
 }
 
 int Transaction::recordFailure(const QSqlError& e) {

@@ -260,9 +260,10 @@ private:
     void fail(const QString& what, int dbcode, const QString& text, Failure::Kind kind = Failure::Other);
     void failFrom(const QSqlError& e, const QString& what = {});
     // The session ended: the writes of the open transaction are gone (failLost), or a read
-    // outside one broke off (failLostRead).
+    // outside one broke off (failLostRead); failEnded says whichever of the two holds now.
     void failLost();
     void failLostRead();
+    void failEnded();
     void succeed(long long rows);
     // The state after a commit or rollback that went through.
     void ended();
