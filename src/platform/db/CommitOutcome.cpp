@@ -35,7 +35,7 @@ bool Transaction::startTransaction() {
 bool Transaction::beginTakingId() {
     PGconn* c = postgresHandle(database());
     if (!c) {
-        fail(QString(), -1, QStringLiteral("数据库没有连接"));
+        failNotConnected();
         return false;
     }
     PGresult* r = PQexec(c, "begin; select txid_current()");

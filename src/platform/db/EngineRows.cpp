@@ -119,7 +119,7 @@ bool Transaction::readRows(const QString& sql, const Params& params, RowSink& si
 bool Transaction::readSqlite(const Statement& st, const Params& params, RowSink& sink, long long& rows) {
     sqlite3* h = sqliteHandle(database());
     if (!h) {
-        fail(QString(), -1, QStringLiteral("数据库没有连接"));
+        failNotConnected();
         return false;
     }
     auto refuse = [&](int rc) {
@@ -425,7 +425,7 @@ bool sendRead(PGconn* c, const QByteArray& sql, const PostgresParams& p, bool in
 bool Transaction::readPostgres(const Statement& st, const Params& params, RowSink& sink, long long& rows) {
     PGconn* c = postgresHandle(database());
     if (!c) {
-        fail(QString(), -1, QStringLiteral("数据库没有连接"));
+        failNotConnected();
         return false;
     }
     // The driver drops what an earlier query left unread before it sends a statement.

@@ -19,7 +19,6 @@
 namespace db {
 namespace {
 
-const char* const kNotConnected = "数据库没有连接";
 
 }  // namespace
 
@@ -98,6 +97,8 @@ void Transaction::failLost() {
          QStringLiteral("与数据库服务器的连接已经中断，这次的修改没有存盘；下一次操作时会再连接。"),
          Failure::ConnectionLost);
 }
+
+void Transaction::failNotConnected() { fail(QString(), -1, QStringLiteral("数据库没有连接")); }
 
 void Transaction::failLostRead() {
     noteCut();
@@ -178,7 +179,7 @@ bool Transaction::alive() {
 bool Transaction::reconnect() {
     const QString target = target_;
     if (target.isEmpty()) {
-        fail(QString(), -1, QString::fromUtf8(kNotConnected));
+        failNotConnected();
         return false;
     }
     const bool abandoned = open_ || abandoned_;
@@ -225,7 +226,7 @@ bool Transaction::withSession(const std::function<bool()>& once) {
     if (!ready())
         return false;
     if (!connected()) {
-        fail(QString(), -1, QString::fromUtf8(kNotConnected));
+        failNotConnected();
         return false;
     }
     if (once())

@@ -264,6 +264,7 @@ private:
     void failLost();
     void failLostRead();
     void failEnded();
+    void failNotConnected();
     void succeed(long long rows);
     // The state after a commit or rollback that went through.
     void ended();

@@ -1,6 +1,6 @@
 #include "GridFixture.h"
+#include "platform/db/EngineHandle.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <libpq-fe.h>
@@ -57,9 +57,8 @@ protected:
     // without waiting for them, each `wait` holding them back until this station waits for a
     // row (half a minute at most).
     void sendThere(const QStringList& statements) {
-        const QVariant h = other.database().driver()->handle();
-        ASSERT_TRUE(qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0);
-        session = *static_cast<PGconn* const*>(h.constData());
+        session = db::postgresHandle(other.database());
+        ASSERT_NE(session, nullptr);
         QSqlQuery pid(t.database());
         ASSERT_TRUE(pid.exec(QStringLiteral("select pg_backend_pid()")) && pid.next());
         // This station looks for a deadlock a second after it began to wait (by then the other one
