@@ -17,6 +17,7 @@
 #include "platform/db/EngineHandle.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
+#include "platform/grid/StoreMemory.h"
 #include "platform/gridview/GridModel.h"
 #include "platform/gridview/GridView.h"
 
@@ -461,6 +462,7 @@ void BM_Memory(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
         malloc_trim(0);
+        grid::StoreMemory::releaseSpare();
         const long hwm0 = statusKb("VmHWM:");
         const long rss0 = statusKb("VmRSS:");
         const auto t0 = std::chrono::steady_clock::now();

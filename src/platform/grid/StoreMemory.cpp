@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 
@@ -20,6 +21,8 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // grid is new; there are a few hundred of them.
 constexpr std::size_t kSmall[] = {std::size_t(64) << 10, std::size_t(256) << 10, std::size_t(1) << 20};
 constexpr std::size_t kLargest = std::size_t(32) << 20;
+// Mapped chunks given back and kept for the next grids, in bytes at most.
+constexpr std::size_t kSpare = std::size_t(64) << 20;
 
 std::size_t roundUp(std::size_t n, std::size_t to) {
     return (n + to - 1) / to * to;
@@ -41,10 +44,62 @@ bool hugePagesOffered() {
 
 }  // namespace
 
+// Mapped chunks that grids gave back, kept for the grids filled next: a sheet opened again, or
+// another one of many rows, fills pages the process already has instead of fresh ones, each of
+// which the kernel must clear and fault in. Their contents are given up, so that the kernel takes
+// the pages back when memory runs short (and hands them out cleared then); what was written of a
+// chunk stays counted as touched, so that takeZeroed() clears it again.
+StoreMemory::Spare& StoreMemory::spare() {
+    // Never destroyed: a grid that lives until the end of the process gives its chunks back after
+    // the statics are gone.
+    static Spare* const s = new Spare;
+    return *s;
+}
+
+bool StoreMemory::reuse(std::size_t size, Chunk& into) {
+    Spare& s = spare();
+    std::lock_guard lock(s.mutex);
+    auto best = s.chunks.end();
+    for (auto i = s.chunks.begin(); i != s.chunks.end(); ++i)
+        if (i->size >= size && (best == s.chunks.end() || i->size < best->size))
+            best = i;
+    if (best == s.chunks.end())
+        return false;
+    into = *best;
+    s.bytes -= best->size;
+    s.chunks.erase(best);
+    return true;
+}
+
+bool StoreMemory::keep(Chunk c) {
+    Spare& s = spare();
+    std::lock_guard lock(s.mutex);
+    if (s.bytes + c.size > kSpare)
+        return false;
+    c.touched = std::max(c.touched, c.used);
+    c.used = 0;
+    if (c.touched > 0)
+        madvise(c.base, roundUp(c.touched, kPage), MADV_FREE);
+    s.bytes += c.size;
+    s.chunks.push_back(c);
+    return true;
+}
+
+void StoreMemory::releaseSpare() {
+    Spare& s = spare();
+    std::lock_guard lock(s.mutex);
+    for (const Chunk& c : s.chunks)
+        munmap(c.base, c.size);
+    s.chunks.clear();
+    s.bytes = 0;
+}
+
 StoreMemory::Chunk StoreMemory::allocate(std::size_t size) {
     Chunk c;
     c.size = size;
     if (size >= kHugePage && hugePagesOffered()) {
+        if (reuse(size, c))
+            return c;
         // Mapped with room to start on a 2 MB boundary, the rest given back at once.
         const std::size_t span = size + kHugePage;
         void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -67,10 +122,10 @@ StoreMemory::Chunk StoreMemory::allocate(std::size_t size) {
 }
 
 void StoreMemory::free(const Chunk& c) {
-    if (c.mapped)
-        munmap(c.base, c.size);
-    else
+    if (!c.mapped)
         ::operator delete(c.base, std::align_val_t(kAlign));
+    else if (!keep(c))
+        munmap(c.base, c.size);
 }
 
 void* StoreMemory::takeFromNext(std::size_t n) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace grid {
 // of a process spends a good part of its time there. Chunks from 2 MB on are mapped on 2 MB
 // boundaries with transparent huge pages asked for, where the system offers them, so that the
 // kernel backs them with one fault per 2 MB; smaller ones, for the many small grids, come from
-// the heap. Recycling keeps the chunks for the slots filled next.
+// the heap. Recycling keeps the chunks for the slots filled next; mapped chunks that a store gives
+// back are kept, up to 64 MB in the process, for the stores filled next.
 class StoreMemory {
 public:
     // Every block handed out starts on this boundary.
@@ -66,6 +68,9 @@ public:
         std::swap(inUse_, other.inUse_);
     }
 
+    // Unmaps the chunks that grids gave back and that are kept for the next ones.
+    static void releaseSpare();
+
     // Bytes held: the taken part of each chunk in use to the page (to the 2 MB page where the
     // kernel backs a chunk with those), and the whole of each chunk kept for reuse.
     std::size_t bytes() const;
@@ -79,9 +84,17 @@ private:
         bool mapped = false;  // mapped on its own; otherwise from the heap
         bool huge = false;    // backed with huge pages as the kernel agreed to
     };
+    struct Spare {
+        std::mutex mutex;
+        std::vector<Chunk> chunks;
+        std::size_t bytes = 0;
+    };
     void* takeFromNext(std::size_t n);
     static Chunk allocate(std::size_t size);
     static void free(const Chunk& c);
+    static Spare& spare();
+    static bool reuse(std::size_t size, Chunk& into);
+    static bool keep(Chunk c);
 
     std::vector<Chunk> chunks_;
     std::size_t inUse_ = 0;  // chunks_[0, inUse_) are being filled, the last one of them at its end

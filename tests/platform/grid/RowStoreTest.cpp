@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace grid;
@@ -195,18 +197,28 @@ TEST(RowStore, TextsOfAnyLengthReadBackWhole) {
         EXPECT_LT(texts[order[i - 1]], texts[order[i]]) << i;
 }
 
-// The resident memory of the process, from the kernel's own count.
-long residentKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
+// A figure of the kernel's about this process, in kB; -1 where the file or the line is missing.
+long kernelKb(const char* file, const QByteArray& name) {
+    QFile f(QString::fromLatin1(file));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
     return -1;
 }
 
-// A store filled again takes the memory it holds, no new; one destroyed leaves none behind.
+long residentKb() {
+    return kernelKb("/proc/self/status", "VmRSS:");
+}
+
+// Resident memory that the process has marked free: the kernel takes it back when it needs it.
+long lazyFreeKb() {
+    return std::max(0L, kernelKb("/proc/self/smaps_rollup", "LazyFree:"));
+}
+
+// A store filled again takes the memory it holds, no new; one destroyed leaves none behind but
+// what is kept, marked free, for the next store, which fills it instead of new memory.
 TEST(RowStore, FillsItsMemoryAgainAndGivesItBackWhenGone) {
     const auto fill = [](RowStore& s) {
         for (int i = 0; i < 400000; ++i) {
@@ -232,7 +244,28 @@ TEST(RowStore, FillsItsMemoryAgainAndGivesItBackWhenGone) {
         EXPECT_LT(residentKb() - filled, 1024);
         EXPECT_EQ(s.value(399999, 2).toString(), QStringLiteral("货品399999"));
     }
+    const long gone = residentKb();
+    EXPECT_LT(gone - lazyFreeKb() - before, 2048);
+    {
+        RowStore s({ColumnType(ColumnType::Int32), ColumnType(ColumnType::Real), ColumnType(ColumnType::Text, 20)});
+        fill(s);
+        EXPECT_LT(residentKb() - gone, 2048);
+        EXPECT_EQ(s.value(7, 2).toString(), QStringLiteral("货品7"));
+    }
+    StoreMemory::releaseSpare();
     EXPECT_LT(residentKb() - before, 2048);
+}
+
+// Memory a store gave back comes to the next one cleared wherever cleared memory is asked for.
+TEST(StoreMemory, KeptChunksComeBackClearedWhereAsked) {
+    constexpr std::size_t kBig = std::size_t(6) << 20;
+    {
+        StoreMemory m;
+        std::memset(m.takeZeroed(kBig), 0x5A, kBig);
+    }
+    StoreMemory m;
+    const auto* p = static_cast<const unsigned char*>(m.takeZeroed(kBig));
+    EXPECT_EQ(std::count(p, p + kBig, 0), std::ptrdiff_t(kBig));
 }
 
 // A failed import drops the slots it added; the texts stored after that must read back whole,
