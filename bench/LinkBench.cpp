@@ -45,7 +45,6 @@ struct Link {
     std::unique_ptr<db::Transaction> tx;
 };
 Link slow, instant;
-std::unique_ptr<db::Transaction> straight;
 
 void fail(const char* what, const QString& why) {
     std::fprintf(stderr, "%s: %s\n", what, why.toUtf8().constData());
@@ -103,17 +102,24 @@ void record(benchmark::State& state, Figures& f, const char* under, const char* 
     state.counters["ratio"] = medianRatio(f.over, f.under);
 }
 
-// libpq's stream straight to the server and through the relay at no delay.
+// libpq's stream straight to the server and through the relay at no delay, each round on new
+// sessions made before the timing: a server process runs where the system placed it for the
+// whole of its life, and on a virtual machine that alone can make one session a third slower
+// than another for as long as it lasts, which would be taken for the relay's doing.
 void BM_RetrieveThroughRelayAtNoDelay(benchmark::State& state) {
-    if (!straight)
-        straight = connectTo(QStringLiteral("bench-straight"), QString());
-    db::Transaction& through = *link(instant, std::chrono::microseconds(0), QStringLiteral("bench-relay")).tx;
-    const QByteArray sql = goodsSql(*straight, goods);
+    const QString folder = link(instant, std::chrono::microseconds(0), QStringLiteral("bench-relay")).relay->folder();
+    const QByteArray sql = goodsSql(*instant.tx, goods);
     bool wrong = false;
-    readInRounds(state,
-                 {timed(relayed.under, wrong, goodsRows, [sql] { return rawpg::singleRows(handle(*straight), sql); }),
-                  timed(relayed.over, wrong, goodsRows, [sql, &through] { return rawpg::singleRows(handle(through), sql); })},
-                 wrong);
+    const auto onNewSession = [&wrong, sql](std::vector<double>& into, const QString& through) {
+        return [&into, &wrong, sql, through] {
+            const std::unique_ptr<db::Transaction> tx = connectTo(QStringLiteral("bench-session"), through);
+            // A new server process reads the rows a third slower the first time (its caches and
+            // memory are filled then): the timed read is the second.
+            rawpg::singleRows(handle(*tx), sql);
+            timed(into, wrong, goodsRows, [&] { return rawpg::singleRows(handle(*tx), sql); })();
+        };
+    };
+    readInRounds(state, {onNewSession(relayed.under, QString()), onNewSession(relayed.over, folder)}, wrong);
     record(state, relayed, "straight_ms", "through_ms");
 }
 
@@ -167,11 +173,13 @@ void registerBenchmarks(const QString& server, const grid::Definition& def, int 
     address = server;
     goods = def;
     goodsRows = rows;
+    // The relay's check compares two readings of one stream, whose rounds differ by the sessions
+    // they met more than by anything else: twice the rounds keep the median steady.
     using Run = void (*)(benchmark::State&);
     for (auto [name, run] : {std::pair<const char*, Run>{"BM_RetrieveThroughRelayAtNoDelay/PostgreSQL", BM_RetrieveThroughRelayAtNoDelay},
                              std::pair<const char*, Run>{"BM_RetrieveOverSlowLink/PostgreSQL", BM_RetrieveOverSlowLink},
                              std::pair<const char*, Run>{"BM_RetrieveInTransactionOverSlowLink/PostgreSQL", BM_RetrieveInTransactionOverSlowLink}})
-        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(count);
+        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(run == BM_RetrieveThroughRelayAtNoDelay ? 2 * count : count);
 }
 
 void printSummary() {
@@ -194,7 +202,6 @@ void finish() {
         l->tx.reset();
         l->relay.reset();
     }
-    straight.reset();
 }
 
 }  // namespace linkbench

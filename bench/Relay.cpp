@@ -21,6 +21,7 @@ using Clock = std::chrono::steady_clock;
 // a full link.
 constexpr std::size_t kHeld = 16u << 20;
 constexpr std::size_t kPiece = 256u << 10;
+// Connections open at once.
 constexpr int kMaxConnections = 8;
 
 sockaddr_un address(const QByteArray& path) {
@@ -56,7 +57,6 @@ Relay::~Relay() {
 }
 
 void Relay::accept() {
-    int connections = 0;
     while (!stop_) {
         pollfd p{listener_, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0)
@@ -66,7 +66,7 @@ void Relay::accept() {
             continue;
         const sockaddr_un a = address(target_.toLocal8Bit());
         const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (++connections > kMaxConnections || server < 0 ||
+        if (live_ >= kMaxConnections || server < 0 ||
             ::connect(server, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
             ::close(client);
             if (server >= 0)
@@ -75,6 +75,7 @@ void Relay::accept() {
         }
         // The second direction to end closes both sockets.
         auto left = std::make_shared<std::atomic<int>>(2);
+        ++live_;
         std::lock_guard lock(mutex_);
         pumps_.emplace_back([this, client, server, left] { pump(client, server, left); });
         pumps_.emplace_back([this, client, server, left] { pump(server, client, left); });
@@ -164,6 +165,7 @@ void Relay::pump(int from, int to, std::shared_ptr<std::atomic<int>> left) {
     if (--*left == 0) {
         ::close(from);
         ::close(to);
+        --live_;
     }
 }
 

@@ -13,7 +13,7 @@
 // each direction, as a link with that much latency would (its bandwidth is the machine's). What it
 // holds is bounded: a direction stops reading while a few megabytes are on their way. It ends its
 // connections when either side closes or the relay is destroyed, and accepts for as long as it
-// lives.
+// lives, a few connections at a time.
 class Relay {
 public:
     // `target`: the server's socket file ("/tmp/pg/.s.PGSQL.5432").
@@ -36,6 +36,7 @@ private:
     QTemporaryDir dir_;
     int listener_ = -1;
     std::atomic<bool> stop_{false};
+    std::atomic<int> live_{0};  // connections being relayed
     std::thread acceptor_;
     std::mutex mutex_;
     std::list<std::thread> pumps_;
