@@ -24,37 +24,21 @@ inline void show(w_1_hs& sheet) {
     QCoreApplication::processEvents();
 }
 
-inline void mouse(QWidget* target, const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
-                  QEvent::Type type = QEvent::MouseButtonPress) {
-    QMouseEvent e(type, QPointF(at), QPointF(target->mapToGlobal(at)), button,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), modifiers);
-    QApplication::sendEvent(target, &e);
-}
-
-// Presses the button over an object: a cell of a data row, or with row 0 a column's header.
+// Clicks the button over an object: a cell of a data row, or with row 0 a column's header.
+// Through the window, as the window system delivers it.
 inline void press(w_1_hs& sheet, const QString& object, long long row, Qt::MouseButton button,
                   Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    grid::GridView* view = sheet.dw_1_view;
-    const QRect r = view->objectRect(object, row);
-    ASSERT_FALSE(r.isEmpty()) << object.toStdString() << " " << row;
-    QWidget* target = row == 0 ? view->table()->horizontalHeader()->viewport() : view->table()->viewport();
-    const QPoint at = target->mapFrom(view, r.center());
-    mouse(target, at, button, modifiers);
-    if (row == 0 && button == Qt::LeftButton)
-        mouse(target, at, button, modifiers, QEvent::MouseButtonRelease);
+    real::click(sheet.dw_1_view, real::cell(sheet.dw_1_view, row, object), button, modifiers);
 }
 
-// Presses the button on the empty part of the grid below its last row.
+// Clicks the button on the empty part of the grid below its last row.
 inline void pressBelowRows(w_1_hs& sheet, Qt::MouseButton button) {
-    QWidget* viewport = sheet.dw_1_view->table()->viewport();
-    mouse(viewport, QPoint(5, viewport->height() - 3), button, Qt::NoModifier);
+    real::click(sheet.dw_1_view, real::belowRows(sheet.dw_1_view), button);
 }
 
-// A key pressed where the grid has its focus: the cell's editor, else the table.
+// A key pressed in the sheet's window, where the grid has its focus.
 inline void key(w_1_hs& sheet, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = sheet.dw_1_view->editor() ? sheet.dw_1_view->editor() : sheet.dw_1_view->table();
-    QKeyEvent e(QEvent::KeyPress, qtKey, modifiers);
-    QApplication::sendEvent(target, &e);
+    real::key(&sheet, Qt::Key(qtKey), modifiers);
 }
 
 // A double click, or a right click, on an object of the sheet's grid (with row 0 a header text),

@@ -280,13 +280,14 @@ TEST_P(SheetKeysTest, WithoutTheFlagAHeaderClickOnlyClearsTheSelection) {
 
 TEST_P(SheetKeysTest, DoubleClicksAndPointerMovesReachTheSheetsHooks) {
     auto sheet = open();
-    QWidget* viewport = sheet->dw_1_view->table()->viewport();
-    const QPoint at =
-        viewport->mapFrom(sheet->dw_1_view, sheet->dw_1_view->objectRect(QStringLiteral("xm"), 2).center());
-    gridinput::mouse(viewport, at, Qt::NoButton, Qt::ShiftModifier, QEvent::MouseMove);
+    const QPoint at = real::cell(sheet->dw_1_view, 2, QStringLiteral("xm"));
+    // From elsewhere: a move to where the pointer already is moves nothing.
+    real::move(sheet->dw_1_view, real::belowRows(sheet->dw_1_view));
+    sheet->pointer.clear();
+    real::move(sheet->dw_1_view, at, Qt::ShiftModifier);
     EXPECT_EQ(sheet->pointer, QStringList{QStringLiteral("ue_mouseon 1")});
     sheet->pointer.clear();
-    gridinput::mouse(viewport, at, Qt::LeftButton, Qt::NoModifier, QEvent::MouseButtonDblClick);
+    real::doubleClick(sheet->dw_1_view, at);
     EXPECT_EQ(sheet->pointer, QStringList{QStringLiteral("doubleclicked 2 xm")});
 }
 

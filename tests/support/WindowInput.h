@@ -28,8 +28,13 @@ inline void activationGivenBack(const QPointer<QWidget>& window) {
         QApplication::setActiveWindow(window);
 }
 
-inline void press(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(w->window()->windowHandle(), button, Qt::NoModifier, inWindow(w, at));
+inline void press(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mousePress(w->window()->windowHandle(), button, modifiers, inWindow(w, at));
+}
+// The pointer moved to a point with no button down, with the keys held.
+inline void move(const QWidget* w, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseEvent(QTest::MouseMove, w->window()->windowHandle(), Qt::NoButton, modifiers, inWindow(w, at));
 }
 inline void release(const QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseRelease(w->window()->windowHandle(), button, Qt::NoModifier, inWindow(w, at));
