@@ -7,6 +7,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineHandle.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/Number.h"
 
 #include <QSqlDriver>
 #include <charconv>
@@ -298,7 +299,6 @@ bool readWhole(const char* v, std::int64_t& out) {
 // divided by a power of ten: both are exact doubles and the division rounds once, to the double
 // nearest the decimal value, which is what from_chars returns. Other forms go to from_chars.
 bool readReal(const char* v, double& out) {
-    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = *v == '-';
     const char* p = v + negative;
     std::uint64_t n = readDigits(p);
@@ -312,7 +312,7 @@ bool readReal(const char* v, double& out) {
         point = true;
     }
     if (*p == '\0' && whole > 0 && whole + fraction <= 15 && (!point || fraction > 0)) {
-        const double x = double(n) / kTens[fraction];
+        const double x = double(n) / text::powerOfTen(int(fraction));
         out = negative ? -x : x;
         return true;
     }

@@ -1,4 +1,5 @@
 #include "platform/text/Format.h"
+#include "platform/text/Number.h"
 
 #include <QLocale>
 
@@ -440,10 +441,7 @@ double roundDecimals(double value, int places) {
     // A value that is already the double nearest to a number of so many decimals is asked
     // without text: an import asks it of every value it reads.
     if (places <= 15) {
-        // Powers of ten up to 1e15 are exact doubles; std::pow would cost more than the rest here.
-        static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const double scale = kTens[places];
+        const double scale = powerOfTen(places);
         const double scaled = std::round(value * scale);
         if (std::abs(scaled) < 9e15 && scaled / scale == value)
             return value;

@@ -25,4 +25,12 @@ quint32 toULong(const QString& text);
 qint64 toLongLong(const QString& text);
 double toDouble(const QString& text);
 
+// 10 to the power n, for n from 0 to 15: each an exact double, so that a whole number of up to 15
+// digits scaled by one is rounded once. Read from a table, for code that runs for every value a
+// retrieval or an import reads, where std::pow would cost more than the rest of its work.
+inline double powerOfTen(int n) {
+    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    return kTens[n];
+}
+
 }  // namespace text
