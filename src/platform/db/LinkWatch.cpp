@@ -30,25 +30,29 @@ std::chrono::milliseconds LinkTimes::check() {
 
 int LinkTimes::connect() { return std::clamp(silence() / 2, 2, 10); }
 
+namespace {
+
+// The TCP bounds of a session, the same on both of its ends: the first keepalive after half the
+// silence, then one every eighth of it, four unanswered ending the link, and data unacknowledged
+// for the whole silence ending it too. "%1" to "%4" in `form`: idle, interval, count, timeout.
+QString withKeepalives(QString form) {
+    const int s = LinkTimes::silence();
+    return form.arg(std::max(1, s / 2)).arg(std::max(1, s / 8)).arg(4).arg(s * 1000);
+}
+
+}  // namespace
+
 QString LinkTimes::clientOptions() {
-    const int s = silence();
-    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
-                          "keepalives_count=4;tcp_user_timeout=%4")
-        .arg(connect())
-        .arg(std::max(1, s / 2))
-        .arg(std::max(1, s / 8))
-        .arg(s * 1000);
+    return QStringLiteral("connect_timeout=%1;").arg(connect()) +
+           withKeepalives(QStringLiteral("keepalives=1;keepalives_idle=%1;keepalives_interval=%2;keepalives_count=%3;"
+                                         "tcp_user_timeout=%4"));
 }
 
 QString LinkTimes::serverSettings() {
-    const int s = silence();
-    return QStringLiteral("select pg_catalog.set_config('tcp_keepalives_idle', '%1', false), "
-                          "pg_catalog.set_config('tcp_keepalives_interval', '%2', false), "
-                          "pg_catalog.set_config('tcp_keepalives_count', '4', false), "
-                          "pg_catalog.set_config('tcp_user_timeout', '%3', false)")
-        .arg(std::max(1, s / 2))
-        .arg(std::max(1, s / 8))
-        .arg(s * 1000);
+    return withKeepalives(QStringLiteral("select pg_catalog.set_config('tcp_keepalives_idle', '%1', false), "
+                                         "pg_catalog.set_config('tcp_keepalives_interval', '%2', false), "
+                                         "pg_catalog.set_config('tcp_keepalives_count', '%3', false), "
+                                         "pg_catalog.set_config('tcp_user_timeout', '%4', false)"));
 }
 
 void setCurrentAction(std::uint64_t id) { latestAction = id; }
