@@ -14,9 +14,9 @@ class DataStore;
 class GridView;
 }
 
-// The database codes that dw_1_dberror tells apart. The grid reports the kinds from MissingValue to Contended with
-// these numbers on every database; the second number of a kind is how another database client
-// numbers it.
+// The database codes that dw_1_dberror tells apart. The grid reports the kinds from MissingValue
+// to Contended with these numbers on every database; the second number of a kind is how another
+// database client numbers it.
 namespace dbcode {
 inline constexpr long MissingValue = 233;      // a required column left empty: the row is unfinished
 inline constexpr long MissingValueAlt = -195;

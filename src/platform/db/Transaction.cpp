@@ -17,10 +17,6 @@
 #include <QUuid>
 
 namespace db {
-namespace {
-
-
-}  // namespace
 
 // SQLite's extended result codes NOTNULL (1299), UNIQUE (2067) and PRIMARYKEY (1555); a driver
 // that reports only the primary code (19, CONSTRAINT) is told apart by the message.
