@@ -6,11 +6,10 @@
 
 #include "platform/db/Dialect.h"
 #include "platform/db/EngineHandle.h"
+#include "platform/db/PostgresRows.h"
 #include "platform/db/Transaction.h"
-#include "platform/text/Number.h"
 
 #include <QSqlDriver>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <libpq-fe.h>
@@ -203,26 +202,6 @@ bool Transaction::readSqlite(const Statement& st, const Params& params, RowSink&
 
 namespace {
 
-// PostgreSQL's text forms by the column's type: the driver's classes of types.
-Field::Kind kindOf(Oid type) {
-    switch (type) {
-    case 16: return Field::Bool;
-    case 20:
-    case 21:
-    case 23: return Field::Whole;
-    case 700:
-    case 701:
-    case 1700: return Field::Real;
-    case 17: return Field::Bytes;
-    case 1082: return Field::Date;
-    case 1083:
-    case 1266: return Field::Time;
-    case 1114:
-    case 1184: return Field::DateTime;
-    default: return Field::Text;
-    }
-}
-
 // "?" placeholders outside quotes become "$1", "$2"... as libpq numbers its parameters.
 QByteArray numbered(const QString& sql) {
     QString out;
@@ -268,96 +247,6 @@ void discardResults(PGconn* c) {
         PQclear(r);
 }
 
-unsigned digitOf(char c) {
-    return unsigned(static_cast<unsigned char>(c)) - unsigned('0');
-}
-
-// The digits from p on appended to n, and where they end: wrapped beyond 19 digits, which the
-// callers do not take.
-std::uint64_t readDigits(const char*& p, std::uint64_t n = 0) {
-    for (unsigned d; (d = digitOf(*p)) < 10; ++p)
-        n = n * 10 + d;
-    return n;
-}
-
-// A whole number's text, as std::from_chars reads it: the forms of up to 18 digits the server
-// writes are read here, any other by from_chars. `v` ends with a NUL, as libpq ends every value.
-bool readWhole(const char* v, std::int64_t& out) {
-    const bool negative = *v == '-';
-    const char* p = v + negative;
-    const std::uint64_t n = readDigits(p);
-    const std::ptrdiff_t count = p - v - negative;
-    if (*p == '\0' && count > 0 && count <= 18) {
-        out = negative ? -std::int64_t(n) : std::int64_t(n);
-        return true;
-    }
-    return std::from_chars(v, v + std::strlen(v), out).ec == std::errc();
-}
-
-// A number's text, as std::from_chars reads it. Up to 15 digits with at most 22 after the point
-// (the numeric and decimal columns of the schema) the value is the digits as a whole number
-// divided by a power of ten: both are exact doubles and the division rounds once, to the double
-// nearest the decimal value, which is what from_chars returns. Other forms go to from_chars.
-bool readReal(const char* v, double& out) {
-    const bool negative = *v == '-';
-    const char* p = v + negative;
-    std::uint64_t n = readDigits(p);
-    const std::ptrdiff_t whole = p - v - negative;
-    std::ptrdiff_t fraction = 0;
-    bool point = false;
-    if (*p == '.' && whole > 0) {
-        const char* const first = ++p;
-        n = readDigits(p, n);
-        fraction = p - first;
-        point = true;
-    }
-    if (*p == '\0' && whole > 0 && whole + fraction <= 15 && (!point || fraction > 0)) {
-        const double x = double(n) / text::powerOfTen(int(fraction));
-        out = negative ? -x : x;
-        return true;
-    }
-    return std::from_chars(v, v + std::strlen(v), out).ec == std::errc();
-}
-
-// Reads a value of a row into a field; bytes are unescaped into `scratch`. The server writes no
-// empty text for a number or a time, so only an empty value is asked whether it is null; and a
-// number's text is read to its end without asking its length. `utf8`: the server's texts are
-// well-formed UTF-8.
-void readValue(const PGresult* r, int row, int col, Field::Kind kind, bool utf8, Field& f, std::vector<unsigned char*>& scratch) {
-    const char* v = PQgetvalue(r, row, col);
-    if (*v == '\0' && PQgetisnull(r, row, col)) {
-        f.kind = Field::Null;
-        return;
-    }
-    f.kind = kind;
-    f.text = v;
-    switch (kind) {
-    case Field::Whole:
-        if (!readWhole(v, f.whole))
-            break;
-        return;
-    case Field::Real:
-        if (!readReal(v, f.real))
-            break;
-        return;
-    case Field::Bool: f.whole = v[0] == 't'; break;
-    case Field::Bytes: {
-        std::size_t length = 0;
-        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &length);
-        scratch.push_back(bytes);
-        f.text = reinterpret_cast<const char*>(bytes);
-        f.size = std::uint32_t(length);
-        return;
-    }
-    default: break;
-    }
-    // A text, or a number the reading did not take, which goes on as its text.
-    if (kind == Field::Whole || kind == Field::Real)
-        f.kind = Field::Text;
-    f.wellFormed = utf8;
-    f.size = std::uint32_t(PQgetlength(r, row, col));
-}
-
 // Whether every text the server hands over is well-formed UTF-8: it checks each text it takes
 // into a database kept in UTF-8 (unlike one kept as SQL_ASCII, which takes any bytes), and sends
 // them unconverted to a client reading UTF-8.
@@ -365,10 +254,6 @@ bool sendsUtf8(PGconn* c) {
     const char* server = PQparameterStatus(c, "server_encoding");
     return server && qstrcmp(server, "UTF8") == 0 && PQclientEncoding(c) == pg_char_to_encoding("UTF8");
 }
-
-}  // namespace
-
-namespace {
 
 // The host variables' values as libpq takes them: texts, and the types the server is told.
 struct PostgresParams {
@@ -442,10 +327,7 @@ bool Transaction::readPostgres(const Statement& st, const Params& params, RowSin
     // transaction), so that nothing is left unread; the first failure is kept.
     PGresult* failed = nullptr;
     bool saved = false, released = false, streaming = false;
-    const bool utf8 = sendsUtf8(c);
-    std::vector<Field::Kind> kinds;
-    std::vector<Field> fields;
-    std::vector<unsigned char*> scratch;
+    PostgresRows reader(sink, sendsUtf8(c));
     // Inside a transaction the results are the savepoint's, the statement's and the release's,
     // each ended by a null, and the pipeline's end.
     int step = inside ? 0 : 1, nulls = 0;
@@ -471,21 +353,9 @@ bool Transaction::readPostgres(const Statement& st, const Params& params, RowSin
             break;
         }
         if ((status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) && !failed) {
-            const int n = PQntuples(r), columns = PQnfields(r);
-            if (kinds.empty()) {
-                for (int i = 0; i < columns; ++i)
-                    kinds.push_back(kindOf(PQftype(r, i)));
-                fields.resize(std::size_t(columns > 0 ? columns : 1));
-            }
-            for (int row = 0; row < n; ++row) {
-                for (int i = 0; i < columns; ++i)
-                    readValue(r, row, i, kinds[i], utf8, fields[i], scratch);
-                sink.row(fields.data(), columns);
-                for (unsigned char* b : scratch)
-                    PQfreemem(b);
-                scratch.clear();
-            }
-            rows += n;
+            rows += PQntuples(r);
+            reader.add(r);
+            continue;
         } else if (status == PGRES_COMMAND_OK) {
             saved |= step == 0;
             released |= step == 2;
@@ -497,6 +367,7 @@ bool Transaction::readPostgres(const Statement& st, const Params& params, RowSin
     }
     if (inside)
         leavePipeline(c);
+    reader.finish();
     if (ok && !failed)
         return true;
     // The driver's form of the server's message, with the SQLSTATE after it.

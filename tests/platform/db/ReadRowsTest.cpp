@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using db::Transaction;
 
@@ -175,6 +176,34 @@ TEST_P(ReadRowsTest, ASessionEndedInTheMiddleOfTheRowsFailsTheRead) {
     EXPECT_TRUE(t.readRows(many, {}, sink)) << t.sqlerrtext.toStdString();
     EXPECT_EQ(sink.rows, 300000);
     EXPECT_EQ(sink.last, 300000);
+}
+
+// A sink that throws part-way through many rows, where they are stored on a thread of their own:
+// the reading gives what it threw to the caller once the rows have all come, and the session,
+// inside a transaction of the program or outside one, takes the next statements.
+TEST_P(ReadRowsTest, WhatTheSinkThrowsComesBackToTheCaller) {
+    if (!pg())
+        GTEST_SKIP() << "SQLite's rows are read on the calling thread";
+    struct Throwing : db::RowSink {
+        long long rows = 0;
+        void row(const db::Field*, int) override {
+            if (++rows == 100000)
+                throw std::runtime_error("full");
+        }
+    };
+    for (const bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "inside a transaction" : "outside one");
+        if (inside)
+            write(1, QStringLiteral("kept"));
+        Throwing sink;
+        EXPECT_THROW(t.readRows(QString::fromLatin1(kMany), {}, sink), std::runtime_error);
+        EXPECT_EQ(sink.rows, 100000);
+        EXPECT_EQ(t.inTransaction(), inside);
+        Counter again;
+        EXPECT_TRUE(t.readRows(QStringLiteral("select count(*) from tzygb"), {}, again)) << t.sqlerrtext.toStdString();
+        EXPECT_EQ(again.last, inside ? 1 : 0);
+        EXPECT_EQ(t.commit(), Transaction::Success) << t.sqlerrtext.toStdString();
+    }
 }
 
 BACKOFFICE_BOTH_BACKENDS(ReadRowsTest);

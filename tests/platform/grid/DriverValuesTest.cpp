@@ -270,6 +270,42 @@ TEST_P(DriverValuesTest, TimesAreWrittenWithTheirMilliseconds) {
         EXPECT_EQ(g.item(r, "note"), QVariant(QStringLiteral("改"))) << r;
 }
 
+// A long result is read in two ways: its first rows as they come, the rest copied out of the
+// server's results and stored on a thread of its own. Every row of both reads as the driver
+// reads it, in its place: nulls, empty texts, numbers of every width, times, truth values and
+// bytes.
+TEST_P(DriverValuesTest, EveryRowOfALongResultReadsAsTheDriverReadsIt) {
+    if (!postgres())
+        GTEST_SKIP() << "SQLite's rows are read as they come";
+    run(QStringLiteral("create table kinds (id integer, i2 smallint, i8 bigint, dec numeric(18, 4), r double precision, "
+                       "txt varchar(40), d date, ts timestamp(3), tm time, b boolean, raw bytea)"));
+    run(QStringLiteral(
+        "insert into kinds select n, case when n % 7 = 0 then null else n % 65536 - 32768 end, "
+        "case when n % 11 = 0 then null else n * 3000000007 end, case when n % 13 = 0 then null else n * 1.0001 - 2500 end, "
+        "case when n % 17 = 0 then null else n / 7.0 end, "
+        "case when n % 5 = 0 then null when n % 5 = 1 then '' else '商品 ' || n end, "
+        "case when n % 19 = 0 then null else date '2024-01-01' + n end, "
+        "case when n % 29 = 0 then null else timestamp '2024-01-01 08:00' + n * interval '1.5 second' end, "
+        "case when n % 31 = 0 then null else time '00:00' + n * interval '17 second' end, "
+        "case when n % 3 = 0 then null else n % 2 = 0 end, "
+        "case when n % 23 = 0 then null else decode(lpad(to_hex(n), 8, '0') || '00ff41', 'hex') end "
+        "from generate_series(1, 6000) n"));
+    g.setDefinition(define(R"j({
+      "select": "SELECT id, i2, i8, dec, r, txt, d, ts, tm, b, raw FROM kinds order by id",
+      "columns": [
+        {"name": "id", "type": "long"}, {"name": "i2", "type": "int"}, {"name": "i8", "type": "longlong"},
+        {"name": "dec", "type": "decimal(4)"}, {"name": "r", "type": "real"}, {"name": "txt", "type": "char(40)"},
+        {"name": "d", "type": "date"}, {"name": "ts", "type": "datetime"}, {"name": "tm", "type": "time"},
+        {"name": "b", "type": "long"}, {"name": "raw", "type": "char(40)"}
+      ]})j"));
+    ASSERT_EQ(g.retrieve(), 6000) << g.lastError().toStdString();
+    expectAsTheDriverReads();
+    EXPECT_EQ(g.item(6000, "id"), QVariant(6000));
+    EXPECT_EQ(g.item(5999, "txt"), QVariant(QStringLiteral("商品 5999")));
+    EXPECT_EQ(g.item(5996, "txt"), QVariant(QStringLiteral("")));
+    EXPECT_TRUE(g.item(5995, "txt").isNull());
+}
+
 BACKOFFICE_BOTH_BACKENDS(DriverValuesTest);
 
 }  // namespace
