@@ -128,8 +128,8 @@ void readValue(const char* v, const IsNull& isNull, const Length& length, Field:
 }
 
 constexpr long long kFirstRows = 1024;
-constexpr int kBatchRows = 1024;
-constexpr std::size_t kBatchBytes = std::size_t(1) << 20;
+constexpr int kBatchRows = 256;
+constexpr std::size_t kBatchBytes = std::size_t(256) << 10;
 constexpr std::size_t kBatches = 3;
 
 }  // namespace
@@ -228,7 +228,7 @@ void PostgresRows::copy(const PGresult* r, int n, int columns) {
         for (int i = 0; i < columns; ++i, ++value) {
             const char* v = PQgetvalue(r, row, i);
             const int length = PQgetlength(r, row, i);
-            *value = {b.used, length == 0 && PQgetisnull(r, row, i) ? -1 : length};
+            *value = {std::uint32_t(b.used), length == 0 && PQgetisnull(r, row, i) ? -1 : length};
             std::memcpy(b.take(std::size_t(length) + 1), v, std::size_t(length) + 1);
         }
     }

@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <libpq-fe.h>
@@ -37,9 +38,11 @@ public:
 private:
     // Values of rows copied out of their results, each text with the NUL after it.
     struct Batch {
+        // A row's values come in one message of the server, which is less than 1 GB: a batch,
+        // handed over once it passes kBatchBytes, stays well within 32-bit offsets.
         struct Value {
-            std::size_t start;
-            int length;  // -1: null
+            std::uint32_t start;
+            std::int32_t length;  // -1: null
         };
         std::unique_ptr<char[]> bytes;
         std::size_t used = 0, room = 0;
