@@ -10,6 +10,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace db {
 namespace {
@@ -60,14 +61,27 @@ void setCurrentAction(std::uint64_t id) { latestAction = id; }
 std::uint64_t currentAction() { return latestAction; }
 
 LinkWatch::LinkWatch(PGconn* session) {
+    // The watch asks the server the session is on, at the address it reached: not the first of a
+    // list of hosts, and without looking a host name up again, which can hang as long as the
+    // system's name lookup when the link that went is also the way to the name server.
+    const std::string host = PQhost(session) ? PQhost(session) : "";
+    const std::string address = PQhostaddr(session) ? PQhostaddr(session) : "";
+    const std::string port = PQport(session) ? PQport(session) : "";
     if (PQconninfoOption* options = PQconninfo(session)) {
         for (const PQconninfoOption* o = options; o->keyword; ++o) {
-            if (o->val && *o->val) {
-                keywords_.emplace_back(o->keyword);
+            const std::string keyword = o->keyword;
+            if (o->val && *o->val && keyword != "host" && keyword != "hostaddr" && keyword != "port") {
+                keywords_.push_back(keyword);
                 values_.emplace_back(o->val);
             }
         }
         PQconninfoFree(options);
+    }
+    for (const auto& [keyword, value] : {std::pair{"host", host}, std::pair{"hostaddr", address}, std::pair{"port", port}}) {
+        if (!value.empty()) {
+            keywords_.emplace_back(keyword);
+            values_.push_back(value);
+        }
     }
     pid_ = PQbackendPID(session);
     // A descriptor of our own: libpq closes its own when the session breaks, and the number may

@@ -8,8 +8,15 @@
 #include "support/TestDb.h"
 
 #include <QDateTime>
+#include <QUrl>
+#include <QUrlQuery>
+#include <arpa/inet.h>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using db::Transaction;
 
@@ -157,6 +164,42 @@ TEST_F(StalledLinkTest, AServerOutOfReachIsTriedOnceInAnAction) {
     relay.resume();
     db::setCurrentAction(3);
     EXPECT_NE(read(), Transaction::Error) << main.sqlerrtext.toStdString();
+}
+
+// A session on the second host of its list: the first takes connections and never answers, as a
+// server host that froze. The watch asks the server the session is on, at the address it reached,
+// so a statement that server works on is waited for rather than cut for want of an answer from
+// the first host (or from a name server: the watch looks no host name up).
+TEST_F(StalledLinkTest, TheWatchAsksTheServerTheSessionIsOn) {
+    const QUrl through(relay.via(fresh.target()));
+    const int port = QUrlQuery(through).queryItemValue(QStringLiteral("port")).toInt();
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(port));
+    address.sin_addr.s_addr = htonl(0x7F000002);  // 127.0.0.2, the loopback too
+    const bool listening = ::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && ::listen(silent, 64) == 0;
+    const struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } close{silent};
+    if (!listening)
+        GTEST_SKIP() << "no second loopback address to listen on";
+    QUrl listed = through;
+    QUrlQuery query(listed);
+    query.removeAllQueryItems(QStringLiteral("host"));
+    query.addQueryItem(QStringLiteral("host"), QStringLiteral("127.0.0.2,127.0.0.1"));
+    listed.setQuery(query);
+    Transaction t{QStringLiteral("stall-listed")};
+    ASSERT_TRUE(t.connect(listed.toString(), false)) << t.sqlerrtext.toStdString();
+    db::LinkTimes::setSilence(1);
+    QVariant slept;
+    EXPECT_EQ(t.selectValue(QStringLiteral("select 'slept' into :s from pg_sleep(2.5)"), {}, slept), Transaction::Success)
+        << t.sqlerrtext.toStdString();
+    EXPECT_EQ(slept.toString(), QStringLiteral("slept"));
+    EXPECT_FALSE(t.lost());
+    t.disconnect();
 }
 
 }  // namespace
