@@ -32,9 +32,8 @@ public:
     // Drops every slot and gives the memory back.
     void clear();
     // Drops every slot and keeps the memory for the slots added next: a store filled again
-    // takes no new pages. trim() gives back what the new slots did not take again.
+    // takes no new pages.
     void recycle();
-    void trim() { memory_.trim(); }
     // Trades every slot, and the memory holding them, with `other` (of the same types).
     void swap(RowStore& other) noexcept;
     void reserve(std::uint32_t count);

@@ -239,7 +239,6 @@ TEST(RowStore, FillsItsMemoryAgainAndGivesItBackWhenGone) {
         EXPECT_GT(filled - before, long(held / 1024) / 2);
         s.recycle();
         fill(s);
-        s.trim();
         EXPECT_EQ(s.memoryBytes(), held);
         EXPECT_LT(residentKb() - filled, 1024);
         EXPECT_EQ(s.value(399999, 2).toString(), QStringLiteral("货品399999"));
