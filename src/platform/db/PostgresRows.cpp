@@ -4,8 +4,6 @@
 
 #include "platform/text/Number.h"
 
-#include <QtGlobal>
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -185,7 +183,7 @@ void PostgresRows::readBatch(const Batch& b) {
     for (int row = 0; row < b.rows; ++row) {
         for (int i = 0; i < columns; ++i, ++value)
             readValue(
-                b.bytes.get() + value->start, [value] { return value->length < 0; }, [value] { return value->length; }, kinds_[i], utf8_,
+                b.bytes.data() + value->start, [value] { return value->length < 0; }, [value] { return value->length; }, kinds_[i], utf8_,
                 fields_[i], scratch_);
         toSink(columns);
     }
@@ -198,42 +196,21 @@ void PostgresRows::toSink(int columns) {
     scratch_.clear();
 }
 
-PostgresRows::Batch::Value* PostgresRows::Batch::valuesOfRow(int columns) {
-    if (values.size() < count + std::size_t(columns))
-        values.resize(count + std::size_t(columns) * kBatchRows);
-    Value* row = values.data() + count;
-    count += std::size_t(columns);
-    return row;
-}
-
-char* PostgresRows::Batch::take(std::size_t n) {
-    if (used + n > room) {
-        room = std::max(2 * room, used + n);
-        auto grown = std::make_unique_for_overwrite<char[]>(room);
-        if (used > 0)
-            std::memcpy(grown.get(), bytes.get(), used);
-        bytes = std::move(grown);
-    }
-    char* const p = bytes.get() + used;
-    used += n;
-    return p;
-}
-
 void PostgresRows::copy(const PGresult* r, int n, int columns) {
+    if (n == 0)
+        return;
     if (!filling_)
         filling_ = emptyBatch();
     Batch& b = *filling_;
     for (int row = 0; row < n; ++row) {
-        Batch::Value* value = b.valuesOfRow(columns);
-        for (int i = 0; i < columns; ++i, ++value) {
-            const char* v = PQgetvalue(r, row, i);
+        for (int i = 0; i < columns; ++i) {
             const int length = PQgetlength(r, row, i);
-            *value = {std::uint32_t(b.used), length == 0 && PQgetisnull(r, row, i) ? -1 : length};
-            std::memcpy(b.take(std::size_t(length) + 1), v, std::size_t(length) + 1);
+            b.values.push_back({std::uint32_t(b.bytes.size()), length == 0 && PQgetisnull(r, row, i) ? -1 : length});
+            b.bytes.append(PQgetvalue(r, row, i), std::size_t(length) + 1);
         }
     }
     b.rows += n;
-    if (b.rows >= kBatchRows || b.used >= kBatchBytes)
+    if (b.rows >= kBatchRows || b.bytes.size() >= kBatchBytes)
         handOver();
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <exception>
 #include <libpq-fe.h>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -44,15 +45,15 @@ private:
             std::uint32_t start;
             std::int32_t length;  // -1: null
         };
-        std::unique_ptr<char[]> bytes;
-        std::size_t used = 0, room = 0;
-        std::vector<Value> values;  // the first `count` of them; the room is kept for the next rows
-        std::size_t count = 0;
+        std::string bytes;  // cleared for the next rows, its room kept
+        std::vector<Value> values;
         int rows = 0;
 
-        Value* valuesOfRow(int columns);
-        char* take(std::size_t n);
-        void clear() { used = count = 0, rows = 0; }
+        void clear() {
+            bytes.clear();
+            values.clear();
+            rows = 0;
+        }
     };
 
     bool worker();
