@@ -46,7 +46,6 @@ void w_tzygb::dw_1_ue_mouseon(unsigned long, int xpos, int ypos) {
     if (i_atp.isEmpty()) {
         st_help->setText(QStringLiteral("双击可发短信"));
         st_help->setVisible(true);
-        st_help->raise();
     } else {
         st_help->setVisible(false);
     }

@@ -74,6 +74,10 @@ void w_1_hs::createControls() {
     dw_1_view = dw_1.view();
     dw_1_view->setGeometry(ui::unitsRect(0, 0, 3168, 1968));
 
+    // The page list and the help text come up over the grid, above it as designed: made first,
+    // they would lie under it, where no click reaches them.
+    dw_dpl_view->QWidget::raise();
+    st_help->raise();
     setTabOrder(dw_1_view, dw_dpl_view);
     dw_1_view->setFocus();
 }
