@@ -18,9 +18,9 @@ int w_1_hs::closequery() {
     // Rows whose save lost the commit's answer are not offered again when the server stored them.
     dw_1->settleLostCommit();
     bool saving = false;
-    // A refused typed value is the user's work too: it is offered like a change, and "Yes" keeps
-    // the sheet open with it.
-    if (hasChanges() || dw_1->textPending()) {
+    // Only rows that can be written are offered: a typed value that the grid refused has been
+    // told already and goes with the sheet.
+    if (hasChanges()) {
         switch (ui::messageBox(QStringLiteral("确认"), QStringLiteral("数据已有改变，确认是否存盘？"), ui::Icon::Question,
                                ui::Buttons::YesNoCancel, 1)) {
         case 1: saving = true; break;

@@ -4,6 +4,7 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
+#include "platform/grid/Transfer.h"
 #include "platform/ui/Service.h"
 #include "shared/CommitWrite.h"
 #include "shared/Globals.h"
@@ -124,6 +125,14 @@ w_1_hs::SaveOutcome w_1_hs::saveAsked(const QString& instead) {
     else if (outcome == SaveOutcome::NotAllowed && locked())
         ui::messageBox(QStringLiteral("信息"),
                        QStringLiteral("这张单据已锁定（只读，或只有制单人能改），改动不能存盘。") + instead);
+    // The grid said why it refused the value when it was typed; the answer to the question needs
+    // its own word that nothing was written because of it.
+    else if (outcome == SaveOutcome::Refused && dw_1->textPending())
+        ui::messageBox(QStringLiteral("信息"),
+                       QStringLiteral("数据没有存盘：第%1行“%2”列输入的“%3”没有被接受。请改正或删去后再存盘。")
+                               .arg(dw_1->textRow())
+                               .arg(grid::headerText(*dw_1, dw_1->textColumn()), dw_1->text().left(40)) +
+                           instead);
     return outcome;
 }
 

@@ -33,8 +33,9 @@ void w_1_hs::ue_where() {
     const grid::DataStore::OneAction once(dw_1);
     dw_1->acceptText();
     bool goOn = true;
-    // A refused typed value is the user's work too, which the new retrieval would drop unasked.
-    if (hasChanges() || dw_1->textPending()) {
+    // Only rows that can be written are offered: a typed value that the grid refused has been
+    // told already, and the new retrieval drops it.
+    if (hasChanges()) {
         switch (ui::messageBox(QStringLiteral("确认"), QStringLiteral("数据已有改变，确认是否存盘？"), ui::Icon::Question,
                                ui::Buttons::YesNoCancel, 1)) {
         case 1: {

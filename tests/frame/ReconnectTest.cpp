@@ -263,52 +263,75 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
 }
 
 // The program is closed (its real close event) with rows not saved and an unread message, and the
-// server goes away while the message is on the screen: the read mark and the save both meet the
-// lost server, and the one close says so once. The message stays unread, the rows stay on the
-// sheet and the program stays open.
-TEST_P(ReconnectTest, OneCloseThatMeetsALostServerSaysItOnce) {
-    testdb::CuttableWay way;
-    reachThrough(way);
-    if (IsSkipped() || HasFatalFailure())
-        return;
-    rights::registerWindows();  // the message window
-    raw(QStringLiteral("update tzygb set tzb = 1"));
-    raw(QStringLiteral("insert into tzygb (tzy, tzb, tzt, tz, fxr, fd0) values (1, 0, '2026-01-01 08:00:00', '读我', 2, 0)"));
-    w_staff_hs* sheet = openStaff();
-    grid::DataStore& dw = *sheet->dw_1;
-    dw.setItem(1, QStringLiteral("xm"), QStringLiteral("改过"));
-    ui->clear();
+// server goes away while the message is on the screen. The close says once that the read mark
+// met the lost server; the user's 是 to the save question is his own press, which tries the server
+// again and says what became of the rows. Away still: the rows stay on the open sheet, and the
+// program stays open. Back by then: the rows are stored and the program closes.
+TEST_P(ReconnectTest, TheYesToTheSaveQuestionTriesTheServerAgainAndSaysWhatHappened) {
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "the server is back at the question" : "the server stays away");
+        const QString name = back ? QStringLiteral("改过二") : QStringLiteral("改过");
+        testdb::CuttableWay way;
+        reachThrough(way);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        rights::registerWindows();  // the message window
+        raw(QStringLiteral("update tzygb set tzb = 1"));
+        raw(QStringLiteral("insert into tzygb (tzy, tzb, tzt, tz, fxr, fd0) values (1, 0, '2026-01-01 08:00:00', '读我', 2, 0)"));
+        w_staff_hs* sheet = openStaff();
+        sheet->dw_1->setItem(1, QStringLiteral("xm"), name);
+        ui->clear();
 
-    ui->driveWindows([&](QWidget* window, ui::Message&) {
-        way.cut({&db::sqlca(), &db::sqlc2()});
-        auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cb_2"));
-        ASSERT_TRUE(cancel);
-        cancel->click();
-    });
-    ui->answer(1);  // 真要退出系统吗？
-    ui->answer(1);  // 短信未能标为已阅：…
-    ui->answer(1);  // 数据已有改变，确认是否存盘？
-    EXPECT_FALSE(frame->close());
-    ui->driveWindows({});
+        ui->driveWindows([&](QWidget* window, ui::Message&) {
+            way.cut({&db::sqlca(), &db::sqlc2()});
+            auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cb_2"));
+            ASSERT_TRUE(cancel);
+            cancel->click();
+        });
+        ui->onBox([&](const ui::MessageBox& box) {
+            if (back && box.text == QStringLiteral("数据已有改变，确认是否存盘？"))
+                way.restore();
+        });
+        ui->answer(1);  // 真要退出系统吗？
+        ui->answer(1);  // 短信未能标为已阅：…
+        ui->answer(1);  // 数据已有改变，确认是否存盘？
+        EXPECT_EQ(frame->close(), back);
+        ui->driveWindows({});
+        ui->onBox({});
 
-    EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), 1);
-    ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
-    EXPECT_TRUE(told()[0].contains(QStringLiteral("与数据库服务器的连接已经中断"))) << told()[0].toStdString();
-    EXPECT_FALSE(ui->pending());
-    EXPECT_TRUE(frame->mdi_1()->subWindowList().contains(windowOf(sheet)));
-    EXPECT_TRUE(sheet->hasChanges());
-    EXPECT_EQ(dw.item(1, QStringLiteral("xm")).toString(), QStringLiteral("改过"));
+        EXPECT_EQ(ui->count(ui::ScriptedService::Kind::Window), 1);
+        EXPECT_FALSE(ui->pending());
+        const QStringList said = told();
+        ASSERT_EQ(said.size(), back ? 1 : 2) << said.join(QStringLiteral("\n--\n")).toStdString();
+        EXPECT_TRUE(said[0].contains(QStringLiteral("短信未能标为已阅"))) << said[0].toStdString();
+        EXPECT_EQ(sheet->hasChanges(), !back);
+        if (!back) {
+            EXPECT_TRUE(said[1].contains(QStringLiteral("/与数据库服务器的连接已经中断"))) << said[1].toStdString();
+            EXPECT_TRUE(frame->mdi_1()->subWindowList().contains(windowOf(sheet)));
+            EXPECT_EQ(sheet->dw_1->item(1, QStringLiteral("xm")).toString(), name);
+        }
+        way.restore();
+        // Read straight from the server: the program's own session has not been made again yet.
+        const auto onServer = [this](const QString& sql) {
+            db::Transaction direct(QStringLiteral("direct"));
+            EXPECT_TRUE(direct.connect(main.target(), false)) << direct.sqlerrtext.toStdString();
+            QVariant n;
+            direct.selectValue(sql, {}, n);
+            return n.toInt();
+        };
+        EXPECT_EQ(onServer(QStringLiteral("select count(*) into :n from tzygb where tz = '读我' and tzb = 0")), 1);
+        EXPECT_EQ(onServer(QStringLiteral("select count(*) into :n from jygtab where xm = '%1'").arg(name)), back ? 1 : 0);
+        if (back)
+            continue;
 
-    // Another action says it again; with the server back, both are stored.
-    ui->clear();
-    click("m_save");
-    EXPECT_EQ(told().size(), 1);
-    way.restore();
-    ui->clear();
-    click("m_save");
-    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
-    EXPECT_FALSE(sheet->hasChanges());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from tzygb where tz = '读我' and tzb = 0")), 1);
+        // With the server back, the next save stores them.
+        ui->clear();
+        click("m_save");
+        EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('\n').toStdString();
+        EXPECT_FALSE(sheet->hasChanges());
+        raw(QStringLiteral("update tzygb set tzb = 1"));
+        windowOf(sheet)->close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReconnectTest, ::testing::Values(db::Backend::PostgreSQL), testdb::backendName);

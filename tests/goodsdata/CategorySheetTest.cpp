@@ -3,6 +3,7 @@
 
 #include "goodsdata/w_2_xl.h"
 #include "goodsdata/w_khfl.h"
+#include "sheet/GridInput.h"
 
 #include <QTemporaryDir>
 
@@ -253,6 +254,47 @@ TEST_P(CategorySheetTest, PickingCodeOffersUnsavedRowsForSavingBeforeTheReRead) 
                   QString::fromUtf8(c.storedName));
         EXPECT_EQ(dw.item(rowOf(dw, 1201), QStringLiteral("lqm")).toString(), QString::fromUtf8(c.shownName));
         EXPECT_EQ(pickingCode(1201, 1), c.picking);
+    }
+}
+
+// Typed as a person types it: a new name left in its cell, then a picking code on another row,
+// taken by Tab or by Enter. 是 to the save question stores the name, and the picking code follows:
+// the save inside the code's own check is not held back by the very text being checked. Enter at
+// the end of the row goes on to add a row, as it does everywhere.
+TEST_P(CategorySheetTest, APickingCodeTypedBesideAnUnsavedNameStoresBothOnYes) {
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Enter");
+        exec(QStringLiteral("delete from jlqtab"));
+        category(10, "食品", 1);
+        category(1001, "饮料", 1);
+        category(1002, "水果", 1);
+        category(20, "日用", 1);
+        ui->clear();
+        auto sheet = open<w_2_xl>(editor());
+        grid::DataStore& dw = *sheet->dw_1;
+        sheet->window()->resize(1200, 600);
+        gridinput::show(*sheet);
+
+        gridinput::windowClick(*sheet, QStringLiteral("lqm"), rowOf(dw, 1002));
+        real::type(sheet.get(), QStringLiteral("NEW"));
+        gridinput::windowClick(*sheet, QStringLiteral("jhm"), rowOf(dw, 10));
+        real::type(sheet.get(), QStringLiteral("8"));
+        ui->answer(1);  // 数据已有改变，确认是否存盘？ 是
+        gridinput::key(*sheet, key);
+
+        EXPECT_FALSE(ui->pending());
+        EXPECT_EQ(boxes(), QStringList{QStringLiteral("确认/数据已有改变，确认是否存盘？")});
+        EXPECT_EQ(value(QStringLiteral("select lqm from jlqtab where c1 = 1002")).toString(), QStringLiteral("NEW"));
+        for (int code : {10, 1001, 1002})
+            EXPECT_EQ(pickingCode(code, 1), 8) << code;
+        EXPECT_EQ(pickingCode(20, 1), 0);
+        EXPECT_EQ(dw.item(rowOf(dw, 10), QStringLiteral("jhm")).toInt(), 8);
+        EXPECT_EQ(dw.item(rowOf(dw, 1002), QStringLiteral("lqm")).toString(), QStringLiteral("NEW"));
+        EXPECT_FALSE(dw.textPending());
+        // The row Enter adds takes the name above it, not yet saved.
+        EXPECT_EQ(dw.rowCount(), key == Qt::Key_Return ? 5 : 4);
+        EXPECT_EQ(dw.modifiedCount(), key == Qt::Key_Return ? 1 : 0);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jlqtab")).toInt(), 4);
     }
 }
 

@@ -227,9 +227,10 @@ TEST_P(NameLookupTest, AGestureThatOpensThePickListGoesOnOnceTheListIsAnswered) 
         {"存盘 button, 取消", Gesture::SaveButton, 0, "1 hs_", 0, true},
         {"存盘 menu item, a pick", Gesture::SaveMenuItem, 13, "1 hs_", 13, true},
         {"存盘 menu item, 取消", Gesture::SaveMenuItem, 0, "1 hs_", 0, true},
-        // Closing offers the changes for saving; 是 closes only once they are written.
+        // Closing offers the changes for saving; 是 closes only once they are written. A name
+        // that found no code is nothing to save: the sheet closes without a question.
         {"close box, a pick", Gesture::CloseBox, 13, nullptr, 13, false},
-        {"close box, 取消", Gesture::CloseBox, 0, "1 hs_", 0, true},
+        {"close box, 取消", Gesture::CloseBox, 0, nullptr, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,7 +293,8 @@ TEST_P(NameLookupTest, AGestureThatOpensThePickListGoesOnOnceTheListIsAnswered) 
             const QRect close =
                 controls->style()->subControlRect(QStyle::CC_MdiControls, &box, QStyle::SC_MdiCloseButton, controls);
             ASSERT_FALSE(close.isEmpty());
-            ui->answer(1);  // 数据已有改变，确认是否存盘？ 是
+            if (c.choice)
+                ui->answer(1);  // 数据已有改变，确认是否存盘？ 是
             real::click(controls, close.center());
             break;
         }
@@ -304,8 +306,9 @@ TEST_P(NameLookupTest, AGestureThatOpensThePickListGoesOnOnceTheListIsAnswered) 
         EXPECT_EQ(offered, (QStringList{"12", "13"}));
         EXPECT_EQ(value(QStringLiteral("select ysn from jygtab where yx# = 1")).toLongLong(), c.stored);
         EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where ysn <> 0 or gw# <> 0")).toInt(), c.stored ? 1 : 0);
-        EXPECT_EQ(boxes(), c.gesture == Gesture::CloseBox ? QStringList{QStringLiteral("确认/数据已有改变，确认是否存盘？")}
-                                                          : QStringList());
+        EXPECT_EQ(boxes(), c.gesture == Gesture::CloseBox && c.choice
+                               ? QStringList{QStringLiteral("确认/数据已有改变，确认是否存盘？")}
+                               : QStringList());
         ASSERT_EQ(bool(alive), c.open);
         if (!c.open)
             continue;

@@ -120,30 +120,50 @@ TEST_P(QueryCommandTest, PendingChangesAndTheSaveQuestion) {
     }
 }
 
-// A value typed into a cell that the grid refuses is offered like a change: the new retrieval
-// drops it only after "No".
-TEST_P(QueryCommandTest, ARefusedTypedValueIsOfferedLikeAChange) {
-    for (int answer : {1, 2, 3}) {
-        SCOPED_TRACE(answer);
+// A value typed into a cell that the grid refuses is no change that could be written. Alone, it is
+// not offered: the grid has said why it refuses it, and the new retrieval drops it. Beside changed
+// rows, 是 cannot write them: it says why, and the sheet stays as it was.
+TEST_P(QueryCommandTest, ARefusedTypedValueIsNotOfferedAndHoldsAYesBack) {
+    const struct {
+        const char* name;
+        bool changedRow;
+        int answer;  // 0: no question
+        bool queried;
+    } cases[] = {
+        {"alone", false, 0, true},
+        {"with a changed row, 是", true, 1, false},
+        {"with a changed row, 否", true, 2, true},
+        {"with a changed row, 取消", true, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         g().g_nsql.clear();
         open();
+        if (c.changedRow)
+            sheet->dw_1->setItem(2, QStringLiteral("xm"), QStringLiteral("改过"));
+        sheet->dw_1->setRow(1);
         sheet->dw_1->setColumn(QStringLiteral("gw_"));
         sheet->dw_1->setText(QStringLiteral("abc"));
         answerQuery(QStringLiteral(" and gw# = 2"), QStringLiteral("岗位 = 2"));
         ui->answer(1);  // the grid says once why it refuses the value
-        ui->answer(answer);
+        if (c.answer)
+            ui->answer(c.answer);
 
         clickMenu("m_query", sheet.get());
 
         EXPECT_FALSE(ui->pending());
         const QStringList shown = boxes();
         EXPECT_EQ(shown.filter(QStringLiteral("输入错误/")).size(), 1);
-        EXPECT_EQ(shown.filter(kSaveQuestion).size(), 1);
-        if (answer == 2) {
+        EXPECT_EQ(shown.filter(kSaveQuestion).size(), c.answer ? 1 : 0);
+        EXPECT_EQ(shown.filter(QStringLiteral("数据没有存盘：第1行“岗位”列输入的“abc”没有被接受")).size(),
+                  c.answer == 1 ? 1 : 0);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where xm = '改过'")).toInt(), 0);
+        if (c.queried) {
             EXPECT_EQ(rows(), QStringList{QStringLiteral("李四")});
             EXPECT_FALSE(sheet->dw_1->textPending());
+            EXPECT_EQ(g().g_nsql, QStringLiteral(" and gw# = 2"));
         } else {
-            EXPECT_EQ(rows(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
+            EXPECT_EQ(sheet->dw_1->rowCount(), 2);
             EXPECT_TRUE(sheet->dw_1->textPending());
             EXPECT_TRUE(g().g_nsql.isEmpty());
             EXPECT_EQ(sheet->windowTitle(), QStringLiteral("旧标题"));

@@ -49,9 +49,11 @@ TEST_P(SheetCloseTest, ClosingMatrix) {
         {"read only, No", false, Changed, 2, true, -1, 0, {"1:张三", "2:李四"}, true, true},
         {"refused, Yes", false, Refused, 1, false, -1, 1, {"1:张三", "2:李四"}, true, false},
         {"refused, No", false, Refused, 2, false, -1, 0, {"1:张三", "2:李四"}, true, true},
+        // A value the grid refused holds the rows back; 是 says so and keeps the sheet open.
         {"mistyped value, Yes", false, Mistyped, 1, false, -1, 1, {"1:张三", "2:李四"}, true, false},
-        {"only a mistyped value, Yes", false, MistypedOnly, 1, false, -1, 1, {"1:张三", "2:李四"}, true, false},
-        {"only a mistyped value, No", false, MistypedOnly, 2, false, -1, 0, {"1:张三", "2:李四"}, true, true},
+        {"mistyped value, No", false, Mistyped, 2, false, -1, 0, {"1:张三", "2:李四"}, true, true},
+        // Nothing that could be written: no question, and the sheet closes.
+        {"only a mistyped value", false, MistypedOnly, 0, false, -1, 0, {"1:张三", "2:李四"}, true, true},
         {"hook keeps it open", false, None, 0, false, 1, 1, {"1:张三", "2:李四"}, true, true},
     };
     for (const auto& c : cases) {
@@ -112,8 +114,10 @@ TEST_P(SheetCloseTest, ClosingMatrix) {
             refusedValues += b.startsWith(QStringLiteral("输入错误/")) ? 1 : 0;
         }
         EXPECT_EQ(refusedValues, mistyped ? 1 : 0);
-        // Why "Yes" left a locked sheet open.
+        // Why "Yes" left a locked sheet, or one with a refused value, open.
         EXPECT_EQ(boxes().filter(QStringLiteral("已锁定")).size(), c.readOnly && c.answer == 1 ? 1 : 0);
+        EXPECT_EQ(boxes().filter(QStringLiteral("数据没有存盘：第1行“岗位”列输入的“abc”没有被接受")).size(),
+                  c.change == Mistyped && c.answer == 1 ? 1 : 0);
         EXPECT_EQ(questions, c.answer ? QStringList{kQuestion} : QStringList());
         EXPECT_EQ(geometryStored(), c.saves);
         EXPECT_EQ(sheet->log.contains(QStringLiteral("ue_save tccp=1")), c.answer == 2);

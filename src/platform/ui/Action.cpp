@@ -61,6 +61,11 @@ Action::Action() {
 
 Action::~Action() { --depth; }
 
+void Action::goAhead() {
+    watchInput();
+    begin();
+}
+
 bool Action::firstTime(const QString& cause) {
     watchInput();
     if (told.contains(cause))

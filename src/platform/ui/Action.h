@@ -17,6 +17,11 @@ public:
     Action(const Action&) = delete;
     Action& operator=(const Action&) = delete;
 
+    // The user answered a question with Yes or OK: what he asked for begins as an action of its
+    // own. A server out of reach is tried again, and what it meets is told again, though a step
+    // before the question told it already.
+    static void goAhead();
+
     // True the first time `cause` comes up in the current action, or since the last one began.
     static bool firstTime(const QString& cause);
     // The cause of every failure that met the server at `address` gone.

@@ -1,5 +1,6 @@
 #include "platform/ui/Service.h"
 
+#include "platform/ui/Action.h"
 #include "platform/ui/QtService.h"
 
 #include <QHash>
@@ -31,7 +32,12 @@ int messageBox(const QString& title, const QString& text) {
 }
 
 int messageBox(const QString& title, const QString& text, Icon icon, Buttons buttons, int defaultButton) {
-    return service().messageBox({title, text, icon, buttons, defaultButton});
+    const int answer = service().messageBox({title, text, icon, buttons, defaultButton});
+    // What the user asks for with his answer to a question is his own doing, apart from the
+    // steps that led to the question.
+    if (buttons != Buttons::OK && answer == 1)
+        Action::goAhead();
+    return answer;
 }
 
 Message openWithParm(const QString& window, const Message& parm, QWidget* parent) {
