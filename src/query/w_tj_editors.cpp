@@ -340,5 +340,7 @@ int w_tj::dw_2_itemerror(long row, const QString& column, const QString& data) {
     if (!code)
         return 1;  // the pick list left without a choice
     dw_2->setItem(row, column, *code);
+    // Unlike a sheet's grid, the picker lets the click or key that asked for the code go on: the
+    // condition, and the query that a click on 查询 runs, are built from it as the focus leaves.
     return 3;
 }

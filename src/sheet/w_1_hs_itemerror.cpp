@@ -100,6 +100,7 @@ int w_1_hs::dw_1_itemerror(long row, const QString& dwo, const QString& data) {
         ue_dhfh2();
     dw_1->acceptText();
     dw_1_itemchanged(row, dwo, code);
-    // The cell holds the code: the typed name is not taken.
+    // The cell holds the code: the typed name is not taken, and the cursor stays on the code for
+    // the user to see before the next move.
     return kRefuse;
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-// Takes the typed text of the current cell; false when the grid refused it and it stays in its
-// cell, with the cursor. A name looked up into a code counts as taken, though the grid's answer
-// to the typed name itself was a refusal.
+// Enter takes the typed text of the current cell before it looks for the next column; false
+// when the grid refused the text and it stays in its cell, with the cursor. A name looked up into
+// a code counts as taken: what Enter moves on from is the code.
 bool taken(grid::DataStore& d) {
     d.acceptText();
     return !d.textPending();
@@ -34,10 +34,12 @@ int nextColumn(const grid::DataStore& d, int from, int step) {
     return 0;
 }
 
-// Moves to that column after the typed text of the cell it leaves has been taken, once.
+// Moves to that column after the typed text of the cell it leaves has been taken, once. A refusal
+// keeps the cursor in the cell, also when a name was looked up into its code there: the user sees
+// the code before the next move leaves it.
 bool moveBy(grid::DataStore& d, int from, int step) {
     const int column = nextColumn(d, from, step);
-    if (column == 0 || (column != d.currentColumn() && !taken(d)))
+    if (column == 0 || (column != d.currentColumn() && d.acceptText() == -1))
         return false;
     return d.setColumn(column) && d.currentColumn() == column;
 }

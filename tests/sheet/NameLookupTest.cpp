@@ -6,6 +6,7 @@
 #include "support/WindowInput.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -115,9 +116,8 @@ TEST_P(NameLookupTest, NamesBecomeCodes) {
             ui->answerWindow(answer);
         }
         grid::DataStore& dw = *sheet->dw_1;
-        // The grid never takes the typed name itself. A code put in its place leaves the cursor
-        // free to go where the user was going; a refused name keeps it in the cell.
-        EXPECT_EQ(type(c.column, typed), c.log.isEmpty() ? -1 : -2);
+        // The grid never takes the typed name itself, so the cursor stays in the cell.
+        EXPECT_EQ(type(c.column, typed), -1);
         EXPECT_EQ(dw.item(1, QString::fromLatin1(c.column)), c.cell);
         // A refused name stays in the cell's editor for the user to mend.
         EXPECT_EQ(dw.textPending(), c.log.isEmpty());
@@ -140,7 +140,8 @@ TEST_P(NameLookupTest, BarcodesAndEmptyTextAreTakenAsTyped) {
 
 // Keys pressed in the cell's editor after typing "=12", which lists the goods of supplier 12:
 // each key asks the pick list once, whether it was closed without a choice or a goods item was
-// picked, and a picked code lets the key go on to the next column.
+// picked. With a picked code Enter goes on to the next column, and the arrow leaves the cursor on
+// the code.
 TEST_P(NameLookupTest, OneKeyPressOpensThePickListOnce) {
     const struct {
         const char* name;
@@ -153,7 +154,7 @@ TEST_P(NameLookupTest, OneKeyPressOpensThePickListOnce) {
         {"Right at the end, closed", Qt::Key_Right, "", "hh", kUnchanged},
         {"Tab, closed", Qt::Key_Tab, "", "hh", kUnchanged},
         {"Enter, picked", Qt::Key_Return, "20002,纯牛奶1L", "hs_", 20002},
-        {"Right at the end, picked", Qt::Key_Right, "20002,纯牛奶1L", "hs_", 20002},
+        {"Right at the end, picked", Qt::Key_Right, "20002,纯牛奶1L", "hh", 20002},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,12 +166,14 @@ TEST_P(NameLookupTest, OneKeyPressOpensThePickListOnce) {
         ASSERT_TRUE(dw.setColumn(QStringLiteral("hh")));
         QCoreApplication::processEvents();
         ASSERT_TRUE(s->dw_1_view->editor());
-        QTest::keyClick(s->dw_1_view->editor(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(s->dw_1_view->editor(), QStringLiteral("=12"));
+        gridinput::key(*s, Qt::Key_End);
+        for (int i = 0; i < 3; ++i)
+            gridinput::key(*s, Qt::Key_Backspace);
+        real::type(s.get(), QStringLiteral("=12"));
         ASSERT_EQ(s->dw_1_view->editText(), QStringLiteral("=12"));
         ui->clear();
         ui->answerWindow(QString::fromUtf8(c.pickAnswer));
-        QTest::keyClick(s->dw_1_view->editor(), c.key);
+        gridinput::key(*s, c.key);
         EXPECT_EQ(pickRequests(), QStringList{QStringLiteral("d_m1sp00000012032000%----%")});
         EXPECT_EQ(dw.columnName(dw.currentColumn()), QString::fromLatin1(c.column));
         EXPECT_EQ(dw.item(1, QStringLiteral("hh")), c.cell);
@@ -200,44 +203,68 @@ const char* const kPartners = R"json({
   ]
 })json";
 
-// What the user does after typing a name that several suppliers match: each gesture makes the
-// grid take the name, which opens the pick list in its middle.
-enum class Gesture { OtherCell, Tab, SaveButton, SaveMenuItem, CloseBox };
+// What the user does after typing a supplier's name into the second row: each gesture asks the
+// grid to take the name, which is looked up in its middle.
+enum class Gesture {
+    OtherCell, OtherRow, Tab, BackTab, Enter, Right, Left, Down, Up, PageDown, PageUp, LastPage,
+    SaveKey, SaveButton, SaveMenuItem, CloseBox
+};
 
-// The pick list is a modal window of its own: it comes up in the middle of the gesture and takes
-// whatever of it follows (the release of the press on another cell). Once the user has answered
-// it, the gesture goes on with the code; a list closed without a choice keeps the name typed in
-// its cell, where the cursor stays and from where nothing is written.
-TEST_P(NameLookupTest, AGestureThatOpensThePickListGoesOnOnceTheListIsAnswered) {
+// What the name finds: one supplier, or two offered in the pick list, where the user picks one
+// or clicks 取消.
+enum class Found { One, Picked, Cancelled };
+
+// The grid never takes the typed name itself: once it has been looked up into its code, the
+// cursor stays in the cell, which shows the code, so that the user sees what was found; the next
+// move goes on without a second lookup. Enter is the exception, as it takes the typed text before
+// it walks on. The pick list is a modal window of its own: it comes up in the middle of the
+// gesture and takes whatever of it follows (the release of a press on another cell). A list
+// closed without a choice keeps the name typed in its cell, from where nothing is written.
+TEST_P(NameLookupTest, ALookedUpCodeKeepsTheCursorUntilTheNextMove) {
     writeGrid("t_hs_partners", kPartners);
     shared::registerWindows();
     const struct {
         const char* name;
         Gesture gesture;
-        qlonglong choice;  // the supplier double-clicked in the list; 0: 取消
-        const char* cell;  // the current cell afterwards, while the sheet is open
-        long long stored;  // the supplier stored for employee 1
-        bool open;         // the sheet is still open
+        Found found;
+        const char* at;    // the current cell after the gesture, while the sheet is open
+        const char* next;  // after the same gesture again (Tab after a save); none after 取消
     } cases[] = {
-        {"another cell, a pick", Gesture::OtherCell, 13, "2 kh", 0, true},
-        {"another cell, 取消", Gesture::OtherCell, 0, "1 hs_", 0, true},
-        {"Tab, a pick", Gesture::Tab, 13, "1 kh", 0, true},
-        {"Tab, 取消", Gesture::Tab, 0, "1 hs_", 0, true},
-        {"存盘 button, a pick", Gesture::SaveButton, 13, "1 hs_", 13, true},
-        {"存盘 button, 取消", Gesture::SaveButton, 0, "1 hs_", 0, true},
-        {"存盘 menu item, a pick", Gesture::SaveMenuItem, 13, "1 hs_", 13, true},
-        {"存盘 menu item, 取消", Gesture::SaveMenuItem, 0, "1 hs_", 0, true},
+        {"another cell", Gesture::OtherCell, Found::Picked, "2 hs_", "2 kh"},
+        {"another cell, one match", Gesture::OtherCell, Found::One, "2 hs_", "2 kh"},
+        {"another cell, 取消", Gesture::OtherCell, Found::Cancelled, "2 hs_", nullptr},
+        {"another row", Gesture::OtherRow, Found::Picked, "2 hs_", "3 hs_"},
+        {"Tab", Gesture::Tab, Found::Picked, "2 hs_", "2 kh"},
+        {"Tab, one match", Gesture::Tab, Found::One, "2 hs_", "2 kh"},
+        {"Tab, 取消", Gesture::Tab, Found::Cancelled, "2 hs_", nullptr},
+        {"Shift+Tab", Gesture::BackTab, Found::Picked, "2 hs_", "2 yx_"},
+        {"Enter", Gesture::Enter, Found::Picked, "2 kh", "2 xm"},
+        {"Enter, one match", Gesture::Enter, Found::One, "2 kh", "2 xm"},
+        {"Enter, 取消", Gesture::Enter, Found::Cancelled, "2 hs_", nullptr},
+        {"Right at the end", Gesture::Right, Found::Picked, "2 hs_", "2 kh"},
+        {"Right at the end, one match", Gesture::Right, Found::One, "2 hs_", "2 kh"},
+        {"Left at the start", Gesture::Left, Found::Picked, "2 hs_", "2 yx_"},
+        {"Down", Gesture::Down, Found::Picked, "2 hs_", "3 hs_"},
+        {"Up", Gesture::Up, Found::Picked, "2 hs_", "1 hs_"},
+        {"Page Down", Gesture::PageDown, Found::Picked, "2 hs_", "3 hs_"},
+        {"Page Up", Gesture::PageUp, Found::Picked, "2 hs_", "1 hs_"},
+        {"末页 F12", Gesture::LastPage, Found::Picked, "2 hs_", "3 hs_"},
+        {"存盘 F1", Gesture::SaveKey, Found::Picked, "2 hs_", "2 kh"},
+        {"存盘 button", Gesture::SaveButton, Found::Picked, "2 hs_", "2 kh"},
+        {"存盘 button, 取消", Gesture::SaveButton, Found::Cancelled, "2 hs_", nullptr},
+        {"存盘 menu item", Gesture::SaveMenuItem, Found::Picked, "2 hs_", "2 kh"},
+        {"存盘 menu item, 取消", Gesture::SaveMenuItem, Found::Cancelled, "2 hs_", nullptr},
         // Closing offers the changes for saving; 是 closes only once they are written. A name
         // that found no code is nothing to save: the sheet closes without a question.
-        {"close box, a pick", Gesture::CloseBox, 13, nullptr, 13, false},
-        {"close box, 取消", Gesture::CloseBox, 0, nullptr, 0, false},
+        {"close box", Gesture::CloseBox, Found::Picked, nullptr, nullptr},
+        {"close box, 取消", Gesture::CloseBox, Found::Cancelled, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui->clear();
         exec(QStringLiteral("delete from jygtab"));
-        staff(1, QStringLiteral("甲"), 0, 0);
-        staff(2, QStringLiteral("乙"), 0, 0);
+        for (int yx : {1, 2, 3})
+            staff(yx, QStringLiteral("员工%1").arg(yx), 0, 0);
         s_w0 parm = editable();
         parm.dw = QStringLiteral("t_hs_partners");
         auto sheet = frame.open<w_codes_hs>(QStringLiteral("w_codes_hs"), parm);
@@ -250,81 +277,140 @@ TEST_P(NameLookupTest, AGestureThatOpensThePickListGoesOnOnceTheListIsAnswered) 
         top->show();
         QApplication::setActiveWindow(top);
         ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-        ASSERT_EQ(dw.rowCount(), 2);
+        ASSERT_EQ(dw.rowCount(), 3);
         sheet->log.clear();
 
-        real::click(view, real::cell(view, 1, QStringLiteral("hs_")));
-        real::type(top, QStringLiteral("乳业"));
-        ASSERT_EQ(view->editText(), QStringLiteral("乳业"));
+        const bool one = c.found == Found::One;
+        const QString typed = one ? QStringLiteral("新希望") : QStringLiteral("乳业");
+        const qlonglong code = c.found == Found::Cancelled ? 0 : one ? 14 : 13;
+        real::click(view, real::cell(view, 2, QStringLiteral("hs_")));
+        real::type(top, typed);
+        ASSERT_EQ(view->editText(), typed);
 
         const QPoint otherCell = real::cell(view, 2, QStringLiteral("kh"));
+        const QPoint otherRow = real::cell(view, 3, QStringLiteral("hs_"));
+        bool released = false;
+        const auto gesture = [&](Gesture g) {
+            switch (g) {
+            case Gesture::OtherCell:
+            case Gesture::OtherRow: {
+                const QPoint at = g == Gesture::OtherCell ? otherCell : otherRow;
+                released = false;
+                real::press(view, at);
+                if (!released)
+                    real::release(view, at);
+                break;
+            }
+            case Gesture::Tab: real::key(top, Qt::Key_Tab); break;
+            case Gesture::BackTab: real::key(top, Qt::Key_Backtab, Qt::ShiftModifier); break;
+            case Gesture::Enter: real::key(top, Qt::Key_Return); break;
+            case Gesture::Right:
+                real::key(top, Qt::Key_End);
+                real::key(top, Qt::Key_Right);
+                break;
+            case Gesture::Left:
+                real::key(top, Qt::Key_Home);
+                real::key(top, Qt::Key_Left);
+                break;
+            case Gesture::Down: real::key(top, Qt::Key_Down); break;
+            case Gesture::Up: real::key(top, Qt::Key_Up); break;
+            case Gesture::PageDown: real::key(top, Qt::Key_PageDown); break;
+            case Gesture::PageUp: real::key(top, Qt::Key_PageUp); break;
+            case Gesture::LastPage: real::key(top, Qt::Key_F12); break;
+            case Gesture::SaveKey: real::key(top, Qt::Key_F1); break;
+            case Gesture::SaveButton:
+                real::click(frame->menu()->toolbar()->widgetForAction(frame->menu()->item(QStringLiteral("m_save"))));
+                break;
+            case Gesture::SaveMenuItem: {
+                QAction* item = frame->menu()->item(QStringLiteral("m_save"));
+                QMenu* menu = nullptr;
+                for (QObject* o : item->associatedObjects())
+                    if ((menu = qobject_cast<QMenu*>(o)))
+                        break;
+                ASSERT_TRUE(menu);
+                QMenuBar* bar = frame->menuBar();
+                real::click(bar, bar->actionGeometry(menu->menuAction()).center());
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+                real::click(menu, menu->actionGeometry(item).center());
+                break;
+            }
+            case Gesture::CloseBox: {
+                // The sheet is maximised: its close box stands at the right of the menu bar.
+                QWidget* controls = frame->menuBar()->cornerWidget(Qt::TopRightCorner);
+                ASSERT_TRUE(controls && controls->isVisible());
+                QStyleOptionComplex box;
+                box.initFrom(controls);
+                box.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+                const QRect close = controls->style()->subControlRect(QStyle::CC_MdiControls, &box,
+                                                                      QStyle::SC_MdiCloseButton, controls);
+                ASSERT_FALSE(close.isEmpty());
+                if (c.found != Found::Cancelled)
+                    ui->answer(1);  // 数据已有改变，确认是否存盘？ 是
+                real::click(controls, close.center());
+                break;
+            }
+            }
+            QApplication::processEvents();
+        };
+
         QStringList offered;
-        // The release of the press on another cell comes while the list is up.
-        std::function<void()> during;
-        if (c.gesture == Gesture::OtherCell)
-            during = [&] { real::release(view, otherCell); };
-        ui->driveWindows(answerPickList(top, c.choice, offered, during));
-        switch (c.gesture) {
-        case Gesture::OtherCell: real::press(view, otherCell); break;
-        case Gesture::Tab: real::key(top, Qt::Key_Tab); break;
-        case Gesture::SaveButton:
-            real::click(frame->menu()->toolbar()->widgetForAction(frame->menu()->item(QStringLiteral("m_save"))));
-            break;
-        case Gesture::SaveMenuItem: {
-            QAction* item = frame->menu()->item(QStringLiteral("m_save"));
-            QMenu* menu = nullptr;
-            for (QObject* o : item->associatedObjects())
-                if ((menu = qobject_cast<QMenu*>(o)))
-                    break;
-            ASSERT_TRUE(menu);
-            QMenuBar* bar = frame->menuBar();
-            real::click(bar, bar->actionGeometry(menu->menuAction()).center());
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-            real::click(menu, menu->actionGeometry(item).center());
-            break;
+        if (!one) {
+            // The release of the press on another cell comes while the list is up.
+            ui->driveWindows(answerPickList(top, code, offered, [&] {
+                if (c.gesture == Gesture::OtherCell || c.gesture == Gesture::OtherRow) {
+                    real::release(view, c.gesture == Gesture::OtherCell ? otherCell : otherRow);
+                    released = true;
+                }
+            }));
         }
-        case Gesture::CloseBox: {
-            // The sheet is maximised: its close box stands at the right of the menu bar.
-            QWidget* controls = frame->menuBar()->cornerWidget(Qt::TopRightCorner);
-            ASSERT_TRUE(controls && controls->isVisible());
-            QStyleOptionComplex box;
-            box.initFrom(controls);
-            box.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
-            const QRect close =
-                controls->style()->subControlRect(QStyle::CC_MdiControls, &box, QStyle::SC_MdiCloseButton, controls);
-            ASSERT_FALSE(close.isEmpty());
-            if (c.choice)
-                ui->answer(1);  // 数据已有改变，确认是否存盘？ 是
-            real::click(controls, close.center());
-            break;
-        }
-        }
-        QApplication::processEvents();
+        gesture(c.gesture);
         ui->driveWindows({});
 
-        EXPECT_EQ(pickRequests(), QStringList{QStringLiteral("d_m1hs%乳业%")});
-        EXPECT_EQ(offered, (QStringList{"12", "13"}));
-        EXPECT_EQ(value(QStringLiteral("select ysn from jygtab where yx# = 1")).toLongLong(), c.stored);
-        EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where ysn <> 0 or gw# <> 0")).toInt(), c.stored ? 1 : 0);
-        EXPECT_EQ(boxes(), c.gesture == Gesture::CloseBox && c.choice
-                               ? QStringList{QStringLiteral("确认/数据已有改变，确认是否存盘？")}
-                               : QStringList());
-        ASSERT_EQ(bool(alive), c.open);
-        if (!c.open)
+        const QStringList requests = one ? QStringList() : QStringList{QStringLiteral("d_m1hs%乳业%")};
+        EXPECT_EQ(pickRequests(), requests);
+        EXPECT_EQ(offered, one ? QStringList() : (QStringList{"12", "13"}));
+        const bool saved = c.gesture == Gesture::SaveKey || c.gesture == Gesture::SaveButton ||
+                           c.gesture == Gesture::SaveMenuItem || c.gesture == Gesture::CloseBox;
+        const qlonglong stored = saved ? code : 0;
+        EXPECT_EQ(value(QStringLiteral("select ysn from jygtab where yx# = 2")).toLongLong(), stored);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where ysn <> 0 or gw# <> 0")).toInt(), stored ? 1 : 0);
+        const QStringList asked = c.gesture == Gesture::CloseBox && c.found != Found::Cancelled
+                                      ? QStringList{QStringLiteral("确认/数据已有改变，确认是否存盘？")}
+                                      : QStringList();
+        EXPECT_EQ(boxes(), asked);
+        ASSERT_EQ(bool(alive), c.at != nullptr);
+        if (!alive)
             continue;
-        EXPECT_EQ(QStringLiteral("%1 %2").arg(dw.currentRow()).arg(dw.columnName(dw.currentColumn())),
-                  QString::fromLatin1(c.cell));
+        const auto current = [&] {
+            return QStringLiteral("%1 %2").arg(dw.currentRow()).arg(dw.columnName(dw.currentColumn()));
+        };
+        EXPECT_EQ(current(), QString::fromLatin1(c.at));
         EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()));
-        const QStringList checks = sheet->log.filter(QStringLiteral("itemchanged"));
-        if (c.choice) {
-            EXPECT_EQ(dw.item(1, QStringLiteral("hs_")).toLongLong(), c.choice);
-            EXPECT_EQ(checks, QStringList{QStringLiteral("itemchanged 1 hs_ 13")});
-            EXPECT_FALSE(dw.textPending());
-        } else {
-            EXPECT_EQ(dw.item(1, QStringLiteral("hs_")).toLongLong(), 0);
-            EXPECT_TRUE(checks.isEmpty());
-            EXPECT_EQ(view->editText(), QStringLiteral("乳业"));
+        const QString shown = c.found == Found::Cancelled ? typed : QString::number(code);
+        if (current() == QLatin1String("2 hs_")) {
+            // The cell's editor, with the focus, shows what the cell now holds.
+            auto* editor = qobject_cast<QLineEdit*>(view->editor());
+            ASSERT_TRUE(editor);
+            EXPECT_EQ(editor->text(), shown);
+            EXPECT_EQ(QApplication::focusWidget(), editor);
         }
+        EXPECT_EQ(dw.item(2, QStringLiteral("hs_")).toLongLong(), code);
+        EXPECT_EQ(dw.textPending(), c.found == Found::Cancelled);
+        const QStringList checks = c.found == Found::Cancelled
+                                       ? QStringList()
+                                       : QStringList{QStringLiteral("itemchanged 2 hs_ %1").arg(code)};
+        EXPECT_EQ(sheet->log.filter(QStringLiteral("itemchanged")), checks);
+        if (!c.next)
+            continue;
+
+        // The next move goes where the user was going, without a second lookup or refusal.
+        gesture(saved ? Gesture::Tab : c.gesture);
+        ui->driveWindows({});
+        EXPECT_EQ(current(), QString::fromLatin1(c.next));
+        EXPECT_EQ(pickRequests(), requests);
+        EXPECT_EQ(boxes(), asked);
+        EXPECT_EQ(dw.item(2, QStringLiteral("hs_")).toLongLong(), code);
+        EXPECT_EQ(sheet->log.filter(QStringLiteral("itemchanged")), checks);
     }
 }
 

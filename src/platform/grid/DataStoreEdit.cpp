@@ -89,13 +89,11 @@ int DataStore::acceptText(long long row, int column, const QString& typed) {
     const ItemEvent event{row, column, c.name, typed};
     eventRow_ = row;
     eventColumn_ = column;
-    eventCellSet_ = false;
-    // Refused with the focus kept: the same text is refused at once for the rest of the key press.
-    // A handler that put a value of its own into the cell (a name looked up into its code) has
-    // left nothing typed there to mend, so the move that asked for the text goes on.
+    // Refused with the focus kept, also when the handler put a value of its own into the cell (a
+    // name looked up into its code): the cursor stays and shows that value, and the next move,
+    // with nothing typed left, goes on. A handler that wants the move to go on answers 3. The
+    // same text is refused at once for the rest of the key press.
     auto refuse = [&] {
-        if (eventCellSet_)
-            return -2;
         if (keyPresses_ > 0 && editPending_ && row == editRow_ && column == editColumn_ && typed == editText_)
             refused_ = Refusal{row, column, typed};
         return -1;

@@ -167,8 +167,8 @@ TEST_F(AcceptTextTest, EachItemChangedAnswer) {
         {"reject and move on", 2, nullptr, -2, 5, 1, false},
         {"accept, row items set", 0, [](DataStore& s, const ItemEvent& e) { s.setItem(e.row, "xz", 40); }, 1, 9, 40, false},
         {"accept, the cell set", 0, [](DataStore& s, const ItemEvent& e) { s.setItem(e.row, e.column, 60); }, 1, 60, 1, false},
-        // A refusal that put the script's own value into the cell leaves nothing to mend there.
-        {"reject, the cell set", 1, [](DataStore& s, const ItemEvent& e) { s.setItem(e.row, e.column, 60); }, -2, 60, 1,
+        // A refusal that put the script's own value into the cell keeps the cursor on that value.
+        {"reject, the cell set", 1, [](DataStore& s, const ItemEvent& e) { s.setItem(e.row, e.column, 60); }, -1, 60, 1,
          false},
         {"reject, row items set", 1, [](DataStore& s, const ItemEvent& e) { s.setItem(e.row, "xz", 40); }, -1, 5, 40, true},
         {"keep what the script set", 2,
@@ -195,22 +195,34 @@ TEST_F(AcceptTextTest, EachItemChangedAnswer) {
 
 TEST_F(AcceptTextTest, HandlersCannotReEnterTheProtocol) {
     // The name-to-code pattern: the handler writes a code into the cell, accepts the pending
-    // edit and refuses the typed text; the accept must not raise the event again. Nothing typed
-    // is left in the cell, so the cursor is free to move.
-    events.errorAnswer = 1;
-    int inner = 0;
-    events.onError = [&](DataStore& s, const ItemEvent& e) {
-        s.setItem(e.row, e.column, 10001);
-        inner = s.acceptText();
-    };
-    EXPECT_EQ(type("tc", QStringLiteral("牛奶")), -2);
-    EXPECT_EQ(inner, 1);
-    EXPECT_EQ(events.errors.size(), 1);
-    EXPECT_TRUE(events.changes.isEmpty());
-    EXPECT_EQ(g.item(1, "tc").toInt(), 10001);
-    EXPECT_FALSE(g.textPending());
-    EXPECT_EQ(g.text(), QStringLiteral("10001"));
+    // edit and refuses the typed text; the accept must not raise the event again. Its answer says
+    // where the cursor goes: 1 keeps it on the code, 3 lets it move. Either way nothing typed is
+    // left, so the next move takes nothing and raises nothing.
+    const struct {
+        int answer;
+        int result;
+    } cases[] = {{1, -1}, {3, -2}};
+    for (const auto& c : cases) {
+        events.errors.clear();
+        events.changes.clear();
+        events.errorAnswer = c.answer;
+        int inner = 0;
+        events.onError = [&](DataStore& s, const ItemEvent& e) {
+            s.setItem(e.row, e.column, 10001);
+            inner = s.acceptText();
+        };
+        EXPECT_EQ(type("tc", QStringLiteral("牛奶")), c.result) << c.answer;
+        EXPECT_EQ(inner, 1);
+        EXPECT_EQ(events.errors.size(), 1);
+        EXPECT_TRUE(events.changes.isEmpty());
+        EXPECT_EQ(g.item(1, "tc").toInt(), 10001);
+        EXPECT_FALSE(g.textPending());
+        EXPECT_EQ(g.text(), QStringLiteral("10001"));
+        EXPECT_EQ(g.acceptText(), 1) << c.answer;
+        EXPECT_EQ(events.errors.size(), 1);
+    }
 
+    events.onError = nullptr;
     events.onChange = [](DataStore& s, const ItemEvent&) { s.acceptText(); };
     EXPECT_EQ(type("tc", QStringLiteral("7")), 1);
     EXPECT_EQ(events.changes.size(), 1);
