@@ -302,6 +302,14 @@ void w_tj::createControls() {
     dw_2.on.itemerror = [this](long row, const QString& dwo, const QString& data) {
         return dw_2_itemerror(row, dwo, data);
     };
+    // The picker's own read names the field whose list it is; a drop-down list of it names itself.
+    dw_2.on.dberror = [this](const grid::DbError& e) {
+        const QString text = e.sql == dw_2->definition().select
+                                 ? QStringLiteral("“%1”的列表没有读出，下次选这一项时会再读：\n").arg(field().caption) + e.text
+                                 : e.text;
+        ui::messageBox(QStringLiteral("操作错误") + QString::number(e.code), text, ui::Icon::StopSign);
+        return 1L;
+    };
     dw_2.on.clicked = [this](const grid::ControlPointer& p) { dw_2_clicked(p.row); };
     dw_2.on.rbuttondown = [this](const grid::ControlPointer& p) { dw_2_rbuttondown(p.row); };
     dw_2.on.ue_key = [this](int code, unsigned long) { return dw_2_ue_key(code) ? 1 : 0; };

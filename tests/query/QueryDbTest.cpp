@@ -285,6 +285,9 @@ TEST_P(QueryDbTest, APickerListThatCannotBeReadSaysSoOnceAndIsReadAgainWhenItDro
     clickRow(w.dw_1_view, 1);
     ASSERT_EQ(w.dw_2->definitionName(), QStringLiteral("dw_gw_0"));
     ASSERT_EQ(ui->boxes().size(), 1);
+    // Which list, and why.
+    EXPECT_TRUE(ui->boxes()[0].text.startsWith(pg ? QStringLiteral("“岗位”的列表没有读出") : QStringLiteral("“岗位”的下拉列表没有读出")))
+        << ui->boxes()[0].text.toStdString();
     EXPECT_TRUE(ui->boxes()[0].text.contains(pg ? QStringLiteral("与数据库服务器的连接已经中断") : QStringLiteral("qm")))
         << ui->boxes()[0].text.toStdString();
     auto* list = qobject_cast<QComboBox*>(w.dw_2_view->editor());

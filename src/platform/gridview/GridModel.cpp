@@ -1,6 +1,7 @@
 #include "platform/gridview/GridModel.h"
 
 #include "platform/grid/DataStore.h"
+#include "platform/grid/Transfer.h"
 #include "platform/text/Format.h"
 
 #include <QGuiApplication>
@@ -14,8 +15,18 @@ struct GridModel::Child {
     // says so (once in the action, for a lost server).
     struct Owner : GridEvents {
         QPointer<DataStore> grid;
+        int column = 0;  // the owning grid's column whose list this is
         int dbError(DataStore&, const DbError& e) override {
-            return grid && grid->events() ? grid->events()->dbError(*grid, e) : 0;
+            if (!grid || !grid->events())
+                return 0;
+            // The box says which list could not be read, not only why.
+            DbError told = e;
+            const QString header = grid::headerText(*grid, column);
+            told.text = (header == grid->columnName(column) ? QStringLiteral("下拉列表没有读出，下次打开时会再读：\n")
+                                                              : QStringLiteral("“%1”的下拉列表没有读出，下次打开时会再读：\n")
+                                                                    .arg(header)) +
+                        e.text;
+            return grid->events()->dbError(*grid, told);
         }
     } owner;
     DataStore grid;
@@ -281,6 +292,7 @@ GridModel::Child& GridModel::child(int storeColumn, bool forList) const {
         ch.grid.setDefinition(c.edit.grid);
         ch.grid.setTransaction(store_->transaction());
         ch.owner.grid = store_;
+        ch.owner.column = storeColumn;
         ch.grid.setEvents(forList ? &ch.owner : nullptr);
         const int shownCol = ch.grid.column(c.edit.displayColumn);
         const int dataCol = ch.grid.column(c.edit.dataColumn);
