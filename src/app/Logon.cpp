@@ -95,7 +95,7 @@ void takeStation() {
     db::Transaction& t = db::sqlca();
     commitWrite(t, t.execute(QStringLiteral("update jjwtab set uig = :yxh where j# = :j"),
                              {{"yxh", g().g_yxh}, {"j", g().g_jh}}) != db::Transaction::Error,
-                QStringLiteral("登记本机机号的使用人失败："));
+                {.name = QStringLiteral("登记本机机号的使用人"), .failed = QStringLiteral("登记本机机号的使用人失败：")});
 }
 
 }  // namespace

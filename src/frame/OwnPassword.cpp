@@ -15,12 +15,19 @@ namespace {
 constexpr int kMaxBytes = 9;
 constexpr quint32 kMaxPassword = 999999999;
 
-// g_kl holds the stored form of the logged-on employee's password, never the password itself.
-qint16 heldForm() { return static_cast<qint16>(g().g_kl & 0xffffu); }
+// g_kl holds the stored form of the logged-on employee's password, never the password itself. A
+// change whose commit lost its answer sets it once it is found stored, which is found out first.
+qint16 heldForm() {
+    db::sqlca().ready();
+    return static_cast<qint16>(g().g_kl & 0xffffu);
+}
+
+void holdForm(qint16 form) { g().g_kl = static_cast<unsigned long>(static_cast<quint16>(form)); }
 
 // Writes se of one staff row; true only when exactly that row changed and the change is committed.
 // A refusal of the database is shown with its reason; a missing row says only that it failed.
-bool writeStoredForm(int employee, qint16 form) {
+// `onStored`: what follows the change when it is found stored only later.
+bool writeStoredForm(int employee, qint16 form, const QString& what, const std::function<void()>& onStored = {}) {
     db::Transaction& t = db::sqlca();
     const int code =
         t.execute(QStringLiteral("update jygtab set se = :se where yx# = :yx"), {{"se", form}, {"yx", employee}});
@@ -29,7 +36,11 @@ bool writeStoredForm(int employee, qint16 form) {
         ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("修改密码失败"));
         return false;
     }
-    return commitWrite(t, code == db::Transaction::Success, QStringLiteral("修改密码失败："), QStringLiteral("错误信息"));
+    return commitWrite(t, code == db::Transaction::Success,
+                       {.name = what,
+                        .failed = QStringLiteral("修改密码失败："),
+                        .title = QStringLiteral("错误信息"),
+                        .onStored = onStored});
 }
 
 }  // namespace
@@ -72,10 +83,10 @@ void changeOwnPassword(QWidget* parent) {
     }
 
     const qint16 form = standardPasswordForm(fresh, me, *constants);
-    if (!writeStoredForm(me, form))
+    if (!writeStoredForm(me, form, QStringLiteral("修改密码"), [form] { holdForm(form); }))
         return;
     ui::messageBox(QStringLiteral("结果信息"), QStringLiteral("修改密码成功"));
-    g().g_kl = static_cast<unsigned long>(static_cast<quint16>(form));
+    holdForm(form);
 }
 
 void setInitialPassword(QWidget* parent) {
@@ -100,7 +111,7 @@ void setInitialPassword(QWidget* parent) {
         QStringLiteral("select xm, gw#, ybm into :xm, :gw, :ybm from jygtab where yx# = :yx"), {{"yx", employee}}, row);
     t.commit();
     if (found == db::Transaction::Error) {
-        showRefusal(t, {}, QStringLiteral("错误信息"));
+        showRefusal(t, {.title = QStringLiteral("错误信息")});
         return;
     }
     if (found != db::Transaction::Success) {
@@ -115,7 +126,7 @@ void setInitialPassword(QWidget* parent) {
 
     const qint16 form = row.value("gw").toInt() == 7 ? post7PasswordForm(*initial, employee, *constants)
                                                      : standardPasswordForm(*initial, employee, *constants);
-    if (!writeStoredForm(employee, form))
+    if (!writeStoredForm(employee, form, QStringLiteral("设置初始密码")))
         return;
     ui::messageBox(QStringLiteral("信息"), QStringLiteral("密码设置完成!"));
 }

@@ -27,8 +27,20 @@ bool stationExists(int n, bool& exists) {
     return code == db::Transaction::Success;
 }
 
-// Undoes the open transaction and shows what the database said.
-void refused() { commitWrite(db::sqlca(), false, {}, QStringLiteral("错误信息")); }
+// Undoes the open transaction and shows what the database said about `what`.
+void refused(const QString& what) {
+    commitWrite(db::sqlca(), false, {.name = what, .title = QStringLiteral("错误信息")});
+}
+
+const QString kTaking = QStringLiteral("设置本机机号");
+const QString kGivingBack = QStringLiteral("回收机号");
+
+// What a change of this machine's number does besides its rows, also when it is found stored
+// only later, after its commit lost its answer.
+void becomeStation(int n) {
+    g().g_jh = n;
+    rebuildFrameTitle();
+}
 
 bool ok(int code) { return code != db::Transaction::Error; }
 
@@ -44,13 +56,13 @@ bool takeRows(int n, int old) {
             !ok(t.execute(QStringLiteral("delete jbrtab where bx# = :bx"), {{"bx", kStationPartners + old}})))
             return false;
     }
-    return commitOrRollBack(t);
+    return commitOrRollBack(t, true, [n] { becomeStation(n); });
 }
 
 void take(int n) {
     bool exists = false;
     if (!stationExists(n, exists)) {
-        refused();
+        refused(kTaking);
         haltWithoutStation();
         return;
     }
@@ -69,12 +81,11 @@ void take(int n) {
             numberInUse();
             return;
         }
-        refused();
+        refused(kTaking);
         haltWithoutStation();
         return;
     }
-    g().g_jh = n;
-    rebuildFrameTitle();
+    becomeStation(n);
 }
 
 bool giveBackRows(int m) {
@@ -82,13 +93,17 @@ bool giveBackRows(int m) {
     if (!ok(t.execute(QStringLiteral("delete jjwtab where j# = :j"), {{"j", m}})) ||
         !ok(t.execute(QStringLiteral("delete jbrtab where bx# = :bx"), {{"bx", kStationPartners + m}})))
         return false;
+    // This machine's own number found given back only later: the machine goes on without one,
+    // as after a start without a number.
+    if (m == g().g_jh)
+        return commitOrRollBack(t, true, [] { becomeStation(0); });
     return commitOrRollBack(t);
 }
 
 void giveBack(int m) {
     bool exists = false;
     if (!stationExists(m, exists)) {
-        refused();
+        refused(kGivingBack);
         haltWithoutStation();
         return;
     }
@@ -98,7 +113,7 @@ void giveBack(int m) {
         return;
     }
     if (!giveBackRows(m)) {
-        refused();
+        refused(kGivingBack);
         haltWithoutStation();
         return;
     }
@@ -115,6 +130,8 @@ void giveBack(int m) {
 
 void stationCommand(QWidget* parent) {
     const Globals& x = g();
+    // The prompt shows the number the database holds for this machine.
+    currentStation();
     const QString answer = etrbox(QLatin1Char('a'), QStringLiteral("机号(店%1)").arg(x.g_sn),
                                   QStringLiteral("机号(-回收)(%1)").arg(x.g_jh), parent);
     const int n = text::toInteger16(answer);

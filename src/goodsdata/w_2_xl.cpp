@@ -108,7 +108,8 @@ int w_2_xl::changePickingCode(long row, const QString& data) {
     if (!commitWrite(t, t.execute(QStringLiteral("update jlqtab set jhm = :jhm where lb = 1 and (c1 = :k or "
                                                  "c1 / 100 = :k or c1 / 10000 = :k or c1 / 1000000 = :k)"),
                                   {{QStringLiteral("jhm"), int(picking)}, {QStringLiteral("k"), qlonglong(code)}}) !=
-                            db::Transaction::Error))
+                            db::Transaction::Error,
+                     {.name = QStringLiteral("修改拣货码")}))
         return kReject;
     retrieveRows({});
     t.commit();

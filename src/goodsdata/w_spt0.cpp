@@ -82,7 +82,9 @@ void w_spt0::ue_delete() {
         return;
     db::Transaction& t = db::sqlca();
     if (!commitWrite(t, t.execute(QStringLiteral("delete jspt0")) != db::Transaction::Error,
-                     QStringLiteral("回收站未能清空。"), QStringLiteral("操作错误")))
+                     {.name = QStringLiteral("清空回收站"),
+                      .failed = QStringLiteral("回收站未能清空。"),
+                      .title = QStringLiteral("操作错误")}))
         return;
     // Only the rows on screen go; nothing is written or read back.
     dw_1->discardRows(1, dw_1->rowCount());
@@ -120,6 +122,7 @@ bool w_spt0::restore(long goods) {
     return commitWrite(t,
                        t.execute(kRestore, copy) != db::Transaction::Error &&
                            t.execute(QStringLiteral("delete jspt0 where sx# = :sx"), key) != db::Transaction::Error,
-                       QStringLiteral("货号") + QString::number(goods) + QStringLiteral("未能恢复。"),
-                       QStringLiteral("恢复错误"));
+                       {.name = QStringLiteral("恢复货号") + QString::number(goods),
+                        .failed = QStringLiteral("货号") + QString::number(goods) + QStringLiteral("未能恢复。"),
+                        .title = QStringLiteral("恢复错误")});
 }

@@ -171,5 +171,7 @@ void w_setcolor::cb_3_clicked() {
         return;
     }
     cb_3->setText(QStringLiteral("整理失败"));
-    showRefusal(t, QStringLiteral("整理索引没有完成："), QStringLiteral("错误信息"));
+    showRefusal(t, {.name = QStringLiteral("整理索引"),
+                    .failed = QStringLiteral("整理索引没有完成："),
+                    .title = QStringLiteral("错误信息")});
 }

@@ -209,7 +209,8 @@ void w_qxsz::loadPost(const QString& chosen) {
         // No column list: the front-end inserts its rows the same way.
         commitWrite(t, t.execute(QStringLiteral("insert into jqxtab values (:qh, :qm, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :st, "
                                                 "0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
-                                 {{"qh", i_qh}, {"qm", chosen}, {"st", g().g_xtn}}) != db::Transaction::Error);
+                                 {{"qh", i_qh}, {"qm", chosen}, {"st", g().g_xtn}}) != db::Transaction::Error,
+                    {.name = QStringLiteral("建立岗位权限")});
         g().g_q.fill(0);
         return;
     }

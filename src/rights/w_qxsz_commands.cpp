@@ -77,7 +77,8 @@ void w_qxsz::cb_1_clicked() {
         ui::messageBox(QStringLiteral("信息"), QStringLiteral("存盘失败！"));
         return;
     }
-    if (commitWrite(t, rc == db::Transaction::Success, QStringLiteral("存盘失败！")))
+    if (commitWrite(t, rc == db::Transaction::Success,
+                    {.name = QStringLiteral("权限存盘"), .failed = QStringLiteral("存盘失败！")}))
         ui::messageBox(QStringLiteral("信息"), QStringLiteral("存盘成功！"));
 }
 
@@ -113,7 +114,8 @@ void w_qxsz::cb_5_clicked() {
                        words) != db::Transaction::Error;
     }
     ok = ok && sheet::LayoutStore(t).copyPost(source, target, system);
-    commitWrite(t, ok, QStringLiteral("复制失败："), QStringLiteral("错误"));
+    commitWrite(t, ok,
+                {.name = QStringLiteral("复制权限"), .failed = QStringLiteral("复制失败："), .title = QStringLiteral("错误")});
 }
 
 void w_qxsz::tickAll(int tick) {
@@ -124,7 +126,7 @@ void w_qxsz::tickAll(int tick) {
 void w_qxsz::cb_4_clicked() {
     tickAll(1);
     if (!sheet::LayoutStore(db::sqlca()).removePost(g().g_g0, g().g_xtn))
-        showRefusal(db::sqlca());
+        showRefusal(db::sqlca(), {.name = QStringLiteral("删除本岗位的表格格式")});
 }
 
 void w_qxsz::cb_3_clicked() { tickAll(0); }

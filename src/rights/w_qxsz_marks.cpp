@@ -29,7 +29,7 @@ bool runTogether(const QList<QPair<QString, db::Params>>& statements) {
     for (const auto& [sql, params] : statements)
         if (ok)
             ok = t.execute(sql, params) != db::Transaction::Error;
-    return commitWrite(t, ok, {}, QStringLiteral("错误"));
+    return commitWrite(t, ok, {.name = QStringLiteral("保存总管设置"), .title = QStringLiteral("错误")});
 }
 
 }  // namespace

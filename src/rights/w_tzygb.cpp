@@ -32,7 +32,7 @@ void w_tzygb::dw_1_doubleclicked(int, int, long row, const QString& dwo) {
         if (commitWrite(tx,
                         tx.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = :n and tzt = :t"),
                                    {{"n", qlonglong(n)}, {"t", t}}) != db::Transaction::Error,
-                        QStringLiteral("短信未能标为已阅：")))
+                        {.name = QStringLiteral("标记短信已阅"), .failed = QStringLiteral("短信未能标为已阅：")}))
             dw_1->setItem(row, QStringLiteral("tzb"), 1);
     }
     if (row == 0)

@@ -173,8 +173,12 @@ void ws_httk::send(const QString& question, const QString& sql, db::Params param
     params.insert(QStringLiteral("fd0"), g().g_sn);
     db::Transaction& t = db::sqlc2();
     // A send that matches no staff row is no failure.
-    if (!commitWrite(t, t.execute(sql, params) != db::Transaction::Error, QStringLiteral("短信没有发出："),
-                     QStringLiteral("错误信息")))
+    // The same message asked again after its answer was lost is not stored twice: the
+    // transaction finds out first, and one found stored counts as sent.
+    if (!commitWrite(t, t.execute(sql, params) != db::Transaction::Error,
+                     {.name = QStringLiteral("发送短信"),
+                      .failed = QStringLiteral("短信没有发出："),
+                      .title = QStringLiteral("错误信息")}))
         return;
     ui::messageBox(QStringLiteral("提示"), QStringLiteral("短信发送完成了。"));
 }

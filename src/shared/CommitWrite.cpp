@@ -4,9 +4,13 @@
 #include "platform/ui/Action.h"
 #include "platform/ui/Service.h"
 
-bool commitOrRollBack(db::Transaction& t, bool statementsOk) {
+bool commitOrRollBack(db::Transaction& t, bool statementsOk, const std::function<void()>& onStored) {
+    // Gone once the transaction has ended.
+    const long long id = t.transactionId();
     if (statementsOk && t.commit() == db::Transaction::Success)
         return true;
+    if (onStored && t.failure() == db::Failure::OutcomeUnknown)
+        t.whenStored(id, onStored);
     // A refused commit has rolled back already; a refused statement leaves the rest of its write
     // open, which must not reach the next commit.
     t.rollbackKeepingReason();
@@ -17,20 +21,22 @@ bool toldInThisAction(const db::Failure& failure) {
     return failure.lostServer() && ui::Action::lostServerTold(failure.server);
 }
 
-void showRefusal(const db::Failure& failure, const QString& what, const QString& title) {
+void showRefusal(const db::Failure& failure, const Write& write) {
     if (toldInThisAction(failure))
         return;
-    ui::messageBox(title.isEmpty() ? QStringLiteral("操作错误") + QString::number(failure.code) : title,
-                   what + failure.text, ui::Icon::StopSign);
+    // Nobody knows yet whether it failed: the write is named, and the failure's text says the rest.
+    QString lead = write.failed;
+    if (failure == db::Failure::OutcomeUnknown)
+        lead = write.name.isEmpty() ? QString() : write.name + QStringLiteral("：");
+    ui::messageBox(write.title.isEmpty() ? QStringLiteral("操作错误") + QString::number(failure.code) : write.title,
+                   lead + failure.text, ui::Icon::StopSign);
 }
 
-void showRefusal(const db::Transaction& t, const QString& what, const QString& title) {
-    showRefusal(t.failure(), what, title);
-}
+void showRefusal(const db::Transaction& t, const Write& write) { showRefusal(t.failure(), write); }
 
-bool commitWrite(db::Transaction& t, bool statementsOk, const QString& what, const QString& title) {
-    if (commitOrRollBack(t, statementsOk))
+bool commitWrite(db::Transaction& t, bool statementsOk, const Write& write) {
+    if (commitOrRollBack(t, statementsOk, write.onStored))
         return true;
-    showRefusal(t, what, title);
+    showRefusal(t, write);
     return false;
 }

@@ -42,5 +42,5 @@ void unreadNotice() {
     commitWrite(t,
                 t.execute(QStringLiteral("update tzygb set tzb = 1 where tzy = :g_yxh and tzt = :t and tzb = 0"), at) !=
                     db::Transaction::Error,
-                QStringLiteral("短信未能标为已阅："));
+                {.name = QStringLiteral("标记短信已阅"), .failed = QStringLiteral("短信未能标为已阅：")});
 }

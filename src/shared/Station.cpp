@@ -4,11 +4,16 @@
 #include "shared/CommitWrite.h"
 #include "shared/Globals.h"
 
+int currentStation() {
+    db::sqlca().ready();
+    return g().g_jh;
+}
+
 void releaseStation() {
     db::Transaction& t = db::sqlca();
     commitWrite(t, t.execute(QStringLiteral("update jjwtab set uig = 0 where j# = :g_jh and uig = :g_yxh"),
-                             {{"g_jh", g().g_jh}, {"g_yxh", g().g_yxh}}) != db::Transaction::Error,
-                QStringLiteral("释放本机机号失败："));
+                             {{"g_jh", currentStation()}, {"g_yxh", g().g_yxh}}) != db::Transaction::Error,
+                {.name = QStringLiteral("释放本机机号"), .failed = QStringLiteral("释放本机机号失败：")});
 }
 
 bool insertStationRows(db::Transaction& t, int n, quint32 wl, qint16 w, int employee) {

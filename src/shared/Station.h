@@ -10,6 +10,10 @@ constexpr int kHighestStation = 210;
 // Each station n has a partner row numbered kStationPartners + n.
 constexpr int kStationPartners = 20000;
 
+// This station's number g_jh, once a change of it whose commit lost its answer has been found
+// out on sqlca (while the server can be asked): one found stored has changed g_jh.
+int currentStation();
+
 // Releases this station (jjwtab row g_jh) from the logged-on employee on sqlca, committed. A row
 // that another employee has taken meanwhile keeps him.
 void releaseStation();

@@ -13,8 +13,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 // Nothing of a refused announcement is kept, so the promotions stay to be announced at a later
 // opening; the user hears why, or the same refusal would repeat unseen at every opening.
 bool announce(db::Transaction& t, bool statementsOk) {
-    return commitWrite(t, statementsOk, QStringLiteral("限量促销结束的短信没有发出，下次打开时再发："),
-                       QStringLiteral("错误信息"));
+    return commitWrite(t, statementsOk,
+                       {.name = QStringLiteral("发出限量促销结束的短信"),
+                        .failed = QStringLiteral("限量促销结束的短信没有发出，下次打开时再发："),
+                        .title = QStringLiteral("错误信息")});
 }
 
 }  // namespace

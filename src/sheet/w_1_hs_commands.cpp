@@ -172,7 +172,7 @@ w_1_hs::SaveOutcome w_1_hs::writeChanges() {
     }
     // Said after the rows, and apart from them: the rows' own refusal has said why already.
     if (!layoutStored && !rowsTold)
-        showRefusal(layoutFailure, QStringLiteral("列的宽度和位置没有存盘："));
+        showRefusal(layoutFailure, {.name = QStringLiteral("存列的宽度和位置"), .failed = QStringLiteral("列的宽度和位置没有存盘：")});
     return outcome;
 }
 

@@ -60,7 +60,7 @@ void w_1_hs::ue_qxgl() {
     if (!hideColumn(sheet::hideChange(i_atpp)))
         return;
     if (!store().appendHidden(layoutKey(*this), i_atpp))
-        showRefusal(db::sqlca());
+        showRefusal(db::sqlca(), {.name = QStringLiteral("取消该列")});
 }
 
 void w_1_hs::ue_hfqbl() {
@@ -73,7 +73,7 @@ void w_1_hs::ue_hfqbl() {
     i_w0.tbh = -i_w0.tbh;
     layoutReset_ = true;
     if (!store().removeLayout(layoutKey(*this)))
-        showRefusal(db::sqlca());
+        showRefusal(db::sqlca(), {.name = QStringLiteral("恢复全列")});
 }
 
 void w_1_hs::ue_hfwz() {
@@ -84,7 +84,7 @@ void w_1_hs::ue_hfwz() {
         dw_1->modify(i_atpp + QStringLiteral(".width=100"));
     }
     if (!store().removeGeometry(layoutKey(*this)))
-        showRefusal(db::sqlca());
+        showRefusal(db::sqlca(), {.name = QStringLiteral("恢复位置")});
 }
 
 void w_1_hs::ue_lkds0() {

@@ -8,6 +8,7 @@
 #include "platform/text/GridColour.h"
 #include "platform/ui/Service.h"
 #include "shared/Globals.h"
+#include "shared/Station.h"
 #include "shared/f_new.h"
 
 #include <QEvent>
@@ -77,8 +78,8 @@ void w_1_hs::open() {
 bool w_1_hs::stationTaken() {
     db::Transaction& t = db::sqlca();
     QVariant uig;
-    t.selectValue(QStringLiteral("select uig into :uig from jjwtab where j# = :jh"), {{QStringLiteral("jh"), g().g_jh}},
-                  uig);
+    t.selectValue(QStringLiteral("select uig into :uig from jjwtab where j# = :jh"),
+                  {{QStringLiteral("jh"), currentStation()}}, uig);
     t.commit();
     const long taker = uig.isNull() ? 0 : uig.toLongLong();
     if (taker == g().g_yxh || taker <= 0)

@@ -119,7 +119,7 @@ int w_6_yg::closequery() {
                         db::Transaction::Error &&
                     t.execute(QStringLiteral("delete hszsl where hlb =0 and hsl not in ( select c1 from jlqtab where lb =4 )")) !=
                         db::Transaction::Error,
-                QStringLiteral("分管范围未能清理："));
+                {.name = QStringLiteral("清理分管范围"), .failed = QStringLiteral("分管范围未能清理：")});
     return decision;
 }
 

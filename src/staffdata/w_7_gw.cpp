@@ -41,7 +41,7 @@ int w_7_gw::closequery() {
     const int decision = w_1_hs::closequery();
     // Layouts of deleted posts go whether the sheet closes or not.
     if (!sheet::LayoutStore(db::sqlca()).removeMissingPosts())
-        showRefusal(db::sqlca());
+        showRefusal(db::sqlca(), {.name = QStringLiteral("清理已删岗位的表格格式")});
     return decision;
 }
 

@@ -43,7 +43,7 @@ std::optional<QVariant> w_yblb::salesOn(const QDateTime& rq, bool ownSuppliers) 
     t.commit();
     // A failed sum would otherwise read as 0 and store a ratio of 0 over a good one.
     if (code == db::Transaction::Error) {
-        showRefusal(failure, QStringLiteral("商分率未能算出："), QStringLiteral("操作错误"));
+        showRefusal(failure, {.failed = QStringLiteral("商分率未能算出："), .title = QStringLiteral("操作错误")});
         return std::nullopt;
     }
     return code == db::Transaction::NotFound ? QVariant() : sum;

@@ -4,9 +4,13 @@
 #include "platform/db/EngineHandle.h"
 #include "platform/db/Transaction.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QIODevice>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <libpq-fe.h>
+#include <utility>
 
 namespace db {
 namespace {
@@ -63,9 +67,20 @@ bool Transaction::beginTakingId() {
 }
 
 int Transaction::settleLostCommit(long long id) {
-    lostCommits_.insert(id, {backendPid_, Outcome::Unknown});
-    switch (outcomeOf(id)) {
-    case Outcome::Committed: succeed(0); return Success;
+    LostCommit entry;
+    entry.backendPid = backendPid_;
+    entry.marks = written_;
+    entry.awaited = true;
+    lostCommits_.insert(id, entry);
+    const Outcome outcome = findOut(id);
+    // Found out at once: the writer hears it now.
+    if (outcome != Outcome::Unknown)
+        lostCommits_[id].awaited = false;
+    switch (outcome) {
+    case Outcome::Committed:
+        supersedeLostWrites();
+        succeed(0);
+        return Success;
     case Outcome::NotCommitted: failLost(); return Error;
     case Outcome::Unknown: break;
     }
@@ -73,31 +88,145 @@ int Transaction::settleLostCommit(long long id) {
 }
 
 Transaction::Outcome Transaction::outcomeOf(long long id) {
+    const Outcome outcome = findOut(id);
+    if (outcome != Outcome::Unknown && lostCommits_.contains(id))
+        lostCommits_[id].awaited = false;
+    return outcome;
+}
+
+void Transaction::whenStored(long long id, std::function<void()> act) {
+    const auto it = lostCommits_.find(id);
+    if (it == lostCommits_.end() || !act)
+        return;
+    if (it->outcome == Outcome::Committed)
+        act();
+    else if (it->outcome == Outcome::Unknown)
+        it->onStored = std::move(act);
+}
+
+Transaction::Outcome Transaction::findOut(long long id) {
     const auto it = lostCommits_.constFind(id);
     if (it == lostCommits_.constEnd())
         return Outcome::NotCommitted;
     if (it->outcome != Outcome::Unknown)
         return it->outcome;
     const int backendPid = it->backendPid;
+    // Connecting again runs statements of its own, which must not come back here.
+    const bool wasFindingOut = std::exchange(findingOut_, true);
     QString why = QStringLiteral("与数据库服务器的连接已经中断");
     Outcome outcome = Outcome::Unknown;
-    // Asked on a live session: one the server has ended meanwhile is made again, once. Inside a
-    // transaction that lost its session nothing is made again.
+    // Asked on a live session: one the server has ended meanwhile is made again, once, unless the
+    // server was found out of reach in this action already. Inside a transaction that lost its
+    // session nothing is made again.
     for (int attempt = 0; attempt < 2 && outcome == Outcome::Unknown && (attempt == 0 || lost()); ++attempt) {
-        if (lost() && (open_ || !reconnect())) {
-            if (!open_)
+        if (lost()) {
+            if (open_)
+                break;
+            if (outOfReachInThisAction()) {
+                why = outOfReach_;
+                break;
+            }
+            if (!reconnect()) {
                 why = sqlerrtext;
-            break;
+                noteOutOfReach(why);
+                break;
+            }
         }
         outcome = askOutcome(id, backendPid, why);
     }
+    findingOut_ = wasFindingOut;
     if (outcome == Outcome::Unknown) {
         fail(QString(), -1, unknownText(why), Failure::OutcomeUnknown);
         return outcome;
     }
-    lostCommits_[id].outcome = outcome;
+    LostCommit& entry = lostCommits_[id];
+    entry.outcome = outcome;
     succeed(0);
+    if (outcome == Outcome::Committed && entry.onStored)
+        std::exchange(entry.onStored, {})();
+    else
+        entry.onStored = {};
     return outcome;
+}
+
+void Transaction::findOutLostCommits() {
+    if (open_ || findingOut_)
+        return;
+    QList<long long> unknown;
+    for (auto it = lostCommits_.constBegin(); it != lostCommits_.constEnd(); ++it)
+        if (it->outcome == Outcome::Unknown)
+            unknown << it.key();
+    if (unknown.isEmpty())
+        return;
+    // The unit of work that starts here reads the state after its own statements only.
+    const State state = state_;
+    const Failure::Kind kind = failure_;
+    const long long rows = sqlnrows;
+    for (const long long id : unknown)
+        if (findOut(id) == Outcome::Unknown)
+            break;
+    state_ = state;
+    failure_ = kind;
+    sqlnrows = rows;
+}
+
+long long Transaction::awaitedWrite(QByteArray WriteMarks::*part, const QByteArray& mark) const {
+    if (mark.isEmpty())
+        return 0;
+    for (auto it = lostCommits_.constBegin(); it != lostCommits_.constEnd(); ++it)
+        if (it->awaited && it->marks.*part == mark)
+            return it.key();
+    return 0;
+}
+
+bool Transaction::lostOutcomeKnown(const QByteArray& first) {
+    const long long id = awaitedWrite(&WriteMarks::first, first);
+    return id == 0 || findOut(id) != Outcome::Unknown;
+}
+
+bool Transaction::settledAsBefore(int& code) {
+    const long long id = awaitedWrite(&WriteMarks::write, written_.write);
+    if (id == 0)
+        return false;
+    const Outcome outcome = findOut(id);
+    if (outcome == Outcome::NotCommitted) {
+        // Not stored then: this write stores it now, and is the one its writer hears of.
+        lostCommits_[id].awaited = false;
+        return false;
+    }
+    // Stored then, or not known yet: this one is not stored besides. findOut has set the state.
+    open_ = false;
+    abandoned_ = false;
+    database().rollback();
+    if (outcome == Outcome::Committed)
+        lostCommits_[id].awaited = false;
+    code = sqlcode;
+    return true;
+}
+
+void Transaction::supersedeLostWrites() {
+    if (written_.kind.isEmpty())
+        return;
+    for (LostCommit& entry : lostCommits_)
+        if (entry.awaited && entry.outcome != Outcome::Unknown && entry.marks.kind == written_.kind)
+            entry.awaited = false;
+}
+
+void Transaction::noteWrite(const QString& sql, const QVariantList& values) {
+    const QByteArray mark = writeMark(sql, values);
+    if (written_.first.isEmpty())
+        written_.first = mark;
+    written_.kind = QCryptographicHash::hash(written_.kind + sql.toUtf8(), QCryptographicHash::Sha1);
+    written_.write = QCryptographicHash::hash(written_.write + mark, QCryptographicHash::Sha1);
+}
+
+QByteArray Transaction::writeMark(const QString& sql, const QVariantList& values) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << sql;
+    for (const QVariant& v : values)
+        out << v;
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 Transaction::Outcome Transaction::askOutcome(long long id, int backendPid, QString& why) {

@@ -17,6 +17,17 @@
 #include <QUuid>
 
 namespace db {
+namespace {
+
+QVariantList valuesOf(const Statement& st, const Params& params) {
+    QVariantList values;
+    values.reserve(st.inputs.size());
+    for (const QString& name : st.inputs)
+        values << params.value(name);
+    return values;
+}
+
+}  // namespace
 
 // SQLite's extended result codes NOTNULL (1299), UNIQUE (2067) and PRIMARYKEY (1555); a driver
 // that reports only the primary code (19, CONSTRAINT) is told apart by the message.
@@ -188,15 +199,18 @@ bool Transaction::reconnect() {
 }
 
 bool Transaction::ready() {
-    if (!lost())
-        return true;
-    if (open_) {
-        // Its writes died with the session: the transaction ends failed, and the next unit of
-        // work connects again.
-        failLost();
-        return false;
+    if (lost()) {
+        if (open_) {
+            // Its writes died with the session: the transaction ends failed, and the next unit of
+            // work connects again.
+            failLost();
+            return false;
+        }
+        if (!recover())
+            return false;
     }
-    return recover();
+    findOutLostCommits();
+    return true;
 }
 
 bool Transaction::recover() {
@@ -460,12 +474,20 @@ bool Transaction::runAll(const QStringList& statements) {
 
 bool Transaction::runScript(const QString& script) { return runAll(Schema::statements(script)); }
 
-bool Transaction::begin() {
+bool Transaction::begin(const QByteArray& first) {
     if (open_)
         return true;
-    if (!withSession([this] { return startTransaction(); }))
+    if (!withSession([&] { return lostOutcomeKnown(first) && startTransaction(); })) {
+        // The server out of reach: a write that begins like one whose outcome is not known yet
+        // says that, rather than only that it was not written.
+        if (const State reason = state_; failure_ == Failure::ConnectionLost && lostOutcomeKnown(first)) {
+            state_ = reason;
+            failure_ = Failure::ConnectionLost;
+        }
         return false;
+    }
     open_ = true;
+    written_ = {};
     return true;
 }
 
@@ -475,6 +497,8 @@ int Transaction::commit() {
         ended();
         return sqlcode;
     }
+    if (int code = Success; settledAsBefore(code))
+        return code;
     open_ = false;
     QSqlDatabase db = database();
     if (abandoned_) {
@@ -503,6 +527,7 @@ int Transaction::commit() {
         failFrom(e, QStringLiteral("提交失败"));
         return sqlcode;
     }
+    supersedeLostWrites();
     ended();
     return sqlcode;
 }
@@ -567,11 +592,7 @@ bool Transaction::runPrepared(QSqlQuery& query, const Statement& st, const Param
 }
 
 bool Transaction::runAgain(QSqlQuery& query, const Statement& st, const Params& params) {
-    QVariantList values;
-    values.reserve(st.inputs.size());
-    for (const QString& name : st.inputs)
-        values << params.value(name);
-    return runAgain(query, values);
+    return runAgain(query, valuesOf(st, params));
 }
 
 bool Transaction::runAgain(QSqlQuery& query, const QVariantList& values) {
@@ -582,6 +603,8 @@ bool Transaction::runAgain(QSqlQuery& query, const QVariantList& values) {
         failFrom(query.lastError());
         return false;
     }
+    if (open_ && backend_ == Backend::PostgreSQL && !query.isSelect())
+        noteWrite(query.lastQuery(), values);
     succeed(query.isSelect() ? 0 : query.numRowsAffected());
     return true;
 }
@@ -598,8 +621,11 @@ bool Transaction::run(QSqlQuery& query, const QString& sql, const Params& params
 int Transaction::execute(const QString& sql, const Params& params) {
     const Statement& st = prepareText(sql);
     const bool write = !st.isSelect && !st.isProcedure;
-    if (write && !begin())
-        return sqlcode;
+    if (write && !open_) {
+        const QByteArray first = backend_ == Backend::PostgreSQL ? writeMark(st.sql, valuesOf(st, params)) : QByteArray();
+        if (!begin(first))
+            return sqlcode;
+    }
     const Waiting waiting(*this);
     QSqlQuery q(database());
     bool ok = false;

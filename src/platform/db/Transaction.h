@@ -86,7 +86,9 @@ public:
     // Asks the server whether the session is still there; false, and lost(), when it is gone.
     bool alive();
     // Makes sure that a unit of work can start: a lost connection is made again when no
-    // transaction is open. False with the state saying why (in the program's words).
+    // transaction is open, and commits whose answer was lost and is not known yet are found out
+    // (see outcomeOf), leaving the state as it was. False with the state saying why (in the
+    // program's words).
     bool ready();
     // Connects again to the same server. Nothing of the old session is carried over: a
     // transaction that was open is gone, and the next commit() says so.
@@ -112,6 +114,12 @@ public:
     // statement's reason (sqlerrtext, sqldbcode, sqlstate, failure()) with sqlcode Success, so
     // that whoever tidies up first and tells the user after still says why; the next statement
     // clears it.
+    // A write the same as one whose commit lost its answer, asked again before its writer heard
+    // what became of that one (the same statements with the same values), is not stored twice:
+    // when that one was stored, this one is rolled back and commit() succeeds; while that is not
+    // known, this one is rolled back and commit() fails with Failure::OutcomeUnknown. Once a
+    // write of the same statements with other values is stored, the user has gone on: that one,
+    // asked again later, is a new write.
     int commit();
     // Always Success; the reason of a failure before it stays, as with commit().
     int rollback();
@@ -165,8 +173,17 @@ public:
     // Whether the transaction `id` committed, for one whose commit did not succeed: a commit that
     // was refused is NotCommitted; one whose answer was lost is asked of the server (connecting
     // again when needed) until it is found out, and Unknown, with the state saying why, while
-    // that cannot be done.
+    // that cannot be done. The caller acts on what it is told: from then on a write like that
+    // one is a new write (see commit()).
+    // Commits that lost their answer are also found out at the start of every unit of work, and
+    // a write that begins like one whose outcome is not known yet waits for it: while it cannot
+    // be found out, the write fails with Failure::OutcomeUnknown and nothing is written.
     Outcome outcomeOf(long long id);
+    // What the program does once the write of transaction `id`, whose commit lost its answer, is
+    // found stored, whoever finds it out: the values it holds besides the database's rows (the
+    // station number, a password's stored form). At once when it is known stored already; never
+    // when it was not. `act` runs no statement.
+    void whenStored(long long id, std::function<void()> act);
 
     // While one lives, the waits of this connection for a lock that another program holds on the
     // database add up to one bounded wait, however many statements and commits meet the lock: a
@@ -241,12 +258,41 @@ public:
     bool hasTable(const QString& table);
 
 private:
-    bool begin();
+    // What a transaction has written, as hashes: the texts of its write statements (the write's
+    // kind), the same with their values (the write), and its first statement with its values.
+    // PostgreSQL only: nothing else loses a commit's answer.
+    struct WriteMarks {
+        QByteArray kind, write, first;
+    };
+    // `first`: the first statement of the write (writeMark), for a write that waits for a lost
+    // commit's outcome.
+    bool begin(const QByteArray& first = {});
     // BEGIN, and on PostgreSQL the transaction's id with it, in one round trip.
     bool startTransaction();
     bool beginTakingId();
     // The outcome of the commit of `id`, whose answer was lost, as commit() returns it.
     int settleLostCommit(long long id);
+    // The outcome of a lost commit, asked of the server when not known yet; acts on a commit
+    // found stored (whenStored).
+    Outcome findOut(long long id);
+    // Every lost commit whose outcome is not known yet, while the server can be asked.
+    void findOutLostCommits();
+    // The lost commit whose writer still waits to hear of it and whose write's `part` is `mark`;
+    // 0 when there is none.
+    long long awaitedWrite(QByteArray WriteMarks::*part, const QByteArray& mark) const;
+    // A write that begins like one whose outcome is not known yet: false, and the state says so,
+    // while it still is not.
+    bool lostOutcomeKnown(const QByteArray& first);
+    // Before the commit: the same write as an awaited lost one. True when the commit ends here
+    // with `code`.
+    bool settledAsBefore(int& code);
+    // A write of the same statements stored: earlier writes of that kind, found out, are no
+    // longer asked again.
+    void supersedeLostWrites();
+    // A write statement of the open transaction went through.
+    void noteWrite(const QString& sql, const QVariantList& values);
+    // A statement with its values, as the marks of a write hold it.
+    static QByteArray writeMark(const QString& sql, const QVariantList& values);
     // The server's word on `id`; a transaction still running on the old session, which has
     // lost its client, is ended first.
     Outcome askOutcome(long long id, int backendPid, QString& why);
@@ -306,13 +352,20 @@ private:
     QHash<QString, std::shared_ptr<Statement>> cache_;
     long long txid_ = 0;
     int backendPid_ = 0;
-    // Commits whose answer was lost, by id: the server process of the session that ran it, and
-    // what was found out (Unknown until then).
+    WriteMarks written_;
+    // Commits whose answer was lost, by id: the server process of the session that ran it, what
+    // was found out (Unknown until then), what the write was, whether its writer was told that
+    // its outcome is not known and has not heard more since, and what to do once it is found
+    // stored.
     struct LostCommit {
         int backendPid = 0;
         Outcome outcome = Outcome::Unknown;
+        WriteMarks marks;
+        bool awaited = false;
+        std::function<void()> onStored;
     };
     QHash<long long, LostCommit> lostCommits_;
+    bool findingOut_ = false;
     int lockWaitScopes_ = 0;
     long long lockWaitedMs_ = 0;
     std::unique_ptr<LinkWatch> watch_;

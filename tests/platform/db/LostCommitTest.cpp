@@ -90,6 +90,56 @@ TEST_P(LostCommitTest, TheOutcomeIsFoundOutBeforeAnythingIsSaid) {
     ASSERT_TRUE(t.connect(fresh.target(), false));
 }
 
+// A write whose outcome was not known when the user heard of it: found out at the start of the
+// next unit of work (and what the program holds besides the rows follows it); asked again, it is
+// stored once. Once another write of the same statements is stored, asking again is a new write.
+TEST_P(LostCommitTest, AWriteAskedAgainAfterItsAnswerWasLostIsStoredOnce) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    if (GetParam() == db::Backend::SQLite)
+        GTEST_SKIP() << "an SQLite commit never loses its answer";
+    testdb::ServerRelay relay;
+    if (!relay.usable())
+        GTEST_SKIP() << "the test server is not reached through a socket file";
+    ASSERT_TRUE(t.connect(relay.via(fresh.target()), false)) << t.sqlerrtext.toStdString();
+    using Commit = testdb::ServerRelay::Commit;
+    // Written with the answer of its commit lost and the server out of reach for a while.
+    const auto lose = [&](const QString& text, Commit commit, bool* stored = nullptr) {
+        ASSERT_TRUE(write(text)) << t.sqlerrtext.toStdString();
+        const long long id = t.transactionId();
+        relay.cutAtCommit(commit, true);
+        ASSERT_EQ(t.commit(), Transaction::Error);
+        ASSERT_EQ(t.failure(), db::Failure::OutcomeUnknown);
+        if (stored)
+            t.whenStored(id, [stored] { *stored = true; });
+        relay.refuse(false);
+    };
+    const auto again = [&](const QString& text) {
+        ASSERT_TRUE(write(text)) << t.sqlerrtext.toStdString();
+        ASSERT_EQ(t.commit(), Transaction::Success) << t.sqlerrtext.toStdString();
+    };
+
+    bool stored = false;
+    lose(QStringLiteral("甲"), Commit::Pass, &stored);
+    EXPECT_FALSE(stored);
+    QList<db::Row> read;
+    EXPECT_NE(t.selectRows(QStringLiteral("select tz from tzygb"), {}, read), Transaction::Error);
+    EXPECT_TRUE(stored) << "found out by the read";
+    again(QStringLiteral("甲"));
+    EXPECT_EQ(rows(QStringLiteral("甲")), 1);
+    again(QStringLiteral("甲"));
+    EXPECT_EQ(rows(QStringLiteral("甲")), 2) << "heard of: a new write";
+
+    lose(QStringLiteral("乙"), Commit::HoldBack);
+    again(QStringLiteral("乙"));
+    EXPECT_EQ(rows(QStringLiteral("乙")), 1) << "not stored then: stored now";
+
+    lose(QStringLiteral("丙"), Commit::Pass);
+    again(QStringLiteral("丁"));
+    again(QStringLiteral("丙"));
+    EXPECT_EQ(rows(QStringLiteral("丙")), 2) << "another write of its kind came between";
+    ASSERT_TRUE(t.connect(fresh.target(), false));
+}
+
 BACKOFFICE_BOTH_BACKENDS(LostCommitTest);
 
 }  // namespace
