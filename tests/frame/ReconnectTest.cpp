@@ -229,7 +229,12 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
         take(path, sheet);
         ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
         const ui::MessageBox said = boxes().last();
-        EXPECT_TRUE(said.text.startsWith(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")));
+        // Enter walks through a column with a drop-down list, which says first that it cannot
+        // be read.
+        EXPECT_TRUE(said.text.startsWith(path == Enter ? QStringLiteral("“分店”的下拉列表没有读出")
+                                                       : QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")))
+            << said.text.toStdString();
+        EXPECT_TRUE(said.text.contains(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")));
         EXPECT_TRUE(said.text.contains(way.folder())) << said.text.toStdString();
         EXPECT_EQ(said.icon, ui::Icon::StopSign);
         EXPECT_TRUE(sheet->hasChanges());
