@@ -3,9 +3,11 @@
 #include "StaffFixture.h"
 
 #include "platform/gridview/GridView.h"
+#include "platform/text/Cp936.h"
 #include "sheet/GridInput.h"
 #include "staffdata/w_yblb.h"
 
+#include <QTemporaryDir>
 
 namespace {
 
@@ -273,6 +275,48 @@ TEST_P(MonthlyRatioSheetTest, AMonthChangedElsewhereOrNotToldApartIsNotWritten) 
         EXPECT_TRUE(sheet->hasChanges());
         EXPECT_EQ(stored(), before);
         exec(QStringLiteral("update yblb set sfl = 0.000001"));
+    }
+}
+
+// F3 writes the ratios with their six places in every format, the smallest as plainly as the
+// others, and F6 reads them back as they were.
+TEST_P(MonthlyRatioSheetTest, AnExportWritesTheRatiosWithTheirPlaces) {
+    exec(QStringLiteral("insert into yblb (bly, sfl) values ('2024-07-01 00:00:00.000', 0.000001), ('2024-08-01 00:00:00.000', 12.25)"));
+    g().g_dy = 2;
+    frame->resize(1200, 600);
+    frame->show();
+    QTemporaryDir dir;
+    const struct {
+        const char* filter;
+        const char* file;
+        QByteArray written;
+    } formats[] = {
+        {"文本文件，制表符分隔，带标题行，UTF-8 编码 (*.txt)", "ratios.txt",
+         "\xEF\xBB\xBF" + QStringLiteral("日期\t商分率\r\n").toUtf8() +
+             "2024-05-01 00:00:00\t0.500000\r\n2024-06-01 00:00:00\t0.800000\r\n"
+             "2024-07-01 00:00:00\t0.000001\r\n2024-08-01 00:00:00\t12.250000\r\n"},
+        {"CSV 文件，逗号分隔，带标题行，GBK 编码 (*.csv)", "ratios.csv",
+         text::toGbk(QStringLiteral("日期,商分率\r\n")) +
+             "2024-05-01 00:00:00,0.500000\r\n2024-06-01 00:00:00,0.800000\r\n"
+             "2024-07-01 00:00:00,0.000001\r\n2024-08-01 00:00:00,12.250000\r\n"},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.file);
+        auto sheet = openRatios();
+        gridinput::show(*sheet);
+        const QString path = dir.filePath(QString::fromLatin1(f.file));
+        ui->answerFile(path, QString::fromUtf8(f.filter));
+        real::key(sheet.get(), Qt::Key_F3);
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), f.written);
+
+        ui->answerFile(path, QString::fromUtf8(f.filter));
+        real::key(sheet.get(), Qt::Key_F6);
+        ASSERT_EQ(sheet->dw_1->rowCount(), 8);
+        for (long long r = 1; r <= 4; ++r)
+            EXPECT_EQ(sheet->dw_1->item(r + 4, QStringLiteral("sfl")), sheet->dw_1->item(r, QStringLiteral("sfl"))) << r;
+        EXPECT_EQ(boxes(), QStringList());
     }
 }
 

@@ -656,6 +656,20 @@ char* putNumberText(char* p, double d) {
     return p + length;
 }
 
+char* putDecimalText(char* p, double d, int places) {
+    if (!std::isfinite(d))
+        return putNumberText(p, d);
+    const auto [end, error] = std::to_chars(p, p + kPlainTextRoom, d, std::chars_format::fixed, std::max(places, 0));
+    if (error != std::errc())
+        return nullptr;
+    // A value that rounds to 0 at the places has no sign.
+    if (*p == '-' && std::all_of(p + 1, end, [](char c) { return c == '0' || c == '.'; })) {
+        std::memmove(p, p + 1, std::size_t(end - p - 1));
+        return end - 1;
+    }
+    return end;
+}
+
 QString dateText(QDate date) {
     char buf[kPlainTextRoom];
     const char* end = putDateText(buf, date);

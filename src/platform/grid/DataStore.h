@@ -90,6 +90,9 @@ public:
     // itemText() in UTF-8 appended to out: an export writes millions of values, most of them
     // without a text of their own this way.
     void appendItemUtf8(std::string& out, long long row, int column) const;
+    // The same as an export writes it: a decimal column's value in plain digits with the
+    // column's places, as the database holds it.
+    void appendExportUtf8(std::string& out, long long row, int column) const;
 
     RowStatus rowStatus(long long row, Buffer buffer = Buffer::Primary) const;
     // A row the database does not hold yet: inserted, or come in by import.
