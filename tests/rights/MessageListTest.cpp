@@ -170,6 +170,47 @@ TEST_P(MessageListTest, ItsCellsTakeNoTyping) {
     EXPECT_EQ(opened, QStringList{QStringLiteral("ws_httk/阅读短信,开会")});
 }
 
+// Messages that another program wrote, their time in a form of its own (on PostgreSQL with the
+// microseconds its column keeps), are marked read by the double click as well, each alone.
+TEST_P(MessageListTest, AMessageWrittenElsewhereIsMarkedReadToo) {
+    const bool pg = GetParam() == db::Backend::PostgreSQL;
+    if (pg) {
+        ASSERT_TRUE(db::sqlca().runNative(QStringLiteral("alter table tzygb alter column tzt type timestamp(6)")));
+    }
+    const struct {
+        const char* text;
+        const char* sqlite;
+        const char* postgres;
+    } messages[] = {
+        {"周报", "'2024-06-04'", "'2024-06-04 00:00:00.0002'"},
+        {"例会", "'2024-06-04T09:00:00'", "'2024-06-04 09:00:00.000499'"},
+        {"盘库", "'2024-06-04 10:00:00.123456'", "'2024-06-04 10:00:00.123456'"},
+    };
+    for (const auto& m : messages)
+        ASSERT_TRUE(db::sqlca().runNative(QStringLiteral("insert into tzygb (tzy, tzb, tzt, tz, fxr, fd0) values (2, 0, %1, '%2', 1, 1)")
+                                              .arg(QLatin1String(pg ? m.postgres : m.sqlite), QString::fromUtf8(m.text))));
+    frame->resize(1600, 600);
+    frame->show();
+    auto s = openList();
+    ASSERT_TRUE(s);
+    gridinput::show(*s);
+    const auto unread = [&] {
+        return value(QStringLiteral("select count(*) from tzygb where tzb = 0")).toInt();
+    };
+    ASSERT_EQ(unread(), 7);
+    for (const auto& m : messages) {
+        SCOPED_TRACE(m.text);
+        const long long row = rowOf(*s, QString::fromUtf8(m.text));
+        ASSERT_GT(row, 0);
+        const int before = unread();
+        ui->answerWindow(QStringLiteral("0"));
+        gridinput::doubleClick(*s, QStringLiteral("tz"), row);
+        EXPECT_EQ(unread(), before - 1);
+        EXPECT_EQ(value(QStringLiteral("select tzb from tzygb where tz = :z"), {{"z", QString::fromUtf8(m.text)}}).toInt(), 1);
+    }
+    EXPECT_TRUE(ui->boxes().isEmpty());
+}
+
 TEST_P(MessageListTest, ClosingAsksNothingAndTheEditCommandsAreOff) {
     auto s = openList();
     s->dw_1->setItem(1, QStringLiteral("tzb"), 1);

@@ -113,6 +113,23 @@ TEST_P(NoticeTest, AMessageStampedByTheServerIsMarkedRead) {
     EXPECT_TRUE(unread().isEmpty());
 }
 
+// Another program's send time, in a form of its own or with the microseconds a PostgreSQL column
+// may keep, finds its message too: shown once, and marked read.
+TEST_P(NoticeTest, AMessageAnotherProgramStampedIsShownAndMarkedRead) {
+    const bool pg = GetParam() == db::Backend::PostgreSQL;
+    if (pg) {
+        ASSERT_TRUE(db::sqlca().runNative(QStringLiteral("alter table tzygb alter column tzt type timestamp(6)")));
+    }
+    ASSERT_TRUE(db::sqlca().runNative(QStringLiteral("insert into tzygb (tzy, tzb, tzt, tz, fxr, fd0) values (7, 0, %1, '别处发的', 1, 0)")
+                                          .arg(pg ? QStringLiteral("'2026-01-01 08:00:00.123456'")
+                                                  : QStringLiteral("'2026-01-01T08:00:00.123456'"))));
+    ui->answerWindow(QStringLiteral("0"));
+    unreadNotice();
+    unreadNotice();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("阅读短信(未阅0条),别处发的")});
+    EXPECT_TRUE(unread().isEmpty());
+}
+
 TEST_P(NoticeTest, AReadMarkTheDatabaseRefusesIsSaidAndTheMessageStaysUnread) {
     message(7, 0, "2026-01-01 08:00:00.000", QStringLiteral("今晚开会"));
     const QString why = testdb::failCommits(db::sqlca(), QStringLiteral("tzygb"));

@@ -1,10 +1,13 @@
-// The monthly ratio sheet: the ratio computed by a double click, the commands it switches off and
-// what it keeps of the staff sheet.
+// The monthly ratio sheet: the ratio computed by a double click, the commands it switches off,
+// what it keeps of the staff sheet, and months that other programs wrote.
 #include "StaffFixture.h"
 
 #include "platform/gridview/GridView.h"
+#include "platform/text/Cp936.h"
 #include "sheet/GridInput.h"
 #include "staffdata/w_yblb.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -37,11 +40,42 @@ protected:
     QVariant ratio(const QDateTime& month) {
         return value(QStringLiteral("select sfl from yblb where bly = :m"), {{"m", month}});
     }
-    static long long june(const w_yblb& sheet) {
+    static long long june(const w_yblb& sheet) { return rowOf(sheet, kJune); }
+    static long long rowOf(const w_yblb& sheet, const QDateTime& month) {
         for (long long r = 1; r <= sheet.dw_1->rowCount(); ++r)
-            if (sheet.dw_1->item(r, QStringLiteral("bly")).toDateTime() == kJune)
+            if (sheet.dw_1->item(r, QStringLiteral("bly")).toDateTime() == month)
                 return r;
         return 0;
+    }
+    // The months as another program wrote them into yblb, in place of the fixture's: on
+    // PostgreSQL into a column that keeps microseconds, as a database it set up may have.
+    void monthsFromElsewhere(const QList<std::pair<const char*, const char*>>& sqliteAndPostgres) {
+        const bool pg = GetParam() == db::Backend::PostgreSQL;
+        if (pg) {
+            ASSERT_TRUE(t().runNative(QStringLiteral("alter table yblb alter column bly type timestamp(6)")));
+        }
+        exec(QStringLiteral("delete from yblb"));
+        // In the database's own language: this program's would write its own form of the time.
+        for (const auto& [sqlite, postgres] : sqliteAndPostgres)
+            ASSERT_TRUE(t().runNative(QStringLiteral("insert into yblb (bly, sfl) values (%1, 0.000001)")
+                                          .arg(QLatin1String(pg ? postgres : sqlite))))
+                << t().sqlerrtext.toStdString();
+    }
+    // bly as the database holds it, and sfl, by month.
+    QStringList stored() {
+        QList<db::Row> rows;
+        t().selectRows(QStringLiteral("select cast(bly as text), sfl from yblb order by bly, sfl"), {}, rows);
+        t().commit();
+        QStringList out;
+        for (const db::Row& r : rows)
+            out << r[0].toString() + QLatin1Char('=') + QString::number(r[1].toDouble());
+        return out;
+    }
+    void typeRatio(w_yblb& sheet, long long row, const QString& text) {
+        real::click(sheet.dw_1_view, real::cell(sheet.dw_1_view, row, QStringLiteral("sfl")));
+        real::key(&sheet, Qt::Key_A, Qt::ControlModifier);
+        real::type(&sheet, text);
+        real::key(&sheet, Qt::Key_Return);
     }
 };
 
@@ -181,6 +215,109 @@ TEST_P(MonthlyRatioSheetTest, TypedRatiosAreTakenAsTypedAndClosingCleansResponsi
     EXPECT_EQ(sheet->closequery(), 0);
     EXPECT_DOUBLE_EQ(ratio(kJune).toDouble(), 1.5);
     EXPECT_EQ(value(QStringLiteral("select count(*) from hszsl")).toInt(), 1);
+}
+
+// The months come from other programs, in the forms they write times: each is saved by F1 as
+// the month the sheet shows, and keeps the form it was written in.
+TEST_P(MonthlyRatioSheetTest, MonthsWrittenByOtherProgramsAreSaved) {
+    monthsFromElsewhere({{"datetime('2024-08-01')", "'2024-08-01 00:00:00'"},
+                         {"'2030-02-01'", "'2030-02-01'"},
+                         {"'2030-03-01T08:00:00'", "'2030-03-01T08:00:00'"},
+                         {"'2030-04-01 00:00:00.000123'", "'2030-04-01 00:00:00.000123'"}});
+    const QStringList before = stored();
+    ASSERT_EQ(before.size(), 4);
+    frame->resize(1200, 600);
+    frame->show();
+    auto sheet = openRatios();
+    gridinput::show(*sheet);
+    const QDateTime months[] = {QDateTime(QDate(2024, 8, 1), QTime(0, 0)), QDateTime(QDate(2030, 2, 1), QTime(0, 0)),
+                                QDateTime(QDate(2030, 3, 1), QTime(8, 0)), QDateTime(QDate(2030, 4, 1), QTime(0, 0))};
+    QStringList after;
+    for (int i = 0; i < 4; ++i) {
+        const long long row = rowOf(*sheet, months[i]);
+        ASSERT_GT(row, 0) << i;
+        typeRatio(*sheet, row, QStringLiteral("0.%1").arg(i + 1));
+        after << QString(before[i]).replace(QStringLiteral("=1e-06"), QStringLiteral("=0.%1").arg(i + 1));
+    }
+    real::key(sheet.get(), Qt::Key_F1);
+    EXPECT_EQ(boxes(), QStringList());
+    EXPECT_FALSE(sheet->hasChanges());
+    EXPECT_EQ(stored(), after);
+}
+
+// The month does not settle everything: one that another station changed meanwhile is refused
+// as before, and of two months that differ by less than a millisecond, which the sheet shows
+// alike, neither is written.
+TEST_P(MonthlyRatioSheetTest, AMonthChangedElsewhereOrNotToldApartIsNotWritten) {
+    monthsFromElsewhere({{"'2030-03-01T08:00:00'", "'2030-03-01 08:00:00.000123'"},
+                         {"'2030-05-01'", "'2030-05-01 00:00:00.0001'"},
+                         {"'2030-05-01 00:00:00'", "'2030-05-01 00:00:00.0002'"}});
+    const struct {
+        QDateTime month;
+        const char* box;
+    } cases[] = {
+        {QDateTime(QDate(2030, 3, 1), QTime(8, 0)), "操作错误-3/存盘错误，按重取按钮。表 yblb 中找不到原来的行"},
+        {QDateTime(QDate(2030, 5, 1), QTime(0, 0)), "操作错误-5/表 yblb 中有 2 行与这一行的键相同"},
+    };
+    frame->resize(1200, 600);
+    frame->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        ui->clear();
+        auto sheet = openRatios();
+        gridinput::show(*sheet);
+        exec(QStringLiteral("update yblb set sfl = 0.3 where sfl = 0.000001 and bly < '20300401'"));
+        const QStringList before = stored();
+        typeRatio(*sheet, rowOf(*sheet, c.month), QStringLiteral("0.7"));
+        real::key(sheet.get(), Qt::Key_F1);
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_TRUE(boxes()[0].startsWith(QString::fromUtf8(c.box))) << boxes()[0].toStdString();
+        EXPECT_TRUE(sheet->hasChanges());
+        EXPECT_EQ(stored(), before);
+        exec(QStringLiteral("update yblb set sfl = 0.000001"));
+    }
+}
+
+// F3 writes the ratios with their six places in every format, the smallest as plainly as the
+// others, and F6 reads them back as they were.
+TEST_P(MonthlyRatioSheetTest, AnExportWritesTheRatiosWithTheirPlaces) {
+    exec(QStringLiteral("insert into yblb (bly, sfl) values ('2024-07-01 00:00:00.000', 0.000001), ('2024-08-01 00:00:00.000', 12.25)"));
+    g().g_dy = 2;
+    frame->resize(1200, 600);
+    frame->show();
+    QTemporaryDir dir;
+    const struct {
+        const char* filter;
+        const char* file;
+        QByteArray written;
+    } formats[] = {
+        {"文本文件，制表符分隔，带标题行，UTF-8 编码 (*.txt)", "ratios.txt",
+         "\xEF\xBB\xBF" + QStringLiteral("日期\t商分率\r\n").toUtf8() +
+             "2024-05-01 00:00:00\t0.500000\r\n2024-06-01 00:00:00\t0.800000\r\n"
+             "2024-07-01 00:00:00\t0.000001\r\n2024-08-01 00:00:00\t12.250000\r\n"},
+        {"CSV 文件，逗号分隔，带标题行，GBK 编码 (*.csv)", "ratios.csv",
+         text::toGbk(QStringLiteral("日期,商分率\r\n")) +
+             "2024-05-01 00:00:00,0.500000\r\n2024-06-01 00:00:00,0.800000\r\n"
+             "2024-07-01 00:00:00,0.000001\r\n2024-08-01 00:00:00,12.250000\r\n"},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.file);
+        auto sheet = openRatios();
+        gridinput::show(*sheet);
+        const QString path = dir.filePath(QString::fromLatin1(f.file));
+        ui->answerFile(path, QString::fromUtf8(f.filter));
+        real::key(sheet.get(), Qt::Key_F3);
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), f.written);
+
+        ui->answerFile(path, QString::fromUtf8(f.filter));
+        real::key(sheet.get(), Qt::Key_F6);
+        ASSERT_EQ(sheet->dw_1->rowCount(), 8);
+        for (long long r = 1; r <= 4; ++r)
+            EXPECT_EQ(sheet->dw_1->item(r + 4, QStringLiteral("sfl")), sheet->dw_1->item(r, QStringLiteral("sfl"))) << r;
+        EXPECT_EQ(boxes(), QStringList());
+    }
 }
 
 BACKOFFICE_BOTH_BACKENDS(MonthlyRatioSheetTest);

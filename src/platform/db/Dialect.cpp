@@ -1,6 +1,8 @@
 #include "platform/db/Dialect.h"
 
+#include "platform/db/SqlHostVars.h"
 #include "platform/db/SqlLiterals.h"
+#include "platform/db/SqlMoments.h"
 #include "platform/db/SqlTokenizer.h"
 
 #include <QSet>
@@ -64,6 +66,8 @@ struct Item {
     QString word;  // lower-case keyword or symbol
     Type type = Type::Unknown;
     bool literal = false;
+    bool column = false;    // a column of a table the statement names
+    bool hostVar = false;
     bool now = false;       // getdate()
     bool valuesRow = false;  // one row of an INSERT's VALUES list
 };
@@ -110,18 +114,20 @@ public:
         Statement st;
         QList<SqlToken> tokens = tokenizeSql(sql);
         readVerb(tokens, st);
-        collectHostVars(tokens, st);
+        if (verb_ == Verb::Select)
+            st.intos = takeIntos(tokens);
         if (verb_ == Verb::Execute) {
             st.isProcedure = true;
-            st.sql = procedure(tokens, st);
-            return st;
+            st.sql = procedure(tokens);
+        } else {
+            collectScope(tokens);
+            qsizetype i = 0;
+            const Nodes root = buildSqlTree(tokens, i);
+            Context ctx;
+            ctx.root = true;
+            st.sql = render(root, ctx).text;
         }
-        collectScope(tokens);
-        qsizetype i = 0;
-        const Nodes root = buildSqlTree(tokens, i);
-        Context ctx;
-        ctx.root = true;
-        st.sql = render(root, ctx).text;
+        st.sql = numberHostVars(st.sql, st.inputs);
         return st;
     }
 
@@ -162,42 +168,6 @@ private:
         else if (w == "execute" || w == "exec")
             verb_ = Verb::Execute;
         st.isSelect = verb_ == Verb::Select;
-    }
-
-    // Host variables become "?" in order; "into :a, :b" of a SELECT goes away entirely.
-    void collectHostVars(QList<SqlToken>& t, Statement& st) {
-        int depth = 0;
-        for (qsizetype i = 0; i < t.size(); ++i) {
-            if (t[i].isSymbol(u"("))
-                ++depth;
-            else if (t[i].isSymbol(u")"))
-                --depth;
-            if (verb_ == Verb::Select && depth == 0 && t[i].is(Kind::Name, u"into")) {
-                qsizetype j = nextToken(t, i + 1);
-                if (j < t.size() && t[j].kind == Kind::HostVar) {
-                    qsizetype last = j;
-                    for (;;) {
-                        st.intos << t[j].text.mid(1);
-                        last = j;
-                        const qsizetype comma = nextToken(t, j + 1);
-                        if (comma >= t.size() || !t[comma].isSymbol(u","))
-                            break;
-                        const qsizetype k = nextToken(t, comma + 1);
-                        if (k >= t.size() || t[k].kind != Kind::HostVar)
-                            break;
-                        j = k;
-                    }
-                    const qsizetype from = i > 0 && t[i - 1].kind == Kind::Space ? i - 1 : i;
-                    t.remove(from, last - from + 1);
-                    i = from - 1;
-                    continue;
-                }
-            }
-            if (t[i].kind == Kind::HostVar) {
-                st.inputs << t[i].text.mid(1);
-                t[i].text = QStringLiteral("?");
-            }
-        }
     }
 
     // The tables a statement names, with their aliases, for the types of its columns.
@@ -262,22 +232,28 @@ private:
         }
     }
 
-    Type columnType(const QString& qualifier, const QString& column) const {
+    // The type of a column of the statement's tables; else of a column of that name anywhere,
+    // with `inScope` false.
+    Type columnType(const QString& qualifier, const QString& column, bool* inScope = nullptr) const {
+        if (inScope)
+            *inScope = true;
         if (!qualifier.isEmpty()) {
             if (const Schema::Column* c = schema_.column(aliases_.value(qualifier, qualifier), column))
                 return c->type;
-            return schema_.typeOf(column);
+        } else {
+            for (const QString& table : tables_)
+                if (const Schema::Column* c = schema_.column(table, column))
+                    return c->type;
         }
-        for (const QString& table : tables_)
-            if (const Schema::Column* c = schema_.column(table, column))
-                return c->type;
+        if (inScope)
+            *inScope = false;
         return schema_.typeOf(column);
     }
 
     // "execute dumptran" asks for the transaction log to be cut back; both backends keep
     // their logs themselves, so it succeeds without doing anything. Other procedures are
     // called by name and fail with the backend's message when there is no such routine.
-    QString procedure(const QList<SqlToken>& t, Statement& st) {
+    QString procedure(const QList<SqlToken>& t) {
         qsizetype p = nextToken(t, nextToken(t, 0) + 1);
         QString name;
         QString last;
@@ -296,10 +272,8 @@ private:
                 text += token.text;
             return text;
         }
-        if (last == "dumptran") {
-            st.inputs.clear();
+        if (last == "dumptran")
             return QStringLiteral("select 0");
-        }
         qsizetype i = p;
         const QString args = render(buildSqlTree(t, i), {}).text.trimmed();
         return (backend_ == Backend::PostgreSQL ? QStringLiteral("call ") : QStringLiteral("select ")) + name + '(' +
@@ -368,7 +342,10 @@ private:
             it.role = Item::Role::Operand;
             it.type = t.text.contains('.') || t.text.contains('e', Qt::CaseInsensitive) ? Type::Decimal : Type::Integer;
             break;
-        case Kind::HostVar: it.role = Item::Role::Operand; break;
+        case Kind::HostVar:
+            it.role = Item::Role::Operand;
+            it.hostVar = true;
+            break;
         default:
             // "!<" and "!>" of the system's SQL are unknown to both backends.
             if (t.text == "!<")
@@ -473,7 +450,8 @@ private:
                 return callItem(lower, it.out, gap, nodes[g]);
             }
         }
-        it.type = parts.size() == 1 ? columnType({}, parts[0]) : columnType(parts[parts.size() - 2], parts.last());
+        it.type = parts.size() == 1 ? columnType({}, parts[0], &it.column)
+                                    : columnType(parts[parts.size() - 2], parts.last(), &it.column);
         return it;
     }
 
@@ -652,6 +630,8 @@ private:
                     continue;
                 Item& left = items[size_t(p)];
                 Item& right = items[size_t(n)];
+                if (!inSet && it.word == "=" && (sameMoment(items, p, n) || sameMoment(items, n, p)))
+                    continue;
                 if (left.role == Item::Role::Operand && isTemporal(left.type))
                     convertOperand(right, left.type, inSet && it.word == "=");
                 else if (right.role == Item::Role::Operand && isTemporal(right.type))
@@ -672,6 +652,33 @@ private:
                 }
             }
         }
+    }
+
+    // A date or time column compared with a host variable finds the rows that hold that moment in
+    // any form, as the program reads them (another program may have written them).
+    bool sameMoment(Items& items, int column, int value) const {
+        Item& c = items[size_t(column)];
+        Item& v = items[size_t(value)];
+        if (!c.column || !isTemporal(c.type) || !v.hostVar)
+            return false;
+        // Only a comparison standing alone: "a + tzt = :t" compares something else.
+        auto alone = [&](int at) {
+            return at < 0 || items[size_t(at)].role == Item::Role::Keyword || items[size_t(at)].word == ",";
+        };
+        if (!alone(prevSignificant(items, std::min(column, value))) || !alone(nextSignificant(items, std::max(column, value))))
+            return false;
+        const QString condition = db::sameMoment(backend_, c.type, c.out, v.out);
+        if (condition.isEmpty())
+            return false;
+        Item& first = items[size_t(std::min(column, value))];
+        first.out = condition;
+        first.type = Type::Unknown;
+        first.column = first.hostVar = false;
+        for (int i = std::min(column, value) + 1; i <= std::max(column, value); ++i) {
+            items[size_t(i)].out.clear();
+            items[size_t(i)].role = Item::Role::Space;
+        }
+        return true;
     }
 
     void convertOperand(Item& it, Type target, bool assign) const {

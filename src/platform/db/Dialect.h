@@ -22,6 +22,11 @@ struct Statement {
 // columns, and host variables ":name" (also ":rec.member"). Integer division stays integral.
 // Portable SQL passes through unchanged.
 //
+// A date or time column of the statement's tables compared with "=" to a host variable
+// ("where bly = :m") finds the rows that hold that moment in whatever form the database keeps it,
+// another program's forms included (sameMoment in SqlMoments.h); that host variable may then
+// stand more than once among the inputs.
+//
 // getdate() reads the clock at each statement (not at the start of the open transaction).
 // "execute dumptran" (transaction log maintenance) becomes "select 0" on both
 // backends, which look after their own logs; any other procedure becomes "call name(args)" on

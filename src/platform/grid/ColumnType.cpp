@@ -656,6 +656,61 @@ char* putNumberText(char* p, double d) {
     return p + length;
 }
 
+namespace {
+
+// A decimal that is the double nearest to a number of `places` places, written from that number's
+// digits without the general formatting's cost (an export writes millions); nullptr for any
+// other value.
+char* putHeldDecimal(char* p, double d, int places) {
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (places > 9 || std::abs(d) >= 1e9)
+        return nullptr;
+    const double scale = kScale[places];
+    const qlonglong scaled = qRound64(d * scale);
+    if (double(scaled) / scale != d)
+        return nullptr;
+    char buf[32];
+    char* b = buf + sizeof buf;
+    qulonglong n = qulonglong(scaled < 0 ? -scaled : scaled);
+    for (int i = 0; i < places; ++i, n /= 10)
+        *--b = char('0' + n % 10);
+    if (places > 0)
+        *--b = '.';
+    do {
+        *--b = char('0' + n % 10);
+        n /= 10;
+    } while (n);
+    if (scaled < 0)
+        *--b = '-';
+    const auto length = buf + sizeof buf - b;
+    std::memcpy(p, b, std::size_t(length));
+    return p + length;
+}
+
+}  // namespace
+
+char* putDecimalText(char* p, double d, int places) {
+    if (!std::isfinite(d))
+        return putNumberText(p, d);
+    places = std::max(places, 0);
+    if (char* end = putHeldDecimal(p, d, places))
+        return end;
+    // More places than the column keeps, as another program may have stored: rounded at them as
+    // the database rounds.
+    d = text::roundDecimals(d, places);
+    if (char* end = putHeldDecimal(p, d, places))
+        return end;
+    const auto [end, error] = std::to_chars(p, p + kPlainTextRoom, d, std::chars_format::fixed, places);
+    if (error != std::errc())
+        return nullptr;
+    // A value that rounds to 0 at the places has no sign.
+    if (*p == '-' && std::all_of(p + 1, end, [](char c) { return c == '0' || c == '.'; })) {
+        std::memmove(p, p + 1, std::size_t(end - p - 1));
+        return end - 1;
+    }
+    return end;
+}
+
 QString dateText(QDate date) {
     char buf[kPlainTextRoom];
     const char* end = putDateText(buf, date);

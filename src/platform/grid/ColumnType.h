@@ -84,6 +84,9 @@ char* putDateText(char* p, QDate date);
 char* putDateTimeText(char* p, QDate date, int msecsOfDay);
 char* putTimeText(char* p, int msecsOfDay);
 char* putNumberText(char* p, double value);
+// A decimal as an export writes it: plain digits with `places` places ("0.000001", never
+// "1e-06"); nullptr when it needs more than the room (a value beyond 1e20 or so).
+char* putDecimalText(char* p, double value, int places);
 
 // Date and time texts of either backend ("2024-03-01", "2024-03-01 08:30:00.000",
 // "20240301 08:30", "24-03-01"); invalid values when the text is none of them.

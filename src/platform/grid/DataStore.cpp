@@ -428,6 +428,12 @@ void DataStore::appendItemUtf8(std::string& out, long long row, int column) cons
         store_.appendPlainUtf8(out, slot, column - 1);
 }
 
+void DataStore::appendExportUtf8(std::string& out, long long row, int column) const {
+    std::uint32_t slot = 0;
+    if (column >= 1 && column <= columnCount() && slotOf(row, Buffer::Primary, slot))
+        store_.appendPlainUtf8(out, slot, column - 1, true);
+}
+
 bool DataStore::setItem(long long row, int column, const QVariant& value) {
     std::uint32_t slot = 0;
     if (column < 1 || column > columnCount() || !slotOf(row, Buffer::Primary, slot)) {

@@ -90,6 +90,9 @@ public:
     // itemText() in UTF-8 appended to out: an export writes millions of values, most of them
     // without a text of their own this way.
     void appendItemUtf8(std::string& out, long long row, int column) const;
+    // The same as an export writes it: a decimal column's value in plain digits with the
+    // column's places, as the database holds it.
+    void appendExportUtf8(std::string& out, long long row, int column) const;
 
     RowStatus rowStatus(long long row, Buffer buffer = Buffer::Primary) const;
     // A row the database does not hold yet: inserted, or come in by import.
@@ -174,7 +177,8 @@ public:
     // columns, INSERT of the columns with values). A changed row is found by its key and by the
     // values of the columns it writes as they were retrieved, a deleted row by its key and by
     // every updatable column: a row another station has changed there meanwhile, or removed, is
-    // refused (RowChanged). 1 on success; -1 after
+    // refused (RowChanged), and so is one that cannot be told from other rows, which its
+    // statement would write too (SeveralRows). 1 on success; -1 after
     // dbError, with the transaction rolled back and every row and status as before. A definition
     // without an update table is read only: update succeeds. The caller commits. With resetFlags
     // the statuses are cleared and the deleted buffer emptied at once; without, they stay until

@@ -283,10 +283,10 @@ bool DataStore::Pending::run() {
 // The row at hand, which its statement did not find as retrieved, read by its key as a
 // retrieval reads it: whether every row of that key still holds the retrieved values of the
 // columns the WHERE compares. The WHERE compares as the database does, and a value can read as
-// the retrieved one while the database holds it in another form (a time with microseconds, a
-// date written in another form by another program, a decimal stored rounded). PostgreSQL keeps
-// the row locked for the write that follows; on SQLite this transaction holds the database since
-// the statement.
+// the retrieved one while the database holds it in another form (a decimal stored rounded, a
+// text padded to its width, a time of a table the schema does not name, which the statement
+// compares as written). PostgreSQL keeps the row locked for the write that follows; on SQLite
+// this transaction holds the database since the statement.
 DataStore::Pending::Now DataStore::Pending::reread(std::uint32_t slot) {
     const Definition& def = grid.def_;
     QString columns, where;
@@ -355,13 +355,23 @@ bool DataStore::writeRow(Pending& p, std::uint32_t slot, Buffer buffer, long lon
             found = ok && p.tx.sqlnrows > 0;
         }
     }
-    if (found)
+    const long long reached = found ? p.tx.sqlnrows : 0;
+    if (found && reached == 1)
         return true;
     DbError& e = p.error;
     e.buffer = buffer;
     e.row = row;
     e.sql = p.sql;
-    if (ok) {
+    if (reached > 1) {
+        // The row cannot be told from others that hold the same key as the grid reads it (a
+        // table without a unique key, or times that differ by less than a millisecond): what
+        // the statement wrote to them is undone with the rest.
+        e.kind = DbError::Kind::SeveralRows;
+        e.code = 0;
+        e.text = QStringLiteral("表 %1 中有 %2 行与这一行的键相同（或时间只差不到一毫秒），分不出要存哪一行；这次没有存盘，改动都还在。")
+                     .arg(def_.table)
+                     .arg(reached);
+    } else if (ok) {
         // Nobody has this row as it was retrieved any more: another station changed or removed it.
         e.kind = DbError::Kind::RowChanged;
         e.code = 0;
@@ -413,7 +423,7 @@ bool DataStore::writeAll(DbError& error) {
         return true;
     }
     // The transaction's state tells the caller why, not that the rollback went well.
-    if (p.error.kind == DbError::Kind::RowChanged)
+    if (p.error.kind == DbError::Kind::RowChanged || p.error.kind == DbError::Kind::SeveralRows)
         tx_->recordFailure(p.error.text, 0);
     if (part.active())
         part.rollback();

@@ -27,6 +27,7 @@ struct DbError {
         RowChanged,    // the row was not found as it was retrieved (0 rows affected)
         ConnectionLost,  // the server ended the session, could not be reached again, or a commit's answer was lost
         Contended,     // another station was writing the same rows at the same moment: nothing was written
+        SeveralRows,   // the statement for one row reached several (the same key, times within a millisecond)
         Other
     };
     Kind kind = Kind::Other;

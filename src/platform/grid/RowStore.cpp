@@ -498,11 +498,14 @@ void RowStore::set(std::uint32_t slot, int column, const TextValue& v) {
     }
 }
 
-const char* RowStore::putPlain(char* p, std::uint32_t slot, const Col& c) const {
+const char* RowStore::putPlain(char* p, std::uint32_t slot, const Col& c, bool decimalPlaces) const {
     switch (c.storage) {
     case Storage::I32: return std::to_chars(p, p + kPlainTextRoom, c.i32[slot]).ptr;
     case Storage::I64: return std::to_chars(p, p + kPlainTextRoom, c.i64[slot]).ptr;
-    case Storage::F64: return putNumberText(p, c.f64[slot]);
+    case Storage::F64:
+        if (decimalPlaces && c.type.kind() == ColumnType::Decimal)
+            return putDecimalText(p, c.f64[slot], c.type.scale());
+        return putNumberText(p, c.f64[slot]);
     case Storage::Date: return putDateText(p, QDate::fromJulianDay(c.i32[slot]));
     case Storage::DateTime: {
         std::int64_t day = c.i64[slot] / kMsPerDay, ms = c.i64[slot] % kMsPerDay;
@@ -530,7 +533,7 @@ QString RowStore::plainText(std::uint32_t slot, int column) const {
     return ColumnType().toText(value(slot, column));
 }
 
-void RowStore::appendPlainUtf8(std::string& out, std::uint32_t slot, int column) const {
+void RowStore::appendPlainUtf8(std::string& out, std::uint32_t slot, int column, bool decimalPlaces) const {
     const Col& c = columns_[column];
     if ((c.nulls[slot >> 6] >> (slot & 63)) & 1)
         return;
@@ -540,8 +543,10 @@ void RowStore::appendPlainUtf8(std::string& out, std::uint32_t slot, int column)
         return;
     }
     char buf[kPlainTextRoom];
-    if (const char* end = putPlain(buf, slot, c))
+    if (const char* end = putPlain(buf, slot, c, decimalPlaces))
         out.append(buf, std::size_t(end - buf));
+    else if (decimalPlaces && c.type.kind() == ColumnType::Decimal)
+        out.append(QByteArray::number(c.f64[slot], 'f', std::max(c.type.scale(), 0)).toStdString());
     else
         out.append(ColumnType().toText(value(slot, column)).toStdString());
 }

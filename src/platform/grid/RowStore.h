@@ -82,8 +82,9 @@ public:
     // ColumnType::toText of the value, without building it.
     QString plainText(std::uint32_t slot, int column) const;
     // The same text in UTF-8 appended to out: an export writes millions of values, most of them
-    // without a text of their own this way (and a standard string appends for less).
-    void appendPlainUtf8(std::string& out, std::uint32_t slot, int column) const;
+    // without a text of their own this way (and a standard string appends for less). With
+    // `decimalPlaces`, a decimal column's value is written with the column's places (putDecimalText).
+    void appendPlainUtf8(std::string& out, std::uint32_t slot, int column, bool decimalPlaces = false) const;
 
     // How far the store is filled, to drop every slot added after it (a failed import); valid
     // while no slot below it took a new text.
@@ -246,7 +247,7 @@ private:
     QString text(const Col& c, std::uint32_t slot) const;
     // plainText() of a value that is not a text, as Latin-1 at p (kPlainTextRoom bytes); nullptr
     // for a text and for the rare value only ColumnType::toText writes.
-    const char* putPlain(char* p, std::uint32_t slot, const Col& c) const;
+    const char* putPlain(char* p, std::uint32_t slot, const Col& c, bool decimalPlaces = false) const;
     void buildSortTexts(Col& c);
     int compareFull(const SortKey& k, std::uint32_t a, std::uint32_t b) const;
     template <int Words>

@@ -369,7 +369,7 @@ int exportFile(const DataStore& grid, const QString& path, FileFormat format, te
                 out += sep;
             // Appended as it is; the rare value that needs quotes is taken out and quoted.
             const std::size_t at = out.size();
-            grid.appendItemUtf8(out, r, cols[i]);
+            grid.appendExportUtf8(out, r, cols[i]);
             if (needsQuotes(std::string_view(out).substr(at), sep)) {
                 const std::string value = out.substr(at);
                 out.resize(at);

@@ -17,7 +17,8 @@ enum class FileFormat {
 };
 
 // Writes the rows as shown (the sort order, unsaved values included) with the columns as shown
-// (visible ones, left to right), data values in their plain form; a value holding the separator,
+// (visible ones, left to right), data values in their plain form (a decimal column's with the
+// column's places, other numbers in the shortest form that reads back); a value holding the separator,
 // a tab, a quote or a line break is quoted. Code page 936 as the shops' other programs read it,
 // or UTF-8 with a byte order mark (which the import recognises). 1 on success; -1 when the file
 // cannot be written; -2 when a text has no code page 936 form. Nothing is left half written;

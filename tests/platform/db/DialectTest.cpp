@@ -253,6 +253,37 @@ TEST(Dialect, MalformedTextNeverBreaksTheTranslation) {
     EXPECT_EQ(st.inputs, QStringList{"a"});
 }
 
+// A date or time column compared with a host variable becomes a condition that names the value
+// more than once; anything else compared stays as written.
+TEST(Dialect, AMomentComparedWithAHostVariableNamesItInPlace) {
+    for (Backend b : {Backend::SQLite, Backend::PostgreSQL}) {
+        SCOPED_TRACE(b == Backend::SQLite ? "SQLite" : "PostgreSQL");
+        const db::Statement st =
+            translate(QStringLiteral("update jspt0 set xgt = :x, na = :n where sx# = :k and (xgt = :t or :u = jspt0.xgt)"), b,
+                      schema());
+        EXPECT_TRUE(st.sql.startsWith(QStringLiteral("update jspt0 set xgt = ?, na = ? where \"sx#\" = ? and (")));
+        EXPECT_FALSE(st.sql.contains(QStringLiteral("xgt = ?)")));
+        const auto k = st.inputs.indexOf(QStringLiteral("k"));
+        ASSERT_EQ(st.inputs.mid(0, k + 1), QStringList({"x", "n", "k"}));
+        const QStringList rest = st.inputs.mid(k + 1);
+        const auto u = rest.indexOf(QStringLiteral("u"));
+        ASSERT_GT(u, 1);
+        EXPECT_EQ(rest.mid(0, u), QStringList(u, QStringLiteral("t")));
+        EXPECT_EQ(rest.mid(u), QStringList(rest.size() - u, QStringLiteral("u")));
+        EXPECT_EQ(st.sql.count(QLatin1Char('?')), st.inputs.size());
+    }
+    expectTranslations({
+        {"select 1 from jspt0 where lsj = :p and xgt + 1 = :t and zjt = '20240105' and xgt = xgt",
+         "select 1 from jspt0 where lsj = ? and xgt + 1 = ? and zjt = '2024-01-05' and xgt = xgt", nullptr},
+        // A column of a table the statement does not name is not known to be a moment.
+        {"select 1 from jygtab where xgt = :t", "select 1 from jygtab where xgt = ?", nullptr},
+        {"select 1 from jspt0 where zjt = :d",
+         "select 1 from jspt0 where (zjt >= substr(?, 1, 10) and zjt < date(substr(?, 1, 10), '+1 day') and "
+         "date(substr(zjt, 1, instr(zjt || '.', '.') + 3)) = date(substr(?, 1, instr(? || '.', '.') + 3)))",
+         "select 1 from jspt0 where zjt = ?"},
+    });
+}
+
 // The translated statements run on a real database and give the results the system's SQL means.
 class DialectRun : public ::testing::TestWithParam<Backend> {
 protected:
@@ -419,6 +450,63 @@ TEST_P(DialectRun, NegatedNegativeNumbersCompare) {
     EXPECT_EQ(value("select count(*) from jygtab where ybm!=-5").toInt(), 1);
     EXPECT_EQ(value("select count(*) from jygtab where ybm!=-.5e1 and ybm>=-123 and ybm<=+123").toInt(), 1);
     EXPECT_EQ(value("select count(*) from jygtab where ybm!=123").toInt(), 0);
+}
+
+// Another program may hold a moment in any form the database keeps: a host variable finds every
+// row that the program reads as that moment, and none that it reads as another.
+TEST_P(DialectRun, AHostVariableFindsAMomentInWhateverFormItIsHeld) {
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    if (pg)
+        plain(QStringLiteral("alter table jspt0 alter column xgt type timestamp(6), alter column bt type time(6)"));
+    const struct {
+        int id;
+        const char* sqlite;    // xgt as another program wrote it
+        const char* postgres;
+    } rows[] = {
+        {2, "2024-08-01 00:00:00", "2024-08-01 00:00:00"},
+        {3, "2030-02-01", "2030-02-01"},
+        {4, "2030-03-01T08:00:00", "2030-03-01 08:00:00.000499"},
+        {5, "2030-03-01 08:00:00.123456", "2030-03-01 08:00:00.1225"},
+        {6, "2030-03-01 08:00:00.1239", "2030-03-01 08:00:00.123499"},
+        {7, "2030-03-01 23:59:59.9996", "2030-03-01 23:59:59.999499"},
+        {8, "2030-03-02 00:00:00.000", "2030-03-01 23:59:59.9995"},
+        {9, "2030-03-01 08:00:00.124", "2030-03-01 08:00:00.1235"},
+    };
+    for (const auto& r : rows)
+        plain(QStringLiteral("insert into jspt0 (\"sx#\", xgt) values (%1, '%2')").arg(r.id).arg(QLatin1String(pg ? r.postgres : r.sqlite)));
+    const struct {
+        const char* moment;
+        const char* found;
+    } cases[] = {
+        {"2024-08-01 00:00:00.000", "2"},
+        {"2030-02-01 00:00:00.000", "3"},
+        {"2030-03-01 08:00:00.000", "4"},
+        {"2030-03-01 08:00:00.123", "5,6"},
+        {"2030-03-01 08:00:00.124", "9"},
+        {"2030-03-01 08:00:00.122", ""},
+        {"2030-03-01 23:59:59.999", "7"},
+        {"2030-03-02 00:00:00.000", "8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        const QVariant t = db::Transaction::toDb(
+            QDateTime::fromString(QString::fromLatin1(c.moment), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        for (const char* sql : {"select sx# from jspt0 where xgt = :t order by sx#", "select sx# from jspt0 where :t = xgt order by sx#"}) {
+            QSqlQuery q(QSqlDatabase::database(connection_));
+            ASSERT_TRUE(run(q, sql, {{"t", t}}));
+            QStringList found;
+            while (q.next())
+                found << q.value(0).toString();
+            EXPECT_EQ(found.join(QLatin1Char(',')).toStdString(), c.found);
+        }
+    }
+    // A day and a time of day too, and a write finds them as a read does.
+    plain(pg ? QStringLiteral("update jspt0 set zjt = '2030-02-01', bt = '08:15:00.000300' where \"sx#\" = 3")
+             : QStringLiteral("update jspt0 set zjt = '2030-02-01 00:00:00', bt = '08:15' where \"sx#\" = 3"));
+    EXPECT_EQ(exec("update jspt0 set na = 'x' where zjt = :d and bt = :b",
+                   {{"d", db::Transaction::toDb(QDate(2030, 2, 1))}, {"b", db::Transaction::toDb(QTime(8, 15))}}),
+              1);
+    EXPECT_EQ(value("select sx# from jspt0 where na = 'x'").toInt(), 3);
 }
 
 BACKOFFICE_BOTH_BACKENDS(DialectRun);

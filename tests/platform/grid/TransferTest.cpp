@@ -111,6 +111,31 @@ TEST_F(TransferTest, WhatIsExportedImportsBackInEveryFormat) {
     }
 }
 
+// A decimal is written in plain digits with its column's places, as the database holds it (a value
+// another program stored with more places rounded at them); any other number in the shortest form
+// that reads back.
+TEST_F(TransferTest, ADecimalIsWrittenWithItsPlacesAndOtherNumbersShortest) {
+    ASSERT_TRUE(t.runNative(QStringLiteral("create table nums (id int, d6 numeric(12,6), d2 numeric(12,2), d0 numeric(12,0), r real)")));
+    ASSERT_TRUE(t.runNative(QStringLiteral("insert into nums values (1, 0.000001, -12.5, 3, 0.000001), "
+                                           "(2, -0.0000001, 0.125, -2.5, 12.5), (3, 123456789012.5, 1e30, null, 1e20)")));
+    g.setDefinition(define(R"j({"select": "SELECT d6, d2, d0, r FROM nums order by id",
+      "columns": [{"name": "d6", "type": "decimal(6)", "x": 1, "width": 100}, {"name": "d2", "type": "decimal(2)", "x": 2, "width": 100},
+                  {"name": "d0", "type": "decimal(0)", "x": 3, "width": 100}, {"name": "r", "type": "real", "x": 4, "width": 100}]})j"));
+    ASSERT_EQ(g.retrieve(), 3);
+    ASSERT_EQ(exportFile(g, path("n.txt"), FileFormat::Text, Encoding::Utf8), 1);
+    EXPECT_EQ(read(path("n.txt")).toStdString(), "\xEF\xBB\xBF"
+                                                 "0.000001\t-12.50\t3\t1e-06\r\n"
+                                                 "0.000000\t0.13\t-3\t12.5\r\n"
+                                                 "123456789012.500000\t1000000000000000019884624838656.00\t\t1e+20\r\n");
+    DataStore copy;
+    copy.setDefinition(g.definition());
+    QString why;
+    ASSERT_EQ(importFile(copy, path("n.txt"), FileFormat::Text, Encoding::Utf8, &why), 3) << why.toStdString();
+    for (int c = 1; c <= 4; ++c)
+        EXPECT_EQ(copy.item(1, c), g.item(1, c)) << c;
+    EXPECT_EQ(copy.item(2, 2).toDouble(), 0.13);
+}
+
 TEST_F(TransferTest, AHeaderPlacesTheValuesWhateverTheColumnOrder) {
     // Moved on screen: the name first, the counter code last.
     g.modify(QStringLiteral("ms.x=1 gz.x=900"));

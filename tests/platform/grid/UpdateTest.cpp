@@ -258,6 +258,80 @@ TEST_P(UpdateTest, ADecimalIsRoundedToItsPlacesHoweverItIsSet) {
         EXPECT_EQ(stored[r][0].toDouble(), expected[r]) << stored[r][0].toString().toStdString();
 }
 
+// Months that another program wrote in the forms it writes them (SQLite's own datetime(), a day
+// alone, a "T", microseconds that a PostgreSQL column keeps) are found by their moment, whichever
+// statement writes them; a changed month keeps the form it was written in.
+TEST_P(UpdateTest, ARowIsFoundByItsMomentInWhateverFormTheDatabaseHoldsIt) {
+    const bool pg = GetParam() == db::Backend::PostgreSQL;
+    if (pg) {
+        ASSERT_TRUE(t.runNative(QStringLiteral("alter table yblb alter column bly type timestamp(6)"))) << t.sqlerrtext.toStdString();
+    }
+    const QStringList months = pg ? QStringList{"'2024-08-01 00:00:00'", "'2030-02-01'", "'2030-03-01T08:00:00.000499'",
+                                                "'2030-04-01 08:00:00.123456'"}
+                                  : QStringList{"datetime('2024-08-01')", "'2030-02-01'", "'2030-03-01T08:00:00'",
+                                                "'2030-04-01 08:00:00.123456'"};
+    // In the database's own language: this program's would write its own form of the time.
+    for (const QString& month : months) {
+        ASSERT_TRUE(t.runNative(QStringLiteral("insert into yblb (bly, sfl) values (%1, 0.000001)").arg(month)));
+    }
+    const auto stored = [&] {
+        QList<db::Row> rows;
+        t.selectRows(QStringLiteral("select cast(bly as text), sfl from yblb order by bly"), {}, rows);
+        t.commit();
+        QStringList out;
+        for (const db::Row& r : rows)
+            out << r[0].toString() + QLatin1Char('=') + QString::number(r[1].toDouble());
+        return out.join(QLatin1Char(','));
+    };
+    const QString before = stored();
+    ASSERT_TRUE(g.setDefinition(QStringLiteral("d_yblb")));
+    g.setSort(QStringLiteral("bly A"));
+    ASSERT_EQ(g.retrieve(), 4);
+    g.sort();
+    g.setItem(1, "sfl", 0.25);
+    g.setItem(3, "sfl", 0.5);
+    g.deleteRow(4);
+    g.deleteRow(2);
+    ASSERT_EQ(g.update(), 1) << events.dbErrors.value(0).text.toStdString();
+    ASSERT_EQ(t.commit(), 0);
+    EXPECT_TRUE(events.dbErrors.isEmpty());
+    QStringList kept = before.split(QLatin1Char(','));
+    kept[0].replace(QStringLiteral("=1e-06"), QStringLiteral("=0.25"));
+    kept[2].replace(QStringLiteral("=1e-06"), QStringLiteral("=0.5"));
+    EXPECT_EQ(stored(), kept[0] + QLatin1Char(',') + kept[2]);
+}
+
+// A statement meant for one row that reaches more (rows the key does not tell apart) writes
+// nothing: what the update wrote before it is undone, and every row keeps its change and status.
+TEST_P(UpdateTest, AWriteThatWouldReachSeveralRowsIsUndone) {
+    ASSERT_TRUE(t.runNative(QStringLiteral("create table twins (id int, v int)")));
+    gridtest::exec(t, QStringLiteral("insert into twins values (1, 20), (2, 10), (2, 10)"));
+    g.setDefinition(define(R"j({"select": "SELECT id, v FROM twins order by id", "table": "twins",
+        "columns": [{"name": "id", "type": "long", "key": true}, {"name": "v", "type": "long", "update": true}]})j"));
+    const auto rows = [&] {
+        return gridtest::value(t, QStringLiteral("select count(*) from twins where id = 1 and v = 20")).toString() + QLatin1Char('/') +
+               gridtest::value(t, QStringLiteral("select count(*) from twins where id = 2 and v = 10")).toString();
+    };
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "delete" : "update");
+        events.dbErrors.clear();
+        ASSERT_EQ(g.retrieve(), 3);
+        g.setItem(1, "v", 21);  // written before the twin's update, after its delete
+        if (remove)
+            g.deleteRow(2);
+        else
+            g.setItem(2, "v", 11);
+        EXPECT_EQ(g.update(), -1);
+        t.commit();
+        ASSERT_EQ(events.dbErrors.size(), 1);
+        EXPECT_EQ(events.dbErrors[0].kind, DbError::Kind::SeveralRows);
+        EXPECT_TRUE(events.dbErrors[0].text.contains(QStringLiteral("表 twins 中有 2 行"))) << events.dbErrors[0].text.toStdString();
+        EXPECT_EQ(rows(), QStringLiteral("1/2"));
+        EXPECT_EQ(g.modifiedCount(), remove ? 1 : 2);
+        EXPECT_EQ(g.deletedCount(), remove ? 1 : 0);
+    }
+}
+
 TEST_P(UpdateTest, StaffRowsAreWrittenThroughTheirDefinition) {
     // dw_6_yg: database names with "#", three server-computed columns that are never written.
     ASSERT_TRUE(g.setDefinition(QStringLiteral("dw_6_yg")));
