@@ -20,8 +20,9 @@ bool toldInThisAction(const db::Failure& failure) {
 void showRefusal(const db::Failure& failure, const QString& what, const QString& title) {
     if (toldInThisAction(failure))
         return;
-    ui::messageBox(title.isEmpty() ? QStringLiteral("操作错误") + QString::number(failure.code) : title,
-                   what + failure.text, ui::Icon::StopSign);
+    // A code of letters and digits (PostgreSQL's 55P03) is no number: it is shown as it is.
+    const QString code = failure.code == 0 && !failure.state.isEmpty() ? failure.state : QString::number(failure.code);
+    ui::messageBox(title.isEmpty() ? QStringLiteral("操作错误") + code : title, what + failure.text, ui::Icon::StopSign);
 }
 
 void showRefusal(const db::Transaction& t, const QString& what, const QString& title) {
