@@ -27,6 +27,8 @@ struct DbError {
         RowChanged,    // the row was not found as it was retrieved (0 rows affected)
         ConnectionLost,  // the server ended the session, could not be reached again, or a commit's answer was lost
         Contended,     // another station was writing the same rows at the same moment: nothing was written
+        Locked,        // another station or program kept a lock the write needed, as long as a write waits:
+                       // nothing was written, and the write is not tried again after that wait
         Other
     };
     Kind kind = Kind::Other;
