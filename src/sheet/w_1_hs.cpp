@@ -26,6 +26,7 @@ long systemCode(const grid::DbError& e) {
     case grid::DbError::Kind::RowChanged: return dbcode::RowChanged;
     case grid::DbError::Kind::Contended: return dbcode::Contended;
     case grid::DbError::Kind::SeveralRows: return dbcode::SeveralRows;
+    case grid::DbError::Kind::Locked: return dbcode::Locked;
     case grid::DbError::Kind::ConnectionLost:
     case grid::DbError::Kind::Other: break;
     }

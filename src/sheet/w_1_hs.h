@@ -15,7 +15,7 @@ class GridView;
 }
 
 // The database codes that dw_1_dberror tells apart. The grid reports the kinds from MissingValue
-// to SeveralRows with these numbers on every database; the second number of a kind is how another
+// to Locked with these numbers on every database; the second number of a kind is how another
 // database client numbers it.
 namespace dbcode {
 inline constexpr long MissingValue = 233;      // a required column left empty: the row is unfinished
@@ -25,6 +25,7 @@ inline constexpr long DuplicateKeyAlt = -196;
 inline constexpr long RowChanged = -3;         // the row was not found as retrieved: retrieve again
 inline constexpr long Contended = -4;          // another station was saving the same rows: save again
 inline constexpr long SeveralRows = -5;        // a row's write would have reached others too: nothing written
+inline constexpr long Locked = -6;             // another station or program kept the rows or the file: save later
 inline constexpr long Untold = 3607;           // shown to nobody; i_xb keeps its value
 }  // namespace dbcode
 

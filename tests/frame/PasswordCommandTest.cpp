@@ -96,6 +96,26 @@ TEST_P(PasswordCommandTest, AFailedWriteKeepsThePassword) {
     EXPECT_EQ(static_cast<qint16>(g().g_kl), -7488);
 }
 
+// Another station has changed the employee's row and not finished (on SQLite another program
+// holds the file): the write waits as long as a write waits and then says so; nothing changes.
+TEST_P(PasswordCommandTest, AWriteThatMeetsAnotherStationsLockSaysWhyAndKeepsThePassword) {
+    for (const char* a : {"123456", "654321", "654321"})
+        ui->answerWindow(QString::fromLatin1(a));
+    QString holder;
+    {
+        testdb::HeldLock other(t(), QStringLiteral("update jygtab set xm = '别处' where yx# = 5"));
+        holder = db::lockHolder(GetParam());
+        ui::triggerEvent(frame.get(), "ue_xgbrmm");
+    }
+    ASSERT_EQ(ui->boxes().size(), 1);
+    EXPECT_EQ(ui->boxes()[0].title, QStringLiteral("错误信息"));
+    const QString text = ui->boxes()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("修改密码失败：") + holder + QStringLiteral("，这次的修改没有存盘")))
+        << text.toStdString();
+    EXPECT_EQ(se(5), -7488);
+    EXPECT_EQ(static_cast<qint16>(g().g_kl), -7488);
+}
+
 TEST_P(PasswordCommandTest, InitialPassword) {
     struct Case {
         int gw;

@@ -135,6 +135,31 @@ TEST_P(IndexMaintenanceTest, AFailureShowsTheDatabasesText) {
     EXPECT_TRUE(boxes.first().text.contains(QStringLiteral("数据库没有连接")));
 }
 
+// Another station is changing a table (on SQLite another program holds the file): the upkeep
+// waits for it as long as a write waits, then says who holds it; the session goes on.
+TEST_P(IndexMaintenanceTest, AnotherStationsOpenWriteEndsItWithTheReason) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    db::Transaction& t = db::sqlca();
+    {
+        testdb::HeldLock other(t, QStringLiteral("insert into jhltab (bz, bn) values (5, '美元')"));
+        w_setcolor w;
+        w.cb_3->click();
+        EXPECT_EQ(w.cb_3->text(), QStringLiteral("整理失败"));
+        const QList<ui::MessageBox> boxes = ui->boxes();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.first().title, QStringLiteral("错误信息"));
+        EXPECT_TRUE(boxes.first().text.startsWith(QStringLiteral("整理索引没有完成：") + db::lockHolder(GetParam())))
+            << boxes.first().text.toStdString();
+        EXPECT_FALSE(t.lost());
+        EXPECT_FALSE(t.inTransaction());
+    }
+    ui->clear();
+    w_setcolor again;
+    again.cb_3->click();
+    EXPECT_EQ(again.cb_3->text(), QStringLiteral("完毕"));
+    EXPECT_TRUE(ui->boxes().isEmpty());
+}
+
 BACKOFFICE_BOTH_BACKENDS(IndexMaintenanceTest);
 
 }  // namespace

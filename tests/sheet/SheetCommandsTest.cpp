@@ -508,8 +508,9 @@ TEST_P(SheetCommandsTest, ASaveOnALockedFileWaitsOnceAndWritesNothing) {
         ASSERT_TRUE(QSqlQuery(file).exec(QStringLiteral("begin immediate")));
         clickMenu("m_save", sheet.get());
         ASSERT_EQ(ui->boxes().size(), 1);
-        EXPECT_EQ(ui->boxes()[0].title, QStringLiteral("操作错误5"));
-        EXPECT_TRUE(ui->boxes()[0].text.contains(QStringLiteral("database is locked"))) << ui->boxes()[0].text.toStdString();
+        EXPECT_EQ(ui->boxes()[0].title, QStringLiteral("操作错误-6"));
+        EXPECT_TRUE(ui->boxes()[0].text.startsWith(QStringLiteral("另一个程序正占用数据库文件")))
+            << ui->boxes()[0].text.toStdString();
         EXPECT_TRUE(sheet->hasChanges());
         QSqlQuery(file).exec(QStringLiteral("rollback"));
     }

@@ -228,6 +228,52 @@ TEST_P(DepartmentSheetTest, ANameTypedBeforeAGroupSortStaysWithItsCounter) {
     }
 }
 
+// Another station has changed a counter and not finished (on SQLite: another program holds the
+// file). F1 waits as long as a write waits, says once who holds it and that nothing of the save
+// was stored, and keeps every change as it was on screen; once the other is done, F1 saves.
+TEST_P(DepartmentSheetTest, ASaveThatMeetsAnotherStationsLockSaysSoAndKeepsTheChanges) {
+    const bool postgres = GetParam() == db::Backend::PostgreSQL;
+    auto sheet = openSheet();
+    gridinput::show(*sheet);
+    grid::DataStore& dw = *sheet->dw_1;
+    dw.setItem(rowOf(*sheet, 305), QStringLiteral("ms"), QStringLiteral("卤味柜"));  // written first, then undone
+    dw.setItem(rowOf(*sheet, 410), QStringLiteral("ms"), QStringLiteral("电器柜"));
+    const auto onScreen = [&] {
+        QStringList out;
+        for (long long row = 1; row <= dw.rowCount(); ++row)
+            out << dw.item(row, QStringLiteral("ms")).toString() + QString::number(int(dw.rowStatus(row)));
+        return out;
+    };
+    const QStringList before = onScreen();
+    const QString names = QStringLiteral("select ms from jmgtab where gz >= 100 order by gz");
+    const QStringList stored = column(names);
+    {
+        testdb::HeldLock other(t(), QStringLiteral("update jmgtab set ms = '别处' where gz = 410"));
+        const QVariant session = postgres ? value(QStringLiteral("select pg_backend_pid()")) : QVariant();
+        real::key(sheet.get(), Qt::Key_F1);
+        ASSERT_EQ(ui->boxes().size(), 1) << boxes().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ui->boxes()[0].title, QStringLiteral("操作错误-6"));
+        const QString text = ui->boxes()[0].text;
+        EXPECT_TRUE(text.startsWith(postgres ? QStringLiteral("另一个工作站正在修改同样的数据，等了 2 秒还没有改完")
+                                             : QStringLiteral("另一个程序正占用数据库文件，等了 5 秒还没有放开")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("这次没有存盘，改动都还在"))) << text.toStdString();
+        EXPECT_EQ(onScreen(), before);
+        // The wait ended on the server's bound: the session was not cut meanwhile.
+        if (postgres) {
+            EXPECT_FALSE(t().lost());
+            EXPECT_EQ(value(QStringLiteral("select pg_backend_pid()")), session);
+        }
+        other.release();
+        EXPECT_EQ(column(names), stored);
+    }
+    ui->clear();
+    real::key(sheet.get(), Qt::Key_F1);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(column(names), (QStringList{"卤味柜", "面包柜", "电器柜", "服装柜"}));
+    EXPECT_FALSE(sheet->hasChanges());
+}
+
 BACKOFFICE_BOTH_BACKENDS(DepartmentSheetTest);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/TestDb.h"
 
+#include "platform/db/LinkWatch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -215,6 +217,38 @@ void CuttableWay::restore() {
     if (usable() && !QFileInfo::exists(socket_)) {
         EXPECT_TRUE(QFile::link(server_, socket_));
     }
+}
+
+HeldLock::HeldLock(db::Transaction& t, const QString& write) : t_(t) {
+    if (t_.backend() == db::Backend::PostgreSQL) {
+        db::LinkTimes::setSilence(2);
+        EXPECT_TRUE(t_.reconnect()) << t_.sqlerrtext.toStdString();
+    }
+    EXPECT_TRUE(other_.connect(t_.target(), false)) << other_.sqlerrtext.toStdString();
+    // A wait that nothing bounds ends all the same, when the server ends the other session: the
+    // test then fails instead of hanging.
+    if (t_.backend() == db::Backend::PostgreSQL) {
+        EXPECT_TRUE(other_.runNative(QStringLiteral("set idle_in_transaction_session_timeout = '15s'")));
+    }
+    if (!write.isEmpty())
+        hold(write);
+}
+
+void HeldLock::hold(const QString& write) {
+    EXPECT_EQ(other_.execute(write), db::Transaction::Success) << other_.sqlerrtext.toStdString();
+}
+
+HeldLock::~HeldLock() {
+    release();
+    if (t_.backend() == db::Backend::PostgreSQL) {
+        db::LinkTimes::setSilence(0);
+        EXPECT_TRUE(t_.reconnect()) << t_.sqlerrtext.toStdString();
+    }
+}
+
+void HeldLock::release() {
+    other_.rollback();
+    other_.disconnect();
 }
 
 void endSession(db::Transaction& t) {

@@ -47,6 +47,26 @@ QByteArray fileState(const QString& file);
 QString failCommits(db::Transaction& t, const QString& table);
 void allowCommits(db::Transaction& t, const QString& table);
 
+// Another station's write left in an open transaction, for as long as it lives or until
+// release(), which undoes it: on SQLite it holds the whole file, as another program would; on
+// PostgreSQL the rows it wrote. A write of t's that needs them waits as long as a write waits:
+// on PostgreSQL the link's silence, which bounds that wait, is two seconds meanwhile, and t
+// connects again to take that up (and once more at the end). Without a write, the other station
+// is only connected until hold().
+class HeldLock {
+public:
+    explicit HeldLock(db::Transaction& t, const QString& write = {});
+    ~HeldLock();
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    void hold(const QString& write);
+    void release();
+
+private:
+    db::Transaction& t_;
+    db::Transaction other_{QStringLiteral("holding")};
+};
+
 // Ends t's session on the PostgreSQL server from a connection of its own, as a server restart
 // would, and waits until it is gone: t's next statement fails.
 void endSession(db::Transaction& t);

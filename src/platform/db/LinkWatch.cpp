@@ -49,11 +49,18 @@ QString LinkTimes::clientOptions() {
                                          "tcp_user_timeout=%4"));
 }
 
+std::chrono::milliseconds LinkTimes::lockWait() {
+    // Half a second of margin is well above how late the watch may notice the answer.
+    const int silence = LinkTimes::silence() * 1000;
+    return std::chrono::milliseconds(std::max(silence - 500, silence / 2));
+}
+
 QString LinkTimes::serverSettings() {
     return withKeepalives(QStringLiteral("select pg_catalog.set_config('tcp_keepalives_idle', '%1', false), "
                                          "pg_catalog.set_config('tcp_keepalives_interval', '%2', false), "
                                          "pg_catalog.set_config('tcp_keepalives_count', '%3', false), "
-                                         "pg_catalog.set_config('tcp_user_timeout', '%4', false)"));
+                                         "pg_catalog.set_config('tcp_user_timeout', '%4', false), ")) +
+           QStringLiteral("pg_catalog.set_config('lock_timeout', '%1', false)").arg(lockWait().count());
 }
 
 void setCurrentAction(std::uint64_t id) { latestAction = id; }

@@ -27,8 +27,13 @@ struct LinkTimes {
     // The client's options of a connection: its connect time, and keepalives and an
     // acknowledgement timeout that end a dead TCP link within about the silence.
     static QString clientOptions();
+    // Waiting for a lock that another session holds (another station's open transaction on the
+    // same rows): the server gives up a little before the silence is up, so that the watch never
+    // asks about a session that is just then answering.
+    static std::chrono::milliseconds lockWait();
     // The same for the server's end of the session, as one statement: an abandoned session
-    // must not hold its locks for the hours of the system's TCP defaults.
+    // must not hold its locks for the hours of the system's TCP defaults, and a statement waits
+    // for another session's lock no longer than lockWait().
     static QString serverSettings();
 };
 

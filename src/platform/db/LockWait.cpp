@@ -1,6 +1,8 @@
-// Waiting for a lock that another program holds on an SQLite file: bounded, and once for a unit
-// of several statements.
+// Waiting for a lock that someone else holds: on an SQLite file another program's, bounded and
+// once for a unit of several statements; on PostgreSQL another station's rows, bounded by the
+// server (LinkTimes::lockWait). Either way the user is told who kept it.
 #include "platform/db/EngineHandle.h"
+#include "platform/db/LinkWatch.h"
 #include "platform/db/Transaction.h"
 
 #include <algorithm>
@@ -16,6 +18,20 @@ constexpr long long kLockWaitMs = 5000;
 constexpr int kPausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
 
 }  // namespace
+
+QString lockHolder(Backend backend) {
+    if (backend == Backend::PostgreSQL)
+        return QStringLiteral("另一个工作站正在修改同样的数据，等了 %1 秒还没有改完").arg(LinkTimes::silence());
+    return QStringLiteral("另一个程序正占用数据库文件，等了 %1 秒还没有放开").arg(kLockWaitMs / 1000);
+}
+
+// The engine's first line follows, for whoever looks into it; its context lines do not help here.
+QString Transaction::lockedText(const QString& engineText, bool writing) const {
+    const QString outcome = writing ? QStringLiteral("，这次的修改没有存盘；请稍后再做一次。")
+                                    : QStringLiteral("，这一步没有做成；请稍后再试一次。");
+    const QString engine = engineText.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    return lockHolder(backend_) + outcome + QStringLiteral("\n（") + engine + QStringLiteral("）");
+}
 
 Transaction::OneLockWait::OneLockWait(Transaction& t) : t_(t) {
     if (t_.lockWaitScopes_++ == 0)

@@ -37,8 +37,16 @@ Failure::Kind classify(Backend backend, int code, const QString& state, const QS
             return Failure::MissingValue;
         if (state == QLatin1String("23505"))
             return Failure::DuplicateKey;
+        if (state == QLatin1String("55P03"))
+            return Failure::Locked;
         return Failure::Other;
     }
+    // BUSY and LOCKED with every extended code of theirs (BUSY_SNAPSHOT, LOCKED_SHAREDCACHE...);
+    // a driver that gives no code is told by the engine's message.
+    if (code > 0 ? (code & 0xff) == 5 || (code & 0xff) == 6
+                 : text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+                       text.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
+        return Failure::Locked;
     if (code == 1299)
         return Failure::MissingValue;
     if (code == 2067 || code == 1555)
@@ -75,16 +83,18 @@ Failure Transaction::failure() const {
     return {failure_, state_.dbcode, state_.sqlstate, state_.text, target_};
 }
 
-void Transaction::fail(const QString& what, int dbcode, const QString& text, Failure::Kind kind) {
+void Transaction::fail(const QString& what, int dbcode, const QString& text, Failure::Kind kind, bool writing) {
+    // The engine's words for a lock it gave up on do not say that someone else holds it.
+    const QString reason = kind == Failure::Locked ? lockedText(text, writing || open_) : text;
     state_.code = Error;
     state_.dbcode = dbcode;
     state_.sqlstate.clear();
-    state_.text = what.isEmpty() ? text : what + QStringLiteral("：") + text;
+    state_.text = what.isEmpty() ? reason : what + QStringLiteral("：") + reason;
     failure_ = kind;
     sqlnrows = 0;
 }
 
-void Transaction::failFrom(const QSqlError& e, const QString& what) {
+void Transaction::failFrom(const QSqlError& e, const QString& what, bool writing) {
     // The driver's own words for an ended session ("FATAL: terminating connection...", no
     // code a person can use) are not what the user needs to read.
     if (lost()) {
@@ -94,7 +104,7 @@ void Transaction::failFrom(const QSqlError& e, const QString& what) {
     const QString state = e.nativeErrorCode();
     const int code = state.isEmpty() ? -1 : state.toInt();
     const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    fail(what, code, text, classify(backend_, code, state, text));
+    fail(what, code, text, classify(backend_, code, state, text), writing);
     state_.sqlstate = state;
 }
 
@@ -524,7 +534,7 @@ int Transaction::commit() {
         // of it may stay for the next statement to commit.
         if (backend_ == Backend::SQLite)
             db.rollback();
-        failFrom(e, QStringLiteral("提交失败"));
+        failFrom(e, QStringLiteral("提交失败"), true);
         return sqlcode;
     }
     supersedeLostWrites();

@@ -33,6 +33,8 @@ struct Failure {
         DuplicateKey,    // a unique or primary key repeated
         ConnectionLost,  // the server ended the session, or could not be reached again
         OutcomeUnknown,  // the connection broke while a commit's answer was awaited, not found out yet
+        Locked,          // another station's transaction, or another program holding an SQLite file, kept a
+                         // lock the statement needed for as long as a statement waits
         Other
     };
     Kind kind = None;
@@ -49,6 +51,10 @@ struct Failure {
 
 // Which kind of refusal a database's error code, SQLSTATE and text mean.
 Failure::Kind classify(Backend backend, int code, const QString& state, const QString& text);
+
+// Who kept the lock a statement gave up on, and how long it waited, in the program's words:
+// another station on PostgreSQL, another program holding the file on SQLite.
+QString lockHolder(Backend backend);
 
 // A connection to one database server, with the state the system reads after each statement.
 // A transaction opens at the first write and ends at commit() or rollback(); a read outside an
@@ -303,8 +309,12 @@ private:
     bool runAll(const QStringList& statements);
     bool openSqlite(const QString& path, bool create);
     bool openPostgres(const QString& uri);
-    void fail(const QString& what, int dbcode, const QString& text, Failure::Kind kind = Failure::Other);
-    void failFrom(const QSqlError& e, const QString& what = {});
+    // writing: the failed step was the commit, which has ended the transaction already.
+    void fail(const QString& what, int dbcode, const QString& text, Failure::Kind kind = Failure::Other,
+              bool writing = false);
+    void failFrom(const QSqlError& e, const QString& what = {}, bool writing = false);
+    // A lock given up on, in the program's words, with the database's own after them.
+    QString lockedText(const QString& engineText, bool writing) const;
     // The session ended: the writes of the open transaction are gone (failLost), or a read
     // outside one broke off (failLostRead); failEnded says whichever of the two holds now.
     void failLost();

@@ -21,6 +21,7 @@ DbError::Kind kindOf(const db::Failure& failure) {
     switch (failure.kind) {
     case db::Failure::MissingValue: return DbError::Kind::MissingValue;
     case db::Failure::DuplicateKey: return DbError::Kind::DuplicateKey;
+    case db::Failure::Locked: return DbError::Kind::Locked;
     default: return DbError::Kind::Other;
     }
 }
@@ -381,6 +382,10 @@ bool DataStore::writeRow(Pending& p, std::uint32_t slot, Buffer buffer, long lon
         e.sqlstate = p.tx.sqlstate;
         e.text = p.tx.sqlerrtext;
         e.kind = undoneByContention(p.tx) ? DbError::Kind::Contended : kindOf(p.tx.failure());
+        // The whole save is undone, not only this row: said as a save, in the program's words.
+        if (e.kind == DbError::Kind::Locked)
+            e.text = db::lockHolder(p.tx.backend()) +
+                     QStringLiteral("；这次没有存盘，改动都还在。等它做完后再存一次盘就可以了。");
     }
     return false;
 }

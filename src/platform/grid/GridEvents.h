@@ -28,6 +28,8 @@ struct DbError {
         ConnectionLost,  // the server ended the session, could not be reached again, or a commit's answer was lost
         Contended,     // another station was writing the same rows at the same moment: nothing was written
         SeveralRows,   // the statement for one row reached several (the same key, times within a millisecond)
+        Locked,        // another station or program kept a lock the write needed, as long as a write waits:
+                       // nothing was written, and the write is not tried again after that wait
         Other
     };
     Kind kind = Kind::Other;

@@ -231,6 +231,32 @@ TEST_P(TransactionTest, ConnectingBringsAnOlderDatabaseUpToDate) {
     }
 }
 
+// Another station's open write holds a table whose index the database still lacks: connecting
+// waits for it no longer than a write would, goes on without the index, and a later connection
+// adds it.
+TEST_P(TransactionTest, ConnectingWhileAnotherStationWritesLeavesAMissingIndexForLater) {
+    BACKOFFICE_OPEN_OR_SKIP(fresh, GetParam());
+    const auto indexed = [](Transaction& at) {
+        QVariant n;
+        at.selectValue(at.backend() == db::Backend::SQLite
+                           ? QStringLiteral("select count(*) into :n from sqlite_master where name = 'c_hsfyb_chs_cx'")
+                           : QStringLiteral("select count(*) into :n from pg_indexes where indexname = 'c_hsfyb_chs_cx' "
+                                            "and schemaname = current_schema()"),
+                       {}, n);
+        return n.toInt() == 1;
+    };
+    Transaction again(QStringLiteral("again"));
+    {
+        testdb::HeldLock other(t);
+        ASSERT_TRUE(QSqlQuery(t.database()).exec(QStringLiteral("drop index c_hsfyb_chs_cx")));
+        other.hold(QStringLiteral("insert into c_hsfyb (chs, cx#, cdh) values (3, 6, 1)"));
+        ASSERT_TRUE(again.connect(fresh.target(), false)) << again.sqlerrtext.toStdString();
+        EXPECT_FALSE(indexed(again));
+    }
+    ASSERT_TRUE(again.connect(fresh.target(), false)) << again.sqlerrtext.toStdString();
+    EXPECT_TRUE(indexed(again));
+}
+
 // A new database gets its first rows with the schema, in one transaction; an existing one never.
 TEST_P(TransactionTest, FirstRowsGoOnlyIntoADatabaseThatWasJustCreated) {
     if (GetParam() == db::Backend::PostgreSQL && testdb::postgresUri().isEmpty())
