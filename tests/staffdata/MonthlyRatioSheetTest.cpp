@@ -318,6 +318,15 @@ TEST_P(MonthlyRatioSheetTest, AnExportWritesTheRatiosWithTheirPlaces) {
             EXPECT_EQ(sheet->dw_1->item(r + 4, QStringLiteral("sfl")), sheet->dw_1->item(r, QStringLiteral("sfl"))) << r;
         EXPECT_EQ(boxes(), QStringList());
     }
+
+    // The cell's editor shows the smallest ratio as plainly, without the places it does not need.
+    auto sheet = openRatios();
+    gridinput::show(*sheet);
+    for (const auto& [month, shown] : {std::pair{QDate(2024, 7, 1), "0.000001"}, std::pair{QDate(2024, 8, 1), "12.25"}}) {
+        real::click(sheet->dw_1_view, real::cell(sheet->dw_1_view, rowOf(*sheet, QDateTime(month, QTime(0, 0))),
+                                                 QStringLiteral("sfl")));
+        EXPECT_EQ(sheet->dw_1_view->editText(), QString::fromLatin1(shown));
+    }
 }
 
 BACKOFFICE_BOTH_BACKENDS(MonthlyRatioSheetTest);

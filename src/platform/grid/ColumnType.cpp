@@ -711,6 +711,20 @@ char* putDecimalText(char* p, double d, int places) {
     return end;
 }
 
+QString decimalText(double value, int places) {
+    char buf[kPlainTextRoom];
+    char* end = putDecimalText(buf, value, places);
+    if (!end)
+        return QString::number(value, 'g', 17);
+    if (std::find(buf, end, '.') != end) {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+    }
+    return QString::fromLatin1(buf, end - buf);
+}
+
 QString dateText(QDate date) {
     char buf[kPlainTextRoom];
     const char* end = putDateText(buf, date);

@@ -87,6 +87,9 @@ char* putNumberText(char* p, double value);
 // A decimal as an export writes it: plain digits with `places` places ("0.000001", never
 // "1e-06"); nullptr when it needs more than the room (a value beyond 1e20 or so).
 char* putDecimalText(char* p, double value, int places);
+// A decimal in plain digits, rounded to `places` and without the zeros it does not need, as a
+// person types it: "0.000001" where the shortest text would be "1e-06".
+QString decimalText(double value, int places);
 
 // Date and time texts of either backend ("2024-03-01", "2024-03-01 08:30:00.000",
 // "20240301 08:30", "24-03-01"); invalid values when the text is none of them.

@@ -165,6 +165,11 @@ QString GridView::textFor(const QModelIndex& index) const {
         const QVariant v = store_->item(row, column);
         return v.isNull() || !v.isValid() ? QString() : text::format(v, c.edit.mask);
     }
+    // A decimal is edited in plain digits, never as "1e-06".
+    if (c.type.kind() == ColumnType::Decimal) {
+        const QVariant v = store_->item(row, column);
+        return v.isNull() || !v.isValid() ? QString() : decimalText(v.toDouble(), c.type.scale());
+    }
     return store_->itemText(row, column);
 }
 
