@@ -91,7 +91,13 @@ void w_1_hs::relayDw1() {
         return dw_1_itemchanged(row, dwo, data);
     };
     on.dberror = [this](const grid::DbError& e) {
-        return dw_1_dberror(systemCode(e), e.text, e.sql, e.buffer, long(e.row));
+        // A server out of reach leaves what the user has not saved on the sheet, to be written
+        // once the server answers again; where nothing is unsaved, there is nothing to promise.
+        QString text = e.text;
+        if (e.kind == grid::DbError::Kind::ConnectionLost && !e.outcomeUnknown && !e.dropDown &&
+            (hasChanges() || dw_1->textPending()))
+            text += QStringLiteral("\n\n屏幕上未存盘的数据都还在；下一次操作时会再连接。");
+        return dw_1_dberror(systemCode(e), text, e.sql, e.buffer, long(e.row));
     };
     on.clicked = [this](const grid::ControlPointer& p) {
         clickModifiers_ = p.modifiers;

@@ -78,6 +78,10 @@ protected:
         ASSERT_EQ(told().size(), 1) << told().join(QStringLiteral("\n--\n")).toStdString();
         EXPECT_TRUE(told()[0].contains(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")))
             << told()[0].toStdString();
+        // Nothing unsaved stays, and the window (or the program) is gone after 确定: no word of
+        // a next time.
+        EXPECT_FALSE(told()[0].contains(QStringLiteral("都还在")) || told()[0].contains(QStringLiteral("下一次")))
+            << told()[0].toStdString();
     }
 
     testui::Scripted ui;

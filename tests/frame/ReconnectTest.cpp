@@ -236,6 +236,9 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
             << said.text.toStdString();
         EXPECT_TRUE(said.text.contains(QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功")));
         EXPECT_TRUE(said.text.contains(way.folder())) << said.text.toStdString();
+        // What stays is said where it stays: on the sheet, not of a list.
+        EXPECT_EQ(said.text.endsWith(QStringLiteral("屏幕上未存盘的数据都还在；下一次操作时会再连接。")), path != Enter)
+            << said.text.toStdString();
         EXPECT_EQ(said.icon, ui::Icon::StopSign);
         EXPECT_TRUE(sheet->hasChanges());
         EXPECT_EQ(dw.rowCount(), staff);
@@ -251,7 +254,9 @@ TEST_P(ReconnectTest, AFailedReconnectSaysSoAndKeepsTheRows) {
         const ui::Action open;
         later = openStaff();
     }
-    EXPECT_EQ(boxes().size(), 1);
+    ASSERT_EQ(boxes().size(), 1);
+    // A sheet that could not be read has nothing on it that stays.
+    EXPECT_FALSE(boxes()[0].text.contains(QStringLiteral("都还在"))) << boxes()[0].text.toStdString();
     ASSERT_TRUE(notice(later));
     EXPECT_TRUE(notice(later)->text().contains(way.folder())) << notice(later)->text().toStdString();
     EXPECT_EQ(later->dw_1->rowCount(), 0);

@@ -111,7 +111,7 @@ void Transaction::failFrom(const QSqlError& e, const QString& what, bool writing
 void Transaction::failLost() {
     noteCut();
     fail(QString(), -1,
-         QStringLiteral("与数据库服务器的连接已经中断，这次的修改没有存盘；下一次操作时会再连接。"),
+         QStringLiteral("与数据库服务器的连接已经中断，这次的修改没有存盘。"),
          Failure::ConnectionLost);
 }
 
@@ -119,7 +119,7 @@ void Transaction::failNotConnected() { fail(QString(), -1, QStringLiteral("数�
 
 void Transaction::failLostRead() {
     noteCut();
-    fail(QString(), -1, QStringLiteral("与数据库服务器的连接在读数据时中断；下一次操作时会再连接。"),
+    fail(QString(), -1, QStringLiteral("与数据库服务器的连接在读数据时中断。"),
          Failure::ConnectionLost);
 }
 
@@ -234,7 +234,7 @@ bool Transaction::recover() {
         noteOutOfReach(why);
     }
     fail(QString(), -1,
-         QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功：\n%1\n\n屏幕上未存盘的数据都还在；下一次操作时会再连接。")
+         QStringLiteral("与数据库服务器的连接已经中断，重新连接没有成功：\n%1")
              .arg(why),
          Failure::ConnectionLost);
     return false;

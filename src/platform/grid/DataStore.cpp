@@ -184,6 +184,7 @@ void DataStore::raiseFailure(const db::Failure& failure, const QString& sql) {
     e.sqlstate = failure.state;
     e.text = failure.text;
     e.kind = kindOf(failure);
+    e.outcomeUnknown = failure.kind == db::Failure::OutcomeUnknown;
     e.sql = sql;
     raiseDbError(e);
 }

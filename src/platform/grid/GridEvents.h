@@ -40,6 +40,8 @@ struct DbError {
     Buffer buffer = Buffer::Primary;
     long long row = 0;   // the failing row in that buffer; 0 for a retrieval
     QString server;      // the address of the transaction's server
+    bool outcomeUnknown = false;  // ConnectionLost: a commit whose answer was lost, not found out yet
+    bool dropDown = false;        // the rows of a column's drop-down list, not the grid's own
 };
 
 // The kind of a refusal as the transaction told it apart.

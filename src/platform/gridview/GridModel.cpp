@@ -21,6 +21,7 @@ struct GridModel::Child {
                 return 0;
             // The box says which list could not be read, not only why.
             DbError told = e;
+            told.dropDown = true;
             const QString header = grid::headerText(*grid, column);
             told.text = (header == grid->columnName(column) ? QStringLiteral("下拉列表没有读出，下次打开时会再读：\n")
                                                               : QStringLiteral("“%1”的下拉列表没有读出，下次打开时会再读：\n")
