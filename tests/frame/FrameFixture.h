@@ -1,11 +1,13 @@
 #pragma once
 #include "frame/FrameWindows.h"
 #include "frame/w_m_mdi.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Transaction.h"
 #include "shared/Globals.h"
 #include "shared/SharedWindows.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedUi.h"
+#include "support/ServerRelay.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
 
@@ -43,4 +45,28 @@ protected:
             out << b.title + QLatin1Char('/') + b.text;
         return out;
     }
+};
+
+// The same over the demo rows, with the main connection reaching the server through a relay that
+// can lose a commit's answer. PostgreSQL only: an SQLite file is committed in the program.
+class RelayFrameFixture : public FrameFixture {
+protected:
+    testdb::ServerRelay relay;
+
+    void SetUp() override {
+        FrameFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!relay.usable())
+            GTEST_SKIP() << "the test server is not reached through a socket file";
+        ASSERT_TRUE(t().runScript(db::Schema::demoScript())) << t().sqlerrtext.toStdString();
+        ASSERT_TRUE(t().connect(relay.via(main.target()), false)) << t().sqlerrtext.toStdString();
+    }
+    void TearDown() override {
+        if (t().target() != main.target())
+            t().connect(main.target(), false);
+        FrameFixture::TearDown();
+    }
+    // A value read straight from the server, past the relay.
+    QVariant stored(const QString& sql) { return testdb::readStraight(main.target(), sql); }
 };

@@ -19,16 +19,12 @@ public:
     explicit w_lost_hs(QWidget* parent = nullptr) : w_1_hs(parent) { dw_1->setDefinition(QStringLiteral("dw_6_yg")); }
 };
 
-class LostCommitSheetTest : public FrameFixture {
+class LostCommitSheetTest : public RelayFrameFixture {
 protected:
     void SetUp() override {
-        FrameFixture::SetUp();
+        RelayFrameFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!relay.usable())
-            GTEST_SKIP() << "the test server is not reached through a socket file";
-        ASSERT_TRUE(t().runScript(db::Schema::demoScript())) << t().sqlerrtext.toStdString();
-        ASSERT_TRUE(t().connect(relay.via(main.target()), false)) << t().sqlerrtext.toStdString();
         g().g_yxh = 1;
         g().g_jh = 1;
         sheet::registerSheet<w_lost_hs>(QStringLiteral("w_lost_hs"));
@@ -37,11 +33,6 @@ protected:
         parm.tbh = 6;
         sheet = qobject_cast<w_lost_hs*>(openSheet(QStringLiteral("w_lost_hs"), parm));
         ASSERT_TRUE(sheet);
-    }
-    void TearDown() override {
-        if (t().target() != main.target())
-            t().connect(main.target(), false);
-        FrameFixture::TearDown();
     }
     void save() {
         ui->clear();
@@ -54,19 +45,14 @@ protected:
         sheet->dw_1->setItem(sheet->i_row, QStringLiteral("yx_"), number);
         sheet->dw_1->setItem(sheet->i_row, QStringLiteral("xm"), name);
     }
-    // Read on a connection of its own, straight to the server.
+    // Staff rows the server holds.
     int stored(const QString& where) {
-        db::Transaction other(QStringLiteral("other"));
-        EXPECT_TRUE(other.connect(main.target(), false)) << other.sqlerrtext.toStdString();
-        QVariant n;
-        other.selectValue(QStringLiteral("select count(*) into :n from jygtab where ") + where, {}, n);
-        return n.toInt();
+        return RelayFrameFixture::stored(QStringLiteral("select count(*) into :n from jygtab where ") + where).toInt();
     }
     long long rowOf(int number) {
         return sheet->dw_1->find(QStringLiteral("yx_ = %1").arg(number));
     }
 
-    testdb::ServerRelay relay;
     w_lost_hs* sheet = nullptr;
 };
 

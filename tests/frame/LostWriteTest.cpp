@@ -27,16 +27,12 @@ public:
 
 using Commit = testdb::ServerRelay::Commit;
 
-class LostWriteTest : public FrameFixture {
+class LostWriteTest : public RelayFrameFixture {
 protected:
     void SetUp() override {
-        FrameFixture::SetUp();
+        RelayFrameFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!relay.usable())
-            GTEST_SKIP() << "the test server is not reached through a socket file";
-        ASSERT_TRUE(t().runScript(db::Schema::demoScript())) << t().sqlerrtext.toStdString();
-        ASSERT_TRUE(t().connect(relay.via(main.target()), false)) << t().sqlerrtext.toStdString();
         rights::registerWindows();
         sheet::registerSheet<w_lostw_hs>(QStringLiteral("w_lostw_hs"));
         g().g_yxh = 1;
@@ -44,23 +40,10 @@ protected:
         // No unread message opens the message window on closing a sheet.
         exec(QStringLiteral("update tzygb set tzb = 1"));
     }
-    void TearDown() override {
-        if (t().target() != main.target())
-            t().connect(main.target(), false);
-        FrameFixture::TearDown();
-    }
     // The next commit reaches the server and its answer is lost; new connections are refused
     // until letThrough().
     void cutTheAnswer(Commit commit = Commit::Pass) { relay.cutAtCommit(commit, true); }
     void letThrough() { relay.refuse(false); }
-    // Read on a connection of its own, straight to the server.
-    QVariant stored(const QString& sql) {
-        db::Transaction other(QStringLiteral("other"));
-        EXPECT_TRUE(other.connect(main.target(), false)) << other.sqlerrtext.toStdString();
-        QVariant v;
-        other.selectValue(sql, {}, v);
-        return v;
-    }
     void click(const char* item) { frame->menu()->item(QString::fromLatin1(item))->trigger(); }
     w_lostw_hs* openStaff() {
         s_w0 parm;
@@ -68,16 +51,10 @@ protected:
         parm.tbh = 6;
         return qobject_cast<w_lostw_hs*>(openSheet(QStringLiteral("w_lostw_hs"), parm));
     }
-    // The one box of a write whose outcome is not known yet: it names the write and says so, and
-    // does not open with words that say it failed.
     void expectNotKnownYet(const QString& write) {
         ASSERT_EQ(boxes().size(), 1) << boxTexts().join('\n').toStdString();
-        const QString text = boxes()[0].text;
-        EXPECT_TRUE(text.startsWith(write + QStringLiteral("：与数据库服务器的连接在提交时中断，还不知道"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("下一次操作时会先查明"))) << text.toStdString();
+        testui::expectNotKnownYet(boxes()[0], write);
     }
-
-    testdb::ServerRelay relay;
 };
 
 // 本机机号设置 from 10 to 11, the answer lost: the database has moved the station, the program

@@ -322,13 +322,7 @@ TEST_P(ReconnectTest, TheYesToTheSaveQuestionTriesTheServerAgainAndSaysWhatHappe
         }
         way.restore();
         // Read straight from the server: the program's own session has not been made again yet.
-        const auto onServer = [this](const QString& sql) {
-            db::Transaction direct(QStringLiteral("direct"));
-            EXPECT_TRUE(direct.connect(main.target(), false)) << direct.sqlerrtext.toStdString();
-            QVariant n;
-            direct.selectValue(sql, {}, n);
-            return n.toInt();
-        };
+        const auto onServer = [this](const QString& sql) { return testdb::readStraight(main.target(), sql).toInt(); };
         EXPECT_EQ(onServer(QStringLiteral("select count(*) into :n from tzygb where tz = '读我' and tzb = 0")), 1);
         EXPECT_EQ(onServer(QStringLiteral("select count(*) into :n from jygtab where xm = '%1'").arg(name)), back ? 1 : 0);
         if (back)

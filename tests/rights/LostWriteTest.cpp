@@ -16,20 +16,8 @@ namespace {
 
 using Commit = testdb::ServerRelay::Commit;
 
-QVariant readStraight(const QString& target, const QString& sql) {
-    db::Transaction other(QStringLiteral("other"));
-    EXPECT_TRUE(other.connect(target, false)) << other.sqlerrtext.toStdString();
-    QVariant v;
-    other.selectValue(sql, {}, v);
-    return v;
-}
-
-// The box of a write whose outcome is not known yet: it names the write and says so, and does
-// not open with words that say it failed.
-void expectNotKnownYet(const ui::MessageBox& box, const QString& write) {
-    EXPECT_TRUE(box.text.startsWith(write + QStringLiteral("：与数据库服务器的连接在提交时中断，还不知道"))) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains(QStringLiteral("下一次操作时会先查明"))) << box.text.toStdString();
-}
+using testdb::readStraight;
+using testui::expectNotKnownYet;
 
 class LostMessageTest : public ::testing::TestWithParam<db::Backend> {
 protected:

@@ -47,4 +47,11 @@ inline QStringList told(const ui::ScriptedService& s) {
     return out;
 }
 
+// The box of a write whose commit lost its answer, not found out yet: it names the write and
+// says so, and does not open with words that say the write failed.
+inline void expectNotKnownYet(const ui::MessageBox& box, const QString& write) {
+    EXPECT_TRUE(box.text.startsWith(write + QStringLiteral("：与数据库服务器的连接在提交时中断，还不知道"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(QStringLiteral("下一次操作时会先查明"))) << box.text.toStdString();
+}
+
 }  // namespace testui

@@ -219,6 +219,14 @@ void CuttableWay::restore() {
     }
 }
 
+QVariant readStraight(const QString& target, const QString& sql) {
+    db::Transaction other(QStringLiteral("straight"));
+    EXPECT_TRUE(other.connect(target, false)) << other.sqlerrtext.toStdString();
+    QVariant v;
+    EXPECT_EQ(other.selectValue(sql, {}, v), db::Transaction::Success) << sql.toStdString();
+    return v;
+}
+
 HeldLock::HeldLock(db::Transaction& t, const QString& write) : t_(t) {
     if (t_.backend() == db::Backend::PostgreSQL) {
         db::LinkTimes::setSilence(2);

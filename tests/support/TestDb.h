@@ -34,6 +34,10 @@ private:
     QString schema_;
 };
 
+// A singleton "select ... into :x" read on a connection of its own, straight to the server at
+// `target`, whatever way the program's own connections take; null when it finds nothing.
+QVariant readStraight(const QString& target, const QString& sql);
+
 // Another program's database: a table with a row and a view, none of them ours. The
 // statements, and an SQLite file made of them.
 QStringList othersStatements();
