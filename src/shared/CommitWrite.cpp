@@ -18,6 +18,8 @@ bool commitOrRollBack(db::Transaction& t, bool statementsOk, const std::function
 }
 
 bool toldInThisAction(const db::Failure& failure) {
+    if (failure == db::Failure::Locked)
+        return ui::Action::lockTold(failure.server);
     return failure.lostServer() && ui::Action::lostServerTold(failure.server);
 }
 

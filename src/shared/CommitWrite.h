@@ -39,8 +39,9 @@ struct Write {
 // state (sqldbcode, sqlerrtext) and no transaction left open.
 bool commitOrRollBack(db::Transaction& t, bool statementsOk = true, const std::function<void()>& onStored = {});
 
-// A lost server that was told already in the user's current action (ui::Action): one action
-// that meets one lost server says it once, however many of its steps fail on it.
+// A lost server, or a lock another station or program kept, that was told already in the user's
+// current action (ui::Action): one action that meets it says it once, however many of its steps
+// fail on it.
 bool toldInThisAction(const db::Failure& failure);
 
 // A failure in a message box: the title "操作错误" with the database's code (or write.title), the

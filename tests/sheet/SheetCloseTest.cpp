@@ -1,3 +1,4 @@
+#include "platform/ui/Action.h"
 #include "sheet/SheetFixture.h"
 
 namespace {
@@ -179,6 +180,29 @@ TEST_P(SheetCloseTest, ALostConnectionKeepsTheChangesOnTheOpenSheet) {
     ASSERT_TRUE(t().connect(fresh.target()));
     clickMenu("m_save", sheet.get());
     EXPECT_EQ(staffRows(), (QStringList{"1:甲", "2:李四"}));
+}
+
+// Another program holds the database file through a close with an unread message: the read mark
+// and the column layout both meet the lock, and the close says it once; the sheet closes, and the
+// message stays unread for the next time.
+TEST_P(SheetCloseTest, ACloseOnALockedFileSaysItOnce) {
+    if (GetParam() != db::Backend::SQLite)
+        GTEST_SKIP() << "a PostgreSQL server has no file to lock";
+    unreadMessage();
+    auto sheet = openSheet();
+    ui->clear();
+    ui->answerWindow(QString());
+    {
+        const testdb::HeldLock other(t(), QStringLiteral("update jygtab set xm = xm where yx# = 1"));
+        const ui::Action close;
+        EXPECT_EQ(sheet->closequery(), 0);
+    }
+    EXPECT_FALSE(ui->pending());
+    const QStringList said = testui::told(*ui);
+    ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("另一个程序正占用数据库文件"))) << said[0].toStdString();
+    EXPECT_EQ(unreadCount(), 1);
+    EXPECT_FALSE(geometryStored());
 }
 
 BACKOFFICE_BOTH_BACKENDS(SheetCloseTest);

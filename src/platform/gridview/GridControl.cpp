@@ -45,7 +45,8 @@ int GridControl::itemChanged(DataStore&, const ItemEvent& e) {
 
 int GridControl::dbError(DataStore&, const DbError& e) {
     // The window's handler would tell once more what another step of the same action told.
-    if (e.kind == DbError::Kind::ConnectionLost && ui::Action::lostServerTold(e.server))
+    if ((e.kind == DbError::Kind::ConnectionLost && ui::Action::lostServerTold(e.server)) ||
+        (e.kind == DbError::Kind::Locked && ui::Action::lockTold(e.server)))
         return 1;
     if (on.dberror)
         return int(on.dberror(e));

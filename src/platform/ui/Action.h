@@ -28,6 +28,8 @@ public:
     static QString lostServer(const QString& address) { return QStringLiteral("lost server ") + address; }
     // Whether the server at `address` gone was told already in this action; from now on it is.
     static bool lostServerTold(const QString& address) { return !firstTime(lostServer(address)); }
+    // The same for a lock on that database that another station or program kept.
+    static bool lockTold(const QString& address) { return !firstTime(QStringLiteral("locked ") + address); }
 
     // While a message box waits for its answer, what the user does in it is part of the action
     // that shows it, whether one is under way or not.
