@@ -51,9 +51,8 @@ protected:
     }
 };
 
-// The tester's report: 员工 2 and 后台 (seven back-office staff) with the answer lost and the
-// server out of reach, then pressed again with the link back, the window closed and opened anew
-// in between. A message the server stored is not sent again and counts as sent; one it did not
+// 员工 2 and 后台 (seven back-office staff) with the answer lost and the server out of reach,
+// then pressed again with the link back, the window closed and opened anew in between. A message the server stored is not sent again and counts as sent; one it did not
 // store is sent then. A press after that is a new message.
 TEST_P(LostMessageTest, AMessageFoundSentIsNotSentAgain) {
     const QString staff = QStringLiteral("select count(*) into :n from jygtab where yx# > 0 and yx# < 10000 and gw# <> 7");
