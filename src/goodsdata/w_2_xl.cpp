@@ -99,7 +99,7 @@ int w_2_xl::changePickingCode(long row, const QString& data) {
                                           ui::Icon::Question, ui::Buttons::YesNoCancel, 1);
         if (answer == 3)
             return kReject;
-        if (answer == 1 && save() != SaveOutcome::Written)
+        if (answer == 1 && saveAsked(QStringLiteral("不存盘请选“否”。")) != SaveOutcome::Written)
             return kReject;
     }
     const qint16 picking = text::toInteger16(data);

@@ -26,7 +26,7 @@ void w_1_hs::ue_sign_1() {
     v.g_au = 0;
     // A save that left changes unwritten (station, lock, right, database or a typed value the
     // grid holds back) has not signed the document.
-    const SaveOutcome outcome = save();
+    const SaveOutcome outcome = saveAsked(QStringLiteral("签名没有完成。"));
     if (outcome != SaveOutcome::Written && outcome != SaveOutcome::NothingToWrite)
         i_xb = false;
 }

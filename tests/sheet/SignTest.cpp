@@ -30,8 +30,8 @@ const Signing kSignings[] = {
     {"without the question", 0, true, true, 99, 0, true, false, false, 1, true, 0, nullptr, true},
     {"answer yes", 0, true, true, 5, 1, true, false, false, 1, true, 0, nullptr, true},
     {"nothing to save", 0, true, true, 5, 1, false, false, false, 1, true, 0, nullptr, false},
-    // A save that writes nothing of what is pending has not signed.
-    {"another maker's document", 0, true, true, 5, 1, true, true, false, 1, false, 0, nullptr, false},
+    // A save that writes nothing of what is pending has not signed, and the 是 says why.
+    {"another maker's document", 0, true, true, 5, 1, true, true, false, 1, false, 0, "信息/这张单据已锁定", false},
     {"no edit right", 0, false, true, 5, 1, true, false, false, 1, false, 0, "权限/不好意思，你无此权限。", false},
     {"database refusal", 0, true, true, 5, 1, true, false, true, 1, false, 0, "操作错误", false},
     {"no station number", 0, true, true, 5, 1, true, false, false, 0, false, 0, "信息/本机没有机号", false},
