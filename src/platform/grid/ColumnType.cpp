@@ -612,60 +612,15 @@ char* putTimeText(char* p, int msecsOfDay) {
     return msecsOfDay < 0 || msecsOfDay >= 86400000 ? p : putTime(p, msecsOfDay, msecsOfDay % 1000 != 0);
 }
 
-char* putNumberText(char* p, double d) {
-    // A double column of the server may hold them; the import reads these forms back.
-    if (!std::isfinite(d)) {
-        const char* form = std::isnan(d) ? "nan" : d > 0 ? "inf" : "-inf";
-        const std::size_t n = std::strlen(form);
-        std::memcpy(p, form, n);
-        return p + n;
-    }
-    if (d == std::trunc(d) && std::abs(d) < 1e15)
-        return std::to_chars(p, p + 20, qlonglong(d)).ptr;
-    // Prices and quantities have a few decimals: when the value is exactly the double nearest to
-    // a number of four decimals, that number reads back to it, and it is written without the
-    // general formatting's cost. Any other value is written in the shortest form that reads back
-    // to the same double: 15 significant digits are not always enough, and the largest double
-    // would read back as no number at all.
-    const qlonglong scaled = std::abs(d) < 1e9 ? qRound64(d * 10000) : 0;
-    if (std::abs(d) >= 1e9 || double(scaled) / 10000 != d)
-        return std::to_chars(p, p + kPlainTextRoom, d).ptr;
-    char buf[32];
-    char* b = buf + sizeof buf;
-    qlonglong n = scaled < 0 ? -scaled : scaled;
-    int fraction = int(n % 10000);
-    n /= 10000;
-    int places = 4;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --places;
-    }
-    while (places-- > 0) {
-        *--b = char('0' + fraction % 10);
-        fraction /= 10;
-    }
-    *--b = '.';
-    do {
-        *--b = char('0' + n % 10);
-        n /= 10;
-    } while (n);
-    if (scaled < 0)
-        *--b = '-';
-    const auto length = buf + sizeof buf - b;
-    std::memcpy(p, b, size_t(length));
-    return p + length;
-}
-
 namespace {
 
-// A decimal that is the double nearest to a number of `places` places, written from that number's
-// digits without the general formatting's cost (an export writes millions); nullptr for any
-// other value.
+// A value that is the double nearest to a number of `places` places (up to 9), below 1e9, written
+// from that number's digits without the general formatting's cost (an export writes millions);
+// nullptr for any other value.
 char* putHeldDecimal(char* p, double d, int places) {
-    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (places > 9 || std::abs(d) >= 1e9)
         return nullptr;
-    const double scale = kScale[places];
+    const double scale = text::powerOfTen(places);
     const qlonglong scaled = qRound64(d * scale);
     if (double(scaled) / scale != d)
         return nullptr;
@@ -687,7 +642,37 @@ char* putHeldDecimal(char* p, double d, int places) {
     return p + length;
 }
 
+// The end of a number written at p without the zeros at the end of its fraction, nor a point
+// left without digits.
+char* withoutTrailingZeros(char* p, char* end) {
+    if (std::find(p, end, '.') == end)
+        return end;
+    while (end[-1] == '0')
+        --end;
+    return end[-1] == '.' ? end - 1 : end;
+}
+
 }  // namespace
+
+char* putNumberText(char* p, double d) {
+    // A double column of the server may hold them; the import reads these forms back.
+    if (!std::isfinite(d)) {
+        const char* form = std::isnan(d) ? "nan" : d > 0 ? "inf" : "-inf";
+        const std::size_t n = std::strlen(form);
+        std::memcpy(p, form, n);
+        return p + n;
+    }
+    if (d == std::trunc(d) && std::abs(d) < 1e15)
+        return std::to_chars(p, p + 20, qlonglong(d)).ptr;
+    // Prices and quantities have a few decimals: when the value is exactly the double nearest to
+    // a number of four decimals, that number reads back to it, and it is written without the
+    // general formatting's cost. Any other value is written in the shortest form that reads back
+    // to the same double: 15 significant digits are not always enough, and the largest double
+    // would read back as no number at all.
+    if (char* end = putHeldDecimal(p, d, 4))
+        return withoutTrailingZeros(p, end);
+    return std::to_chars(p, p + kPlainTextRoom, d).ptr;
+}
 
 char* putDecimalText(char* p, double d, int places) {
     if (!std::isfinite(d))
@@ -716,13 +701,7 @@ QString decimalText(double value, int places) {
     char* end = putDecimalText(buf, value, places);
     if (!end)
         return QString::number(value, 'g', 17);
-    if (std::find(buf, end, '.') != end) {
-        while (end[-1] == '0')
-            --end;
-        if (end[-1] == '.')
-            --end;
-    }
-    return QString::fromLatin1(buf, end - buf);
+    return QString::fromLatin1(buf, withoutTrailingZeros(buf, end) - buf);
 }
 
 QString dateText(QDate date) {
