@@ -212,8 +212,7 @@ void Transaction::supersedeLostWrites() {
             entry.awaited = false;
 }
 
-void Transaction::noteWrite(const QString& sql, const QVariantList& values) {
-    const QByteArray mark = writeMark(sql, values);
+void Transaction::noteWrite(const QString& sql, const QByteArray& mark) {
     if (written_.first.isEmpty())
         written_.first = mark;
     written_.kind = QCryptographicHash::hash(written_.kind + sql.toUtf8(), QCryptographicHash::Sha1);

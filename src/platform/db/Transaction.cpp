@@ -613,8 +613,6 @@ bool Transaction::runAgain(QSqlQuery& query, const QVariantList& values) {
         failFrom(query.lastError());
         return false;
     }
-    if (open_ && backend_ == Backend::PostgreSQL && !query.isSelect())
-        noteWrite(query.lastQuery(), values);
     succeed(query.isSelect() ? 0 : query.numRowsAffected());
     return true;
 }
@@ -631,11 +629,12 @@ bool Transaction::run(QSqlQuery& query, const QString& sql, const Params& params
 int Transaction::execute(const QString& sql, const Params& params) {
     const Statement& st = prepareText(sql);
     const bool write = !st.isSelect && !st.isProcedure;
-    if (write && !open_) {
-        const QByteArray first = backend_ == Backend::PostgreSQL ? writeMark(st.sql, valuesOf(st, params)) : QByteArray();
-        if (!begin(first))
-            return sqlcode;
-    }
+    // What a write wrote is kept in mind where a commit's answer can be lost, so that the same
+    // write asked again is known (the grid settles its own rows).
+    const QByteArray mark =
+        write && backend_ == Backend::PostgreSQL ? writeMark(st.sql, valuesOf(st, params)) : QByteArray();
+    if (write && !begin(mark))
+        return sqlcode;
     const Waiting waiting(*this);
     QSqlQuery q(database());
     bool ok = false;
@@ -656,6 +655,8 @@ int Transaction::execute(const QString& sql, const Params& params) {
     } else if (ok && write && sqlnrows == 0) {
         state_.code = NotFound;
     }
+    if (ok && !mark.isEmpty())
+        noteWrite(st.sql, mark);
     return sqlcode;
 }
 

@@ -264,9 +264,10 @@ public:
     bool hasTable(const QString& table);
 
 private:
-    // What a transaction has written, as hashes: the texts of its write statements (the write's
-    // kind), the same with their values (the write), and its first statement with its values.
-    // PostgreSQL only: nothing else loses a commit's answer.
+    // What a transaction has written through execute(), as hashes: the texts of its write
+    // statements (the write's kind), the same with their values (the write), and its first
+    // statement with its values. PostgreSQL only: nothing else loses a commit's answer. The grid's
+    // rows are not marked: the grid finds out its own lost commits before it writes again.
     struct WriteMarks {
         QByteArray kind, write, first;
     };
@@ -295,8 +296,8 @@ private:
     // A write of the same statements stored: earlier writes of that kind, found out, are no
     // longer asked again.
     void supersedeLostWrites();
-    // A write statement of the open transaction went through.
-    void noteWrite(const QString& sql, const QVariantList& values);
+    // A write statement of the open transaction went through; `mark` is writeMark() of it.
+    void noteWrite(const QString& sql, const QByteArray& mark);
     // A statement with its values, as the marks of a write hold it.
     static QByteArray writeMark(const QString& sql, const QVariantList& values);
     // The server's word on `id`; a transaction still running on the old session, which has
