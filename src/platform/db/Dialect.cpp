@@ -87,12 +87,6 @@ int nextSignificant(const Items& items, int i) {
     return -1;
 }
 
-qsizetype nextToken(const QList<SqlToken>& t, qsizetype i) {
-    while (i < t.size() && t[i].kind == Kind::Space)
-        ++i;
-    return i;
-}
-
 QString unquotedName(const SqlToken& t) {
     if (t.kind != Kind::QuotedName)
         return t.text.toLower();

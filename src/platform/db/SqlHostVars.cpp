@@ -5,11 +5,6 @@ namespace db {
 using Kind = SqlToken::Kind;
 
 QStringList takeIntos(QList<SqlToken>& t) {
-    const auto nextToken = [&](qsizetype i) {
-        while (i < t.size() && t[i].kind == Kind::Space)
-            ++i;
-        return i;
-    };
     QStringList intos;
     int depth = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -19,17 +14,17 @@ QStringList takeIntos(QList<SqlToken>& t) {
             --depth;
         if (depth != 0 || !t[i].is(Kind::Name, u"into"))
             continue;
-        qsizetype j = nextToken(i + 1);
+        qsizetype j = nextToken(t, i + 1);
         if (j >= t.size() || t[j].kind != Kind::HostVar)
             continue;
         qsizetype last = j;
         for (;;) {
             intos << t[j].text.mid(1);
             last = j;
-            const qsizetype comma = nextToken(j + 1);
+            const qsizetype comma = nextToken(t, j + 1);
             if (comma >= t.size() || !t[comma].isSymbol(u","))
                 break;
-            const qsizetype k = nextToken(comma + 1);
+            const qsizetype k = nextToken(t, comma + 1);
             if (k >= t.size() || t[k].kind != Kind::HostVar)
                 break;
             j = k;

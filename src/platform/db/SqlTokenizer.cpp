@@ -178,6 +178,12 @@ SqlNodes buildTree(const QList<SqlToken>& tokens, qsizetype& i, int depth) {
 
 }  // namespace
 
+qsizetype nextToken(const QList<SqlToken>& t, qsizetype i) {
+    while (i < t.size() && t[i].kind == SqlToken::Kind::Space)
+        ++i;
+    return i;
+}
+
 QList<SqlToken> tokenizeSql(const QString& sql) {
     return Scanner(sql).run();
 }

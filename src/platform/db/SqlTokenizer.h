@@ -26,6 +26,8 @@ struct SqlToken {
 
 // Never fails: an unterminated literal or comment runs to the end of the text.
 QList<SqlToken> tokenizeSql(const QString& sql);
+// The first token from `i` on that is not space; t.size() when there is none.
+qsizetype nextToken(const QList<SqlToken>& t, qsizetype i);
 
 // The tokens with each parenthesised group as one node holding its contents.
 struct SqlNode {
