@@ -256,21 +256,27 @@ TEST_P(CategorySheetTest, PickingCodeOffersUnsavedRowsForSavingBeforeTheReRead) 
         EXPECT_EQ(pickingCode(1201, 1), c.picking);
     }
 
-    // 是 on a machine without a station number writes nothing and says why.
+    // 是 on a machine without a station number writes nothing and says why. Typed as a person
+    // types it.
     exec(QStringLiteral("update jlqtab set lqm = '饮料', jhm = 0 where c1 = 1201"));
     auto sheet = open<w_2_xl>(editor());
     grid::DataStore& dw = *sheet->dw_1;
-    dw.setItem(rowOf(dw, 1201), QStringLiteral("lqm"), QStringLiteral("新名"));
+    sheet->window()->resize(1200, 600);
+    gridinput::show(*sheet);
+    gridinput::windowClick(*sheet, QStringLiteral("lqm"), rowOf(dw, 1201));
+    real::type(sheet.get(), QStringLiteral("NEW"));
+    gridinput::windowClick(*sheet, QStringLiteral("jhm"), rowOf(dw, 12));
+    real::type(sheet.get(), QStringLiteral("5"));
     g().g_jh = 0;
     ui->clear();
     ui->answer(1);
-    dw.acceptText(rowOf(dw, 12), dw.column(QStringLiteral("jhm")), QStringLiteral("5"));
+    gridinput::key(*sheet, Qt::Key_Tab);
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_TRUE(boxes()[1].startsWith(QStringLiteral("信息/本机没有机号"))) << boxes()[1].toStdString();
     EXPECT_TRUE(boxes()[1].endsWith(QStringLiteral("不存盘请选“否”。"))) << boxes()[1].toStdString();
     EXPECT_EQ(value(QStringLiteral("select lqm from jlqtab where c1 = 1201")).toString(), QStringLiteral("饮料"));
     EXPECT_EQ(pickingCode(1201, 1), 0);
-    EXPECT_EQ(dw.item(rowOf(dw, 1201), QStringLiteral("lqm")).toString(), QStringLiteral("新名"));
+    EXPECT_TRUE(dw.item(rowOf(dw, 1201), QStringLiteral("lqm")).toString().endsWith(QStringLiteral("NEW")));
 }
 
 // Typed as a person types it: a new name left in its cell, then a picking code on another row,

@@ -1,4 +1,5 @@
 #include "platform/ui/Events.h"
+#include "sheet/GridInput.h"
 #include "sheet/SheetFixture.h"
 #include "shared/f_new.h"
 
@@ -139,17 +140,19 @@ TEST_P(QueryCommandTest, ARefusedTypedValueIsNotOfferedAndHoldsAYesBack) {
         SCOPED_TRACE(c.name);
         g().g_nsql.clear();
         open();
-        if (c.changedRow)
-            sheet->dw_1->setItem(2, QStringLiteral("xm"), QStringLiteral("改过"));
-        sheet->dw_1->setRow(1);
-        sheet->dw_1->setColumn(QStringLiteral("gw_"));
-        sheet->dw_1->setText(QStringLiteral("abc"));
+        gridinput::show(*sheet);
+        if (c.changedRow) {
+            gridinput::windowClick(*sheet, QStringLiteral("xm"), 2);
+            real::type(sheet.get(), QStringLiteral("GAI"));
+        }
+        gridinput::windowClick(*sheet, QStringLiteral("gw_"), 1);
+        real::type(sheet.get(), QStringLiteral("abc"));
         answerQuery(QStringLiteral(" and gw# = 2"), QStringLiteral("岗位 = 2"));
         ui->answer(1);  // the grid says once why it refuses the value
         if (c.answer)
             ui->answer(c.answer);
 
-        clickMenu("m_query", sheet.get());
+        real::key(sheet.get(), Qt::Key_F7);
 
         EXPECT_FALSE(ui->pending());
         const QStringList shown = boxes();
@@ -157,7 +160,7 @@ TEST_P(QueryCommandTest, ARefusedTypedValueIsNotOfferedAndHoldsAYesBack) {
         EXPECT_EQ(shown.filter(kSaveQuestion).size(), c.answer ? 1 : 0);
         EXPECT_EQ(shown.filter(QStringLiteral("数据没有存盘：第1行“岗位”列输入的“abc”没有被接受")).size(),
                   c.answer == 1 ? 1 : 0);
-        EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where xm = '改过'")).toInt(), 0);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from jygtab where xm like '%GAI%'")).toInt(), 0);
         if (c.queried) {
             EXPECT_EQ(rows(), QStringList{QStringLiteral("李四")});
             EXPECT_FALSE(sheet->dw_1->textPending());

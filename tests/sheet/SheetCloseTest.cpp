@@ -1,4 +1,4 @@
-#include "platform/ui/Action.h"
+#include "sheet/GridInput.h"
 #include "sheet/SheetFixture.h"
 
 namespace {
@@ -190,13 +190,14 @@ TEST_P(SheetCloseTest, ACloseOnALockedFileSaysItOnce) {
         GTEST_SKIP() << "a PostgreSQL server has no file to lock";
     unreadMessage();
     auto sheet = openSheet();
+    gridinput::show(*sheet);
     ui->clear();
     ui->answerWindow(QString());
     {
         const testdb::HeldLock other(t(), QStringLiteral("update jygtab set xm = xm where yx# = 1"));
-        const ui::Action close;
-        EXPECT_EQ(sheet->closequery(), 0);
+        gridinput::key(*sheet, Qt::Key_Escape);
     }
+    EXPECT_FALSE(sheet);
     EXPECT_FALSE(ui->pending());
     const QStringList said = testui::told(*ui);
     ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
