@@ -183,8 +183,8 @@ TEST_P(SheetCloseTest, ALostConnectionKeepsTheChangesOnTheOpenSheet) {
 }
 
 // Another program holds the database file through a close with an unread message: the read mark
-// and the column layout both meet the lock, and the close says it once; the sheet closes, and the
-// message stays unread for the next time.
+// and the column layout both meet the lock, which the close waits for once and says once; the
+// sheet closes, and the message stays unread for the next time.
 TEST_P(SheetCloseTest, ACloseOnALockedFileSaysItOnce) {
     if (GetParam() != db::Backend::SQLite)
         GTEST_SKIP() << "a PostgreSQL server has no file to lock";

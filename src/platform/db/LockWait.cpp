@@ -1,6 +1,6 @@
-// Waiting for a lock that someone else holds: on an SQLite file another program's, bounded and
-// once for a unit of several statements; on PostgreSQL another station's rows, bounded by the
-// server (LinkTimes::lockWait). Either way the user is told who kept it.
+// Waiting for a lock that someone else holds: on an SQLite file another program's, bounded once
+// for a unit of several statements or an action of the user's; on PostgreSQL another station's
+// rows, bounded by the server (LinkTimes::lockWait). Either way the user is told who kept it.
 #include "platform/db/EngineHandle.h"
 #include "platform/db/LinkWatch.h"
 #include "platform/db/Transaction.h"
@@ -16,6 +16,12 @@ namespace {
 constexpr long long kLockWaitMs = 5000;
 // Pauses between tries, short at first: most locks are held for a moment only.
 constexpr int kPausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+
+// A wait that starts anew: not within a unit that waits once, nor within the action that has
+// waited already.
+bool waitsAnew(int scopes, std::uint64_t waitedIn) {
+    return scopes == 0 && (currentAction() == 0 || waitedIn != currentAction());
+}
 
 }  // namespace
 
@@ -34,7 +40,7 @@ QString Transaction::lockedText(const QString& engineText, bool writing) const {
 }
 
 Transaction::OneLockWait::OneLockWait(Transaction& t) : t_(t) {
-    if (t_.lockWaitScopes_++ == 0)
+    if (waitsAnew(t_.lockWaitScopes_++, t_.lockWaitIn_))
         t_.lockWaitedMs_ = 0;
 }
 
@@ -48,8 +54,9 @@ void Transaction::useBoundedLockWait() {
 // SQLite's busy handler: `count` is how often it was called for the same lock. Non-zero: try again.
 int Transaction::onBusy(void* transaction, int count) {
     auto& t = *static_cast<Transaction*>(transaction);
-    if (count == 0 && t.lockWaitScopes_ == 0)
+    if (count == 0 && waitsAnew(t.lockWaitScopes_, t.lockWaitIn_))
         t.lockWaitedMs_ = 0;
+    t.lockWaitIn_ = currentAction();
     const long long left = kLockWaitMs - t.lockWaitedMs_;
     if (left <= 0)
         return 0;

@@ -193,8 +193,10 @@ public:
 
     // While one lives, the waits of this connection for a lock that another program holds on the
     // database add up to one bounded wait, however many statements and commits meet the lock: a
-    // save of several steps waits no longer than one statement would. Without one, each
-    // statement waits up to the bound on its own. SQLite only: the file is the lock.
+    // save of several steps waits no longer than one statement would. The waits of one action of
+    // the user's add up the same way (a close that marks a message read and stores the layout
+    // waits once); outside both, each statement waits up to the bound on its own. SQLite only:
+    // the file is the lock.
     class OneLockWait {
     public:
         explicit OneLockWait(Transaction& t);
@@ -379,6 +381,7 @@ private:
     bool findingOut_ = false;
     int lockWaitScopes_ = 0;
     long long lockWaitedMs_ = 0;
+    std::uint64_t lockWaitIn_ = 0;  // the user's action that has waited lockWaitedMs_
     std::unique_ptr<LinkWatch> watch_;
     int waits_ = 0;
     bool aliveCheck_ = false;
