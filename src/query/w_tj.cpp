@@ -304,10 +304,10 @@ void w_tj::createControls() {
     };
     // The picker's own read names the field whose list it is; a drop-down list of it names itself.
     dw_2.on.dberror = [this](const grid::DbError& e) {
-        const QString text = e.sql == dw_2->definition().select
-                                 ? QStringLiteral("“%1”的列表没有读出，下次选这一项时会再读：\n").arg(field().caption) + e.text
-                                 : e.text;
-        ui::messageBox(QStringLiteral("操作错误") + QString::number(e.code), text, ui::Icon::StopSign);
+        grid::DbError told = e;
+        if (!e.dropDown)
+            told.text = QStringLiteral("“%1”的列表没有读出，下次选这一项时会再读：\n").arg(field().caption) + e.text;
+        grid::GridControl::showDbError(told);
         return 1L;
     };
     dw_2.on.clicked = [this](const grid::ControlPointer& p) { dw_2_clicked(p.row); };

@@ -30,10 +30,9 @@ void showRefusal(const db::Failure& failure, const Write& write) {
     QString lead = write.failed;
     if (failure == db::Failure::OutcomeUnknown)
         lead = write.name.isEmpty() ? QString() : write.name + QStringLiteral("：");
-    // A code of letters and digits (PostgreSQL's 55P03) is no number: it is shown as it is.
-    const QString code = failure.code == 0 && !failure.state.isEmpty() ? failure.state : QString::number(failure.code);
-    ui::messageBox(write.title.isEmpty() ? QStringLiteral("操作错误") + code : write.title, lead + failure.text,
-                   ui::Icon::StopSign);
+    ui::messageBox(write.title.isEmpty() ? QStringLiteral("操作错误") + db::codeText(failure.code, failure.state)
+                                         : write.title,
+                   lead + failure.text, ui::Icon::StopSign);
 }
 
 void showRefusal(const db::Transaction& t, const Write& write) { showRefusal(t.failure(), write); }

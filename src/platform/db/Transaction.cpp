@@ -60,6 +60,10 @@ Failure::Kind classify(Backend backend, int code, const QString& state, const QS
     return Failure::Other;
 }
 
+QString codeText(int code, const QString& state) {
+    return code == 0 && !state.isEmpty() ? state : QString::number(code);
+}
+
 Transaction::Transaction(QString name)
     : name_(std::move(name)), connectionName_(name_ + '-' + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     // Touch the driver's connection registry first, so that it outlives the global transactions

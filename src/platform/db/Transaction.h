@@ -52,6 +52,10 @@ struct Failure {
 // Which kind of refusal a database's error code, SQLSTATE and text mean.
 Failure::Kind classify(Backend backend, int code, const QString& state, const QString& text);
 
+// The database's code as a box's title shows it: the number, or the code as the database gives
+// it where it holds letters (PostgreSQL's 55P03), which is no number.
+QString codeText(int code, const QString& state);
+
 // Who kept the lock a statement gave up on, and how long it waited, in the program's words:
 // another station on PostgreSQL, another program holding the file on SQLite.
 QString lockHolder(Backend backend);

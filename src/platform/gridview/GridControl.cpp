@@ -1,5 +1,6 @@
 #include "platform/gridview/GridControl.h"
 
+#include "platform/db/Transaction.h"
 #include "platform/grid/DataStore.h"
 #include "platform/gridview/GridView.h"
 #include "platform/ui/Action.h"
@@ -50,9 +51,12 @@ int GridControl::dbError(DataStore&, const DbError& e) {
         return 1;
     if (on.dberror)
         return int(on.dberror(e));
-    // A window without the event hears of the refusal from the grid itself, as the database put it.
-    ui::messageBox(QStringLiteral("操作错误") + QString::number(e.code), e.text, ui::Icon::StopSign);
+    showDbError(e);
     return 1;
+}
+
+void GridControl::showDbError(const DbError& e) {
+    ui::messageBox(QStringLiteral("操作错误") + db::codeText(e.code, e.sqlstate), e.text, ui::Icon::StopSign);
 }
 
 void GridControl::relay(const std::function<void(const ControlPointer&)>& handler, const PointerEvent& e) {

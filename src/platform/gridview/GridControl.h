@@ -71,6 +71,9 @@ public:
     // The window's handlers.
     Relay on;
 
+    // A refusal as a window without its own dberror hears of it: in a box, as the database put it.
+    static void showDbError(const DbError& e);
+
     // Sizes across in the definition's units against this view's pixels (its face: FaceScale).
     // The units of a column `pixels` wide; the pixels from the definition's left edge to `units`.
     int columnUnits(int pixels) const;
