@@ -7,6 +7,7 @@
 #include "support/ScriptedUi.h"
 #include "support/TestDb.h"
 #include "support/TestSettings.h"
+#include "support/WindowInput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -143,7 +144,8 @@ TEST_P(IndexMaintenanceTest, AnotherStationsOpenWriteEndsItWithTheReason) {
     {
         testdb::HeldLock other(t, QStringLiteral("insert into jhltab (bz, bn) values (5, '美元')"));
         w_setcolor w;
-        w.cb_3->click();
+        w.show();
+        real::click(w.cb_3);
         EXPECT_EQ(w.cb_3->text(), QStringLiteral("整理失败"));
         const QList<ui::MessageBox> boxes = ui->boxes();
         ASSERT_EQ(boxes.size(), 1);
@@ -155,7 +157,8 @@ TEST_P(IndexMaintenanceTest, AnotherStationsOpenWriteEndsItWithTheReason) {
     }
     ui->clear();
     w_setcolor again;
-    again.cb_3->click();
+    again.show();
+    real::click(again.cb_3);
     EXPECT_EQ(again.cb_3->text(), QStringLiteral("完毕"));
     EXPECT_TRUE(ui->boxes().isEmpty());
 }
