@@ -659,16 +659,17 @@ private:
         auto alone = [&](int at) {
             return at < 0 || items[size_t(at)].role == Item::Role::Keyword || items[size_t(at)].word == ",";
         };
-        if (!alone(prevSignificant(items, std::min(column, value))) || !alone(nextSignificant(items, std::max(column, value))))
+        const int from = std::min(column, value), to = std::max(column, value);
+        if (!alone(prevSignificant(items, from)) || !alone(nextSignificant(items, to)))
             return false;
         const QString condition = db::sameMoment(backend_, c.type, c.out, v.out);
         if (condition.isEmpty())
             return false;
-        Item& first = items[size_t(std::min(column, value))];
+        Item& first = items[size_t(from)];
         first.out = condition;
         first.type = Type::Unknown;
         first.column = first.hostVar = false;
-        for (int i = std::min(column, value) + 1; i <= std::max(column, value); ++i) {
+        for (int i = from + 1; i <= to; ++i) {
             items[size_t(i)].out.clear();
             items[size_t(i)].role = Item::Role::Space;
         }

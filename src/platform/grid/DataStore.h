@@ -143,7 +143,9 @@ public:
     QString text() const { return editText_; }
     // The text that an item event is checking is not pending to that event's handler: a handler
     // that saves or reads again from inside its own check is not held back by it.
-    bool textPending() const { return editPending_ && !(inEvent_ && editRow_ == eventRow_ && editColumn_ == eventColumn_); }
+    bool textPending() const {
+        return editPending_ && !(inEvent_ && editRow_ == eventRow_ && editColumn_ == eventColumn_);
+    }
     // The cell the typed text belongs to; 0 when nothing is typed.
     long long textRow() const { return editPending_ ? editRow_ : 0; }
     int textColumn() const { return editPending_ ? editColumn_ : 0; }
