@@ -27,6 +27,19 @@ protected:
         return out;
     }
     static long long rowOf(const grid::DataStore& dw, int code) { return dw.find(QStringLiteral("c1 = %1").arg(code)); }
+    // The goods category sheet opened in its window, where a person types a new name for one
+    // category and then a picking code for another, not yet taken.
+    testframe::SheetHandle<w_2_xl> typeNameThenPickingCode(int named, const char* name, int coded, const char* code) {
+        auto sheet = open<w_2_xl>(editor());
+        grid::DataStore& dw = *sheet->dw_1;
+        sheet->window()->resize(1200, 600);
+        gridinput::show(*sheet);
+        gridinput::windowClick(*sheet, QStringLiteral("lqm"), rowOf(dw, named));
+        real::type(sheet.get(), QString::fromLatin1(name));
+        gridinput::windowClick(*sheet, QStringLiteral("jhm"), rowOf(dw, coded));
+        real::type(sheet.get(), QString::fromLatin1(code));
+        return sheet;
+    }
 };
 
 TEST_P(CategorySheetTest, CodeCheckTakesTwoFourSixOrEightDigitsAndSplitsThem) {
@@ -259,14 +272,8 @@ TEST_P(CategorySheetTest, PickingCodeOffersUnsavedRowsForSavingBeforeTheReRead) 
     // 是 on a machine without a station number writes nothing and says why. Typed as a person
     // types it.
     exec(QStringLiteral("update jlqtab set lqm = '饮料', jhm = 0 where c1 = 1201"));
-    auto sheet = open<w_2_xl>(editor());
+    auto sheet = typeNameThenPickingCode(1201, "NEW", 12, "5");
     grid::DataStore& dw = *sheet->dw_1;
-    sheet->window()->resize(1200, 600);
-    gridinput::show(*sheet);
-    gridinput::windowClick(*sheet, QStringLiteral("lqm"), rowOf(dw, 1201));
-    real::type(sheet.get(), QStringLiteral("NEW"));
-    gridinput::windowClick(*sheet, QStringLiteral("jhm"), rowOf(dw, 12));
-    real::type(sheet.get(), QStringLiteral("5"));
     g().g_jh = 0;
     ui->clear();
     ui->answer(1);
@@ -292,15 +299,8 @@ TEST_P(CategorySheetTest, APickingCodeTypedBesideAnUnsavedNameStoresBothOnYes) {
         category(1002, "水果", 1);
         category(20, "日用", 1);
         ui->clear();
-        auto sheet = open<w_2_xl>(editor());
+        auto sheet = typeNameThenPickingCode(1002, "NEW", 10, "8");
         grid::DataStore& dw = *sheet->dw_1;
-        sheet->window()->resize(1200, 600);
-        gridinput::show(*sheet);
-
-        gridinput::windowClick(*sheet, QStringLiteral("lqm"), rowOf(dw, 1002));
-        real::type(sheet.get(), QStringLiteral("NEW"));
-        gridinput::windowClick(*sheet, QStringLiteral("jhm"), rowOf(dw, 10));
-        real::type(sheet.get(), QStringLiteral("8"));
         ui->answer(1);  // 数据已有改变，确认是否存盘？ 是
         gridinput::key(*sheet, key);
 
